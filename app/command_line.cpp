@@ -1,0 +1,146 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+
+#include "platform/engine/log.h"
+
+#ifndef CAMINHOS_VERSION
+#define CAMINHOS_VERSION "0.0.0"
+#endif
+
+namespace app {
+namespace {
+
+struct OptionRow {
+    const char* name;
+    const char* valueName;  // null for a flag
+    const char* help;
+    // Applies the value; returns an error text, empty when the value is good.
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+template <class Int>
+bool ParseInt(const std::string& text, Int& out) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+const std::vector<OptionRow>& Table() {
+    static const std::vector<OptionRow> rows = {
+        {"--help", nullptr, "show this help and exit",
+         [](Options& o, const std::string&) {
+             o.help = true;
+             return std::string();
+         }},
+        {"--version", nullptr, "show the version and exit",
+         [](Options& o, const std::string&) {
+             o.version = true;
+             return std::string();
+         }},
+        {"--headless", nullptr, "run without a window or sound",
+         [](Options& o, const std::string&) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "stop after N frames",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!ParseInt(v, n) || n < 1)
+                 return std::string("--frames needs a whole number above 0, not '") + v + "'";
+             o.frames = n;
+             return std::string();
+         }},
+        {"--seed", "S", "seed the random generator (repeatable runs)",
+         [](Options& o, const std::string& v) {
+             std::uint64_t s = 0;
+             if (!ParseInt(v, s))
+                 return std::string("--seed needs a whole number, not '") + v + "'";
+             o.seed = s;
+             return std::string();
+         }},
+        {"--data-dir", "DIR", "where the preference store lives (default $XDG_DATA_HOME/caminhos)",
+         [](Options& o, const std::string& v) {
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--assets", "DIR", "the assets folder (default: found next to the executable)",
+         [](Options& o, const std::string& v) {
+             o.assetsDir = v;
+             return std::string();
+         }},
+        {"--log-level", "LEVEL", "info, warning or error",
+         [](Options& o, const std::string& v) {
+             platform::LogLevel level;
+             if (!platform::Log::ParseLevel(v, level))
+                 return std::string("--log-level must be info, warning or error, not '") + v + "'";
+             o.logLevel = v;
+             return std::string();
+         }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasInlineValue = true;
+        }
+        const OptionRow* row = nullptr;
+        for (const auto& candidate : Table()) {
+            if (name == candidate.name)
+                row = &candidate;
+        }
+        if (!row) {
+            result.error = "unknown option '" + arguments[i] + "'";
+            return result;
+        }
+        if (row->valueName && !hasInlineValue) {
+            if (i + 1 >= arguments.size()) {
+                result.error =
+                    std::string("option '") + row->name + "' needs a value (" + row->valueName + ")";
+                return result;
+            }
+            value = arguments[++i];
+        } else if (!row->valueName && hasInlineValue) {
+            result.error = std::string("option '") + row->name + "' takes no value";
+            return result;
+        }
+        if (std::string error = row->apply(result.options, value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string Usage() {
+    std::ostringstream out;
+    out << "usage: caminhos [OPTIONS]\n\nOptions:\n";
+    for (const auto& row : Table()) {
+        std::string left = row.name;
+        if (row.valueName)
+            left += std::string(" ") + row.valueName;
+        out << "  " << left;
+        for (std::size_t pad = left.size(); pad < 24; ++pad)
+            out << ' ';
+        out << row.help << '\n';
+    }
+    return out.str();
+}
+
+std::string VersionText() {
+    return std::string("caminhos ") + CAMINHOS_VERSION;
+}
+
+}  // namespace app

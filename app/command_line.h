@@ -1,0 +1,32 @@
+#pragma once
+// The command line of `caminhos`: every option is one row of the table in command_line.cpp.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    long frames = 0;  // 0: run until quit
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;    // empty: the XDG data directory
+    std::string assetsDir;  // empty: found next to the executable
+    std::string logLevel = "info";
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
+std::string Usage();
+std::string VersionText();
+
+}  // namespace app

@@ -1,0 +1,76 @@
+// caminhos: the game's executable. Reads the command line, finds the assets and the data
+// directory, opens the preference store, and runs the engine with the scenes of the game.
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/paths.h"
+#include "app/scenes.h"
+#include "platform/backend/null/null_backend.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const app::ParseResult parsed = app::ParseCommandLine(arguments);
+    if (!parsed.ok()) {
+        std::cerr << "caminhos: " << parsed.error << "\n" << app::Usage();
+        return 2;
+    }
+    const app::Options& options = parsed.options;
+    if (options.help) {
+        std::cout << app::VersionText() << ": a journey-of-life board game for two to four players\n\n"
+                  << app::Usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << app::VersionText() << "\n";
+        return 0;
+    }
+
+    platform::LogLevel level = platform::LogLevel::Info;
+    platform::Log::ParseLevel(options.logLevel, level);
+    platform::Log::SetLevel(level);
+
+    if (options.seed) {
+        platform::Random::Seed(*options.seed);
+        platform::Log::Info("Random seed " + std::to_string(*options.seed));
+    } else {
+        platform::Log::Info("Random seed " + std::to_string(platform::Random::SeedFromSystem()));
+    }
+
+    const std::string assets = app::FindAssetsDir(options.assetsDir);
+    if (assets.empty()) {
+        std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+        return 1;
+    }
+    platform::Resources::SetAssetsRoot(assets);
+
+    const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
+    platform::PlayerPrefs::Open(dataDir);
+    platform::Log::Info("Preference store: " + platform::PlayerPrefs::FilePath());
+
+    std::unique_ptr<platform::Backend> backend;
+    if (!options.headless) {
+        std::cout << "caminhos: no window backend in this build yet; running headless\n";
+    }
+    backend = std::make_unique<platform::NullBackend>();
+
+    long frames = 0;
+    {
+        platform::Engine engine(std::move(backend));
+        app::RegisterScenes();
+        app::StartFirstScene();
+        frames = engine.Run(options.frames);
+    }
+    platform::PlayerPrefs::Close();
+    platform::Log::Info("Ran " + std::to_string(frames) + " frames");
+    return 0;
+}

@@ -1,0 +1,20 @@
+#include "app/scenes.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+namespace app {
+
+void RegisterScenes() {
+    // The game's scenes register here as their screens are built.
+}
+
+void StartFirstScene() {
+    if (platform::SceneManager::SceneByIndex(0).IsValid()) {
+        platform::SceneManager::LoadScene(0);
+    } else {
+        platform::Log::Info("No scenes are registered yet; the engine runs an empty world");
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+# Shared build settings and helpers for every folder.
+
+add_library(caminhos_warnings INTERFACE)
+target_compile_options(caminhos_warnings INTERFACE -Wall -Wextra -Wpedantic)
+
+if(CAMINHOS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# caminhos_library(NAME SOURCES ... [DEPS ...]): a static library whose headers are
+# included from the repository root ("platform/engine/log.h").
+function(caminhos_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE caminhos_warnings)
+endfunction()
+
+# caminhos_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with CTest.
+function(caminhos_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock caminhos_test_main caminhos_warnings)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+endfunction()
+
+# caminhos_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable.
+function(caminhos_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark caminhos_warnings)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,695 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "platform/engine/log.h"
+
+namespace platform {
+namespace {
+
+Engine* g_current = nullptr;
+
+// Used when an engine is made without a backend: no window, frames as fast as the CPU allows.
+class BuiltInHeadlessBackend final : public Backend {
+  public:
+    const char* Name() const override { return "headless"; }
+    double Now() const override {
+        using Clock = std::chrono::steady_clock;
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    }
+};
+
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+    if (!backend_)
+        backend_ = std::make_unique<BuiltInHeadlessBackend>();
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Every object goes, the ones kept across scene loads too.
+    for (const auto& root : roots_)
+        QueueDestroy(root.get());
+    FlushDestroyed();
+    for (auto& state : routines_) {
+        if (state->handle)
+            state->handle.destroy();
+    }
+    routines_.clear();
+    invokes_.clear();
+    subsystems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        std::fputs("caminhos: no engine is running (create a platform::Engine first)\n", stderr);
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+void Engine::SetBackend(std::unique_ptr<Backend> backend) {
+    if (backend)
+        backend_ = std::move(backend);
+}
+
+std::vector<SceneObject*> Engine::Roots() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& root : roots_)
+        out.push_back(root.get());
+    return out;
+}
+
+std::size_t Engine::RoutineCount() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const auto& state) { return !state->finished; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void Engine::Frame(float unscaledDeltaTime) {
+    inFrame_ = true;
+    const float dt = std::clamp(unscaledDeltaTime, 0.0f, kMaxFrameTime);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+
+    backend_->PollInput(*this);
+    for (auto& subsystem : subsystems_)
+        subsystem->OnBeginFrame();
+
+    // Components created before this frame and now active get their Start.
+    if (!pendingStart_.empty()) {
+        std::vector<Component*> waiting;
+        waiting.swap(pendingStart_);
+        std::vector<Component*> keep;
+        for (Component* component : waiting) {
+            if (component->destroyed_)
+                continue;
+            if (component->started_)
+                continue;
+            if (component->createdFrame_ >= time_.frameCount || !component->IsActiveAndEnabled()) {
+                keep.push_back(component);
+                continue;
+            }
+            component->started_ = true;
+            component->Start();
+        }
+        // Components created by those Start calls were appended meanwhile.
+        keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+        pendingStart_.swap(keep);
+    }
+
+    // Fixed steps, from scaled time: none while the time scale is 0.
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-7 >= Time::kFixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        time_.fixedAccumulator -= Time::kFixedDeltaTime;
+        ++steps;
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = components_[i];
+            if (component->started_ && component->IsActiveAndEnabled())
+                component->FixedUpdate();
+        }
+        for (auto& subsystem : subsystems_)
+            subsystem->OnFixedStep(Time::kFixedDeltaTime);
+    }
+    if (steps == kMaxFixedStepsPerFrame && time_.fixedAccumulator >= Time::kFixedDeltaTime) {
+        time_.fixedAccumulator = 0.0;  // too far behind: drop the rest rather than spiral
+    }
+    if (time_.fixedAccumulator < 0.0)
+        time_.fixedAccumulator = 0.0;
+
+    {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = components_[i];
+            if (component->started_ && !component->destroyed_ && component->enabled_ &&
+                component->object_->activeInHierarchy_) {
+                component->Update();
+            }
+        }
+    }
+    for (auto& subsystem : subsystems_)
+        subsystem->OnAfterUpdate();
+
+    RunInvokes();
+    RunRoutines();
+    CleanRoutines();
+
+    {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* component = components_[i];
+            if (component->started_ && component->IsActiveAndEnabled())
+                component->LateUpdate();
+        }
+    }
+    for (auto& subsystem : subsystems_)
+        subsystem->OnLateFrame();
+
+    backend_->Render(*this);
+
+    FlushDestroyed();
+    inFrame_ = false;
+    AdvanceSceneLoads();
+    FlushDestroyed();
+    if (componentsDirty_)
+        CompactComponents();
+    for (auto& subsystem : subsystems_)
+        subsystem->OnEndFrame();
+    if (backend_->QuitRequested())
+        quitRequested_ = true;
+}
+
+void Engine::StepFrames(int count, float unscaledDeltaTime) {
+    for (int i = 0; i < count; ++i)
+        Frame(unscaledDeltaTime);
+}
+
+void Engine::StepSeconds(float seconds, float unscaledDeltaTime) {
+    if (unscaledDeltaTime <= 0.0f)
+        return;
+    const int frames = static_cast<int>(std::ceil(seconds / unscaledDeltaTime - 1e-4));
+    StepFrames(frames, unscaledDeltaTime);
+}
+
+long Engine::Run(long maxFrames) {
+    long frames = 0;
+    double last = backend_->Now();
+    while (!quitRequested_) {
+        float dt = kDefaultFrameTime;
+        if (backend_->RealTime()) {
+            const double now = backend_->Now();
+            dt = static_cast<float>(now - last);
+            last = now;
+        }
+        Frame(dt);
+        ++frames;
+        if (maxFrames > 0 && frames >= maxFrames)
+            break;
+    }
+    NotifyApplicationQuit();
+    return frames;
+}
+
+void Engine::NotifyApplicationQuit() {
+    if (quitNotified_)
+        return;
+    quitNotified_ = true;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component->awoken_ && !component->destroyed_)
+            component->OnApplicationQuit();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and components
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    std::unique_ptr<SceneObject> owned(new SceneObject(this, std::move(name)));
+    SceneObject* object = owned.get();
+    object->sceneIndex_ = activeScene_.buildIndex;
+    if (parent && !parent->destroyQueued_) {
+        object->parent_ = parent;
+        object->activeInHierarchy_ = parent->activeInHierarchy_;
+        object->sceneIndex_ = parent->sceneIndex_;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        if (parent)
+            Log::Error("SceneObject::Create: parent '" + parent->GetName() + "' is being destroyed");
+        roots_.push_back(std::move(owned));
+    }
+    return object;
+}
+
+void Engine::RegisterComponent(Component* component) {
+    component->engine_ = this;
+    component->id_ = ++nextId_;
+    component->createdFrame_ = time_.frameCount;
+    components_.push_back(component);
+    pendingStart_.push_back(component);
+}
+
+void Engine::UpdateEnabledState(Component* component) {
+    if (component->destroyed_)
+        return;
+    SceneObject* object = component->object_;
+    if (object->activeInHierarchy_ && !component->awoken_) {
+        component->awoken_ = true;
+        component->Awake();
+        if (component->destroyed_)
+            return;
+    }
+    const bool want = component->enabled_ && object->activeInHierarchy_ && component->awoken_;
+    if (want && !component->enableCalled_) {
+        component->enableCalled_ = true;
+        component->OnEnable();
+    } else if (!want && component->enableCalled_) {
+        component->enableCalled_ = false;
+        component->OnDisable();
+    }
+}
+
+void Engine::QueueDestroy(SceneObject* object) {
+    if (!object || object->destroyQueued_)
+        return;
+    object->destroyQueued_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void Engine::QueueDestroy(Component* component) {
+    if (!component || component->destroyQueued_ || component->destroyed_)
+        return;
+    if (component->object_->destroyQueued_)
+        return;  // goes with its object
+    component->destroyQueued_ = true;
+    componentDestroyQueue_.push_back(component);
+}
+
+namespace {
+
+void MarkSubtree(SceneObject* object, std::vector<SceneObject*>& out) {
+    out.push_back(object);
+    for (SceneObject* child : object->Children())
+        MarkSubtree(child, out);
+}
+
+}  // namespace
+
+void Engine::TearDown(SceneObject* top) {
+    std::vector<SceneObject*> subtree;
+    MarkSubtree(top, subtree);
+    for (SceneObject* object : subtree)
+        object->destroyQueued_ = true;
+    for (SceneObject* object : subtree) {
+        StopRoutinesOf(object);
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            Component* component = object->components_[i].get();
+            if (component->enableCalled_) {
+                component->enableCalled_ = false;
+                component->OnDisable();
+            }
+        }
+    }
+    for (SceneObject* object : subtree) {
+        for (std::size_t i = 0; i < object->components_.size(); ++i) {
+            Component* component = object->components_[i].get();
+            if (component->destroyed_)
+                continue;
+            component->destroyed_ = true;
+            if (component->awoken_)
+                component->OnDestroy();
+        }
+    }
+    for (SceneObject* object : subtree) {
+        for (const auto& component : object->components_) {
+            StopRoutines(component.get());
+            CancelInvokes(component.get());
+        }
+    }
+    componentsDirty_ = true;
+}
+
+void Engine::DestroyComponentNow(Component* component) {
+    if (component->destroyed_)
+        return;
+    if (component->enableCalled_) {
+        component->enableCalled_ = false;
+        component->OnDisable();
+    }
+    component->destroyed_ = true;
+    if (component->awoken_)
+        component->OnDestroy();
+    StopRoutines(component);
+    CancelInvokes(component);
+    componentsDirty_ = true;
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        // Components first: their objects are certainly still there.
+        std::vector<Component*> components;
+        components.swap(componentDestroyQueue_);
+        for (Component* component : components) {
+            if (!component->object_->destroyQueued_)
+                DestroyComponentNow(component);
+        }
+        if (!components.empty()) {
+            CompactComponents();
+            for (Component* component : components) {
+                if (!component->destroyed_)
+                    continue;
+                SceneObject* object = component->object_;
+                if (object->destroyQueued_)
+                    continue;  // deleted with its object below
+                for (auto& subsystem : subsystems_)
+                    subsystem->OnComponentDestroyed(component);
+                auto& list = object->components_;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&](const auto& owned) { return owned.get() == component; }),
+                           list.end());
+            }
+        }
+
+        std::vector<SceneObject*> objects;
+        objects.swap(destroyQueue_);
+        if (objects.empty())
+            continue;
+        // Only the top-most queued objects are handled; their descendants go with them.
+        std::vector<SceneObject*> tops;
+        for (SceneObject* object : objects) {
+            bool ancestorQueued = false;
+            for (SceneObject* at = object->parent_; at; at = at->parent_) {
+                if (at->destroyQueued_) {
+                    ancestorQueued = true;
+                    break;
+                }
+            }
+            if (!ancestorQueued)
+                tops.push_back(object);
+        }
+        for (SceneObject* top : tops)
+            TearDown(top);
+        CompactComponents();
+        for (SceneObject* top : tops) {
+            std::vector<SceneObject*> subtree;
+            MarkSubtree(top, subtree);
+            for (SceneObject* object : subtree) {
+                for (auto& subsystem : subsystems_) {
+                    for (const auto& component : object->components_)
+                        subsystem->OnComponentDestroyed(component.get());
+                    subsystem->OnObjectDestroyed(object);
+                }
+            }
+            auto& siblings = top->SiblingList();
+            auto it = std::find_if(siblings.begin(), siblings.end(),
+                                   [&](const auto& owned) { return owned.get() == top; });
+            if (it != siblings.end()) {
+                std::unique_ptr<SceneObject> doomed = std::move(*it);
+                siblings.erase(it);
+                doomed.reset();
+            }
+        }
+    }
+}
+
+void Engine::CompactComponents() {
+    auto gone = [](Component* component) { return component->destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
+    componentsDirty_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+    auto handle = routine.Release();
+    if (!handle)
+        return {};
+    if (!owner || owner->destroyed_ || !owner->object_->activeInHierarchy_) {
+        Log::Error("Routine couldn't be started because the object '" +
+                   (owner ? owner->object_->GetName() : std::string("(none)")) + "' is inactive");
+        handle.destroy();
+        return {};
+    }
+    return StartHandle(owner, handle);
+}
+
+RoutineHandle Engine::StartHandle(Component* owner, std::coroutine_handle<Routine::promise_type> handle) {
+    auto state = std::make_unique<RoutineState>();
+    state->id = ++nextRoutineId_;
+    state->owner = owner;
+    state->handle = handle;
+    handle.promise().owner = owner;
+    RoutineState& ref = *state;
+    routines_.push_back(std::move(state));
+    const RoutineHandle result{ref.id};
+    Resume(ref);
+    return result;
+}
+
+void Engine::Resume(RoutineState& state) {
+    auto& promise = state.handle.promise();
+    promise.waitKind = Routine::WaitKind::None;
+    promise.condition = nullptr;
+    state.running = true;
+    ++routineDepth_;
+    state.handle.resume();
+    --routineDepth_;
+    state.running = false;
+    if (state.handle.done() || state.finished) {
+        state.handle.destroy();
+        state.handle = {};
+        state.finished = true;
+    } else {
+        state.handle.promise().suspendedFrame = time_.frameCount;
+    }
+}
+
+bool Engine::IsReady(const Routine::promise_type& promise) const {
+    switch (promise.waitKind) {
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::ScaledTime:
+            return time_.time + 1e-9 >= promise.wakeAt;
+        case Routine::WaitKind::RealTime:
+            return time_.unscaledTime + 1e-9 >= promise.wakeAt;
+        case Routine::WaitKind::Frame:
+            return time_.frameCount >= promise.wakeFrame;
+        case Routine::WaitKind::Condition:
+            return promise.condition ? promise.condition() : true;
+        case Routine::WaitKind::OtherRoutine:
+            return !IsRoutineRunning(promise.other);
+    }
+    return true;
+}
+
+void Engine::RunRoutines() {
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& state = *routines_[i];
+        if (state.finished || !state.handle || state.running)
+            continue;
+        const auto& promise = state.handle.promise();
+        if (promise.suspendedFrame >= time_.frameCount)
+            continue;  // every wait lasts into the next frame
+        if (!state.owner->object_->activeInHierarchy_)
+            continue;
+        if (IsReady(promise))
+            Resume(state);
+    }
+}
+
+void Engine::CleanRoutines() {
+    for (auto& state : routines_) {
+        if (state->finished && state->handle && !state->running) {
+            state->handle.destroy();
+            state->handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const auto& state) { return state->finished && !state->handle; }),
+                    routines_.end());
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    for (auto& state : routines_) {
+        if (state->id != handle.id)
+            continue;
+        state->finished = true;
+        if (state->handle && !state->running) {
+            state->handle.destroy();
+            state->handle = {};
+        }
+        return;
+    }
+}
+
+void Engine::StopRoutines(const Component* owner) {
+    for (auto& state : routines_) {
+        if (state->owner != owner || state->finished)
+            continue;
+        state->finished = true;
+        if (state->handle && !state->running) {
+            state->handle.destroy();
+            state->handle = {};
+        }
+    }
+}
+
+void Engine::StopRoutinesOf(const SceneObject* object) {
+    for (const auto& component : object->components_)
+        StopRoutines(component.get());
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+    if (!handle)
+        return false;
+    for (const auto& state : routines_) {
+        if (state->id == handle.id)
+            return !state->finished;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void Engine::AddInvoke(Component* owner, std::function<void()> call, float delay, float interval) {
+    if (!call)
+        return;
+    InvokeEntry entry;
+    entry.owner = owner;
+    entry.fireAt = time_.time + std::max(0.0f, delay);
+    entry.interval = interval;
+    entry.call = std::move(call);
+    entry.createdFrame = time_.frameCount;
+    invokes_.push_back(std::move(entry));
+}
+
+void Engine::RunInvokes() {
+    const std::size_t count = invokes_.size();
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (invokes_[i].cancelled || invokes_[i].createdFrame >= time_.frameCount)
+            continue;
+        if (time_.time + 1e-9 < invokes_[i].fireAt)
+            continue;
+        std::function<void()> call;
+        if (invokes_[i].interval >= 0.0f) {
+            invokes_[i].fireAt += std::max(invokes_[i].interval, 1e-4f);
+            call = invokes_[i].call;
+        } else {
+            invokes_[i].cancelled = true;
+            call = std::move(invokes_[i].call);
+        }
+        any = true;
+        call();  // may add or cancel entries: invokes_ may move, so nothing is held across it
+    }
+    if (any || count != invokes_.size()) {
+        invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                      [](const InvokeEntry& entry) { return entry.cancelled; }),
+                       invokes_.end());
+    }
+}
+
+void Engine::CancelInvokes(const Component* owner) {
+    for (auto& entry : invokes_) {
+        if (entry.owner == owner)
+            entry.cancelled = true;
+    }
+}
+
+bool Engine::HasInvokes(const Component* owner) const {
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const InvokeEntry& entry) { return entry.owner == owner && !entry.cancelled; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
+    for (const auto& entry : scenes_) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+const Engine::SceneEntry* Engine::FindScene(int buildIndex) const {
+    for (const auto& entry : scenes_) {
+        if (entry.buildIndex == buildIndex)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void Engine::LoadSceneNow(const SceneEntry& found) {
+    const SceneEntry entry = found;  // the builder may register scenes and move the table
+    for (const auto& root : roots_) {
+        if (!root->persistent_)
+            QueueDestroy(root.get());
+    }
+    FlushDestroyed();
+    if (componentsDirty_)
+        CompactComponents();
+    activeScene_ = Scene{entry.name, entry.buildIndex};
+    Log::Info("Scene loaded: " + entry.name);
+    if (entry.builder)
+        entry.builder();
+    sceneLoaded_.Raise(activeScene_);
+}
+
+void Engine::AdvanceSceneLoads() {
+    if (pendingLoadIndex_ >= 0) {
+        const SceneEntry* entry = FindScene(pendingLoadIndex_);
+        pendingLoadIndex_ = -1;
+        if (entry)
+            LoadSceneNow(*entry);
+    }
+    for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
+        auto operation = asyncLoads_[i];
+        if (operation->progress < 0.9f) {
+            operation->progress = std::min(0.9f, operation->progress + SceneManager::kProgressPerFrame);
+            continue;
+        }
+        if (!operation->allowSceneActivation)
+            continue;
+        asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (const SceneEntry* entry = FindScene(operation->scene.buildIndex))
+            LoadSceneNow(*entry);
+        operation->progress = 1.0f;
+        operation->isDone = true;
+        break;  // one activation per frame
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+float Time::DeltaTime() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().deltaTime : 0.0f;
+}
+float Time::UnscaledDeltaTime() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().unscaledDeltaTime : 0.0f;
+}
+double Time::TimeSinceStart() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().time : 0.0;
+}
+double Time::UnscaledTime() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().unscaledTime : 0.0;
+}
+float Time::TimeScale() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().timeScale : 1.0f;
+}
+void Time::SetTimeScale(float scale) {
+    if (Engine::HasCurrent())
+        Engine::Current().TimeValues().timeScale = std::max(0.0f, scale);
+}
+long Time::FrameCount() {
+    return Engine::HasCurrent() ? Engine::Current().TimeValues().frameCount : 0;
+}
+
+}  // namespace platform

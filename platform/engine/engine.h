@@ -1,0 +1,208 @@
+#pragma once
+// The engine: owns the scene objects of the running program and drives them frame by frame.
+// One engine is "current" at a time (the app's, or a test's); the static helpers of
+// SceneObject, Time, SceneManager and the components reach it through Engine::Current().
+//
+// Frame order: input -> fixed steps (0.02 s of scaled time each: FixedUpdate, then the
+// subsystems' fixed step, e.g. physics) -> Start of new components -> Update -> delayed calls
+// and routines -> LateUpdate -> render -> deferred destruction -> scene loads.
+//
+// Tests step it by hand:
+//   platform::Engine engine;          // becomes current
+//   auto* object = platform::SceneObject::Create("Car");
+//   object->AddComponent<Mover>();
+//   engine.StepFrames(3);             // three frames of 1/60 s
+//   engine.StepSeconds(2.0f);         // two seconds' worth of frames
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+namespace platform {
+
+// A service that takes part in every frame (physics, UI input, animation, audio ...). The
+// engine owns it and calls the hooks in frame order.
+class Subsystem {
+  public:
+    virtual ~Subsystem() = default;
+    virtual void OnBeginFrame() {}                              // after input, before fixed steps
+    virtual void OnFixedStep(float /*dt*/) {}                   // after the components' FixedUpdate
+    virtual void OnAfterUpdate() {}                             // after Update, before routines
+    virtual void OnLateFrame() {}                               // after LateUpdate, before render
+    virtual void OnEndFrame() {}                                // after render and destruction
+    virtual void OnObjectDestroyed(SceneObject* /*object*/) {}  // just before it is deleted
+    virtual void OnComponentDestroyed(Component* /*component*/) {}
+};
+
+// The window, input and output of the program. The null backend has none of them.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    virtual const char* Name() const = 0;
+    // Seconds on a monotonic clock.
+    virtual double Now() const = 0;
+    virtual void PollInput(Engine& /*engine*/) {}
+    virtual void Render(Engine& /*engine*/) {}
+    virtual bool QuitRequested() const { return false; }
+    // True when frames are timed by the real clock (a window); false when each frame is a fixed
+    // step that runs as fast as the CPU allows (headless).
+    virtual bool RealTime() const { return false; }
+};
+
+class Engine {
+  public:
+    static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+    // The longest frame time fed to the simulation; longer real frames are cut to it.
+    static constexpr float kMaxFrameTime = 0.1f;
+    // At most this many fixed steps run in one frame; the rest of the time is dropped.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+
+    // Without a backend the engine uses the null one.
+    explicit Engine(std::unique_ptr<Backend> backend = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame with the given real frame time.
+    void Frame(float unscaledDeltaTime = kDefaultFrameTime);
+    void StepFrames(int count, float unscaledDeltaTime = kDefaultFrameTime);
+    void StepSeconds(float seconds, float unscaledDeltaTime = kDefaultFrameTime);
+    // Runs until Quit() or the backend asks to stop, or `maxFrames` frames when it is above 0.
+    // Returns the number of frames run.
+    long Run(long maxFrames = 0);
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    bool InFrame() const { return inFrame_; }
+
+    TimeState& TimeValues() { return time_; }
+    Backend& GetBackend() { return *backend_; }
+    void SetBackend(std::unique_ptr<Backend> backend);
+
+    template <class T, class... Args>
+    T* AddSubsystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        subsystems_.push_back(std::move(owned));
+        return raw;
+    }
+    template <class T>
+    T* GetSubsystem() const {
+        for (const auto& subsystem : subsystems_) {
+            if (auto* typed = dynamic_cast<T*>(subsystem.get()))
+                return typed;
+        }
+        return nullptr;
+    }
+
+    // Loaded root objects, in creation order.
+    std::vector<SceneObject*> Roots() const;
+    std::size_t ComponentCount() const { return components_.size(); }
+    std::size_t RoutineCount() const;
+
+    // Called before the engine tears down (from Run's end or by the app).
+    void NotifyApplicationQuit();
+
+  private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneManager;
+    friend struct Routine::promise_type;
+
+    struct RoutineState {
+        std::uint64_t id = 0;
+        Component* owner = nullptr;
+        std::coroutine_handle<Routine::promise_type> handle;
+        bool running = false;
+        bool finished = false;
+    };
+    struct InvokeEntry {
+        Component* owner = nullptr;
+        double fireAt = 0.0;
+        float interval = -1.0f;  // < 0: once
+        std::function<void()> call;
+        bool cancelled = false;
+        long createdFrame = 0;
+    };
+    struct SceneEntry {
+        std::string name;
+        int buildIndex = -1;
+        SceneManager::Builder builder;
+    };
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, SceneObject* parent);
+    void QueueDestroy(SceneObject* object);
+    void QueueDestroy(Component* component);
+    void RegisterComponent(Component* component);
+    void TearDown(SceneObject* object);    // runs OnDisable/OnDestroy for the subtree
+    void DestroyNow(SceneObject* object);  // tears down and deletes
+    void DestroyComponentNow(Component* component);
+    void FlushDestroyed();
+    void CompactComponents();
+    void UpdateEnabledState(Component* component);
+    void StopRoutinesOf(const SceneObject* object);  // the object's own components only
+
+    // Routines and delayed calls.
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    RoutineHandle StartHandle(Component* owner, std::coroutine_handle<Routine::promise_type> handle);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutines(const Component* owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    bool IsReady(const Routine::promise_type& promise) const;
+    void Resume(RoutineState& state);
+    void RunRoutines();
+    void CleanRoutines();
+    void RunInvokes();
+    void AddInvoke(Component* owner, std::function<void()> call, float delay, float interval);
+    void CancelInvokes(const Component* owner);
+    bool HasInvokes(const Component* owner) const;
+
+    // Scenes.
+    void LoadSceneNow(const SceneEntry& entry);
+    const SceneEntry* FindScene(std::string_view name) const;
+    const SceneEntry* FindScene(int buildIndex) const;
+    void AdvanceSceneLoads();
+
+    std::unique_ptr<Backend> backend_;
+    Engine* previous_ = nullptr;
+    TimeState time_;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool quitNotified_ = false;
+    int routineDepth_ = 0;  // > 0 while a routine body runs
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;  // every live component, in creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool componentsDirty_ = false;
+    std::uint64_t nextId_ = 0;
+
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::uint64_t nextRoutineId_ = 0;
+    std::vector<InvokeEntry> invokes_;
+
+    std::vector<SceneEntry> scenes_;
+    Scene activeScene_;
+    Event<Scene> sceneLoaded_;
+    int pendingLoadIndex_ = -1;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+};
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent. The world is laid out
+// with +X right, +Y up and +Z forward; Euler angles are in degrees and applied Z, then X, then Y.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+class SceneObject;
+
+class Transform {
+  public:
+    explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+    // Local values, relative to the parent.
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+    glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
+
+    // World values.
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& position);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& rotation);
+    glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
+    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+    glm::vec3 LossyScale() const;
+
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+
+    glm::mat4 LocalMatrix() const;
+    glm::mat4 LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+    // Turns the object so that its forward axis points at the target, keeping `up` as close to
+    // its up axis as possible. A target at the object's own position leaves it unchanged.
+    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+    // Rotates by Euler angles in degrees, in local space (or world space when `world` is true).
+    void Rotate(const glm::vec3& degrees, bool world = false);
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    void Translate(const glm::vec3& delta) { SetPosition(Position() + delta); }
+
+    SceneObject* Owner() const { return owner_; }
+
+    static glm::quat FromEuler(const glm::vec3& degrees);
+    static glm::vec3 ToEuler(const glm::quat& rotation);
+
+  private:
+    const Transform* ParentTransform() const;
+
+    SceneObject* owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace platform
