@@ -91,8 +91,8 @@ void Engine::Frame(float unscaledDeltaTime) {
     time_.unscaledTime += dt;
 
     backend_->PollInput(*this);
-    for (auto& subsystem : subsystems_)
-        subsystem->OnBeginFrame();
+    for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
+        subsystems_[s]->OnBeginFrame();
 
     // Components created before this frame and now active get their Start.
     if (!pendingStart_.empty()) {
@@ -128,8 +128,8 @@ void Engine::Frame(float unscaledDeltaTime) {
             if (component->started_ && component->IsActiveAndEnabled())
                 component->FixedUpdate();
         }
-        for (auto& subsystem : subsystems_)
-            subsystem->OnFixedStep(Time::kFixedDeltaTime);
+        for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
+            subsystems_[s]->OnFixedStep(Time::kFixedDeltaTime);
     }
     if (steps == kMaxFixedStepsPerFrame && time_.fixedAccumulator >= Time::kFixedDeltaTime) {
         time_.fixedAccumulator = 0.0;  // too far behind: drop the rest rather than spiral
@@ -147,8 +147,8 @@ void Engine::Frame(float unscaledDeltaTime) {
             }
         }
     }
-    for (auto& subsystem : subsystems_)
-        subsystem->OnAfterUpdate();
+    for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
+        subsystems_[s]->OnAfterUpdate();
 
     RunInvokes();
     RunRoutines();
@@ -162,8 +162,8 @@ void Engine::Frame(float unscaledDeltaTime) {
                 component->LateUpdate();
         }
     }
-    for (auto& subsystem : subsystems_)
-        subsystem->OnLateFrame();
+    for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
+        subsystems_[s]->OnLateFrame();
 
     backend_->Render(*this);
 
@@ -173,8 +173,8 @@ void Engine::Frame(float unscaledDeltaTime) {
     FlushDestroyed();
     if (componentsDirty_)
         CompactComponents();
-    for (auto& subsystem : subsystems_)
-        subsystem->OnEndFrame();
+    for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
+        subsystems_[s]->OnEndFrame();
     if (backend_->QuitRequested())
         quitRequested_ = true;
 }
