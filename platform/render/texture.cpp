@@ -1,0 +1,161 @@
+#include "platform/render/texture.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "platform/engine/log.h"
+#include "platform/render/image_codec.h"
+
+namespace platform {
+namespace {
+
+std::atomic<std::uint64_t> g_nextTextureId{0};
+
+std::function<void(std::uint32_t)>& ReleaseHook() {
+    static std::function<void(std::uint32_t)> hook;
+    return hook;
+}
+
+std::shared_ptr<ImageCodec>& CodecSlot() {
+    static std::shared_ptr<ImageCodec> codec;
+    return codec;
+}
+
+}  // namespace
+
+ImageCodec* GetImageCodec() {
+    return CodecSlot().get();
+}
+
+void SetImageCodec(std::shared_ptr<ImageCodec> codec) {
+    CodecSlot() = std::move(codec);
+}
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
+    : width_(width),
+      height_(height),
+      pixels_(std::move(rgba)),
+      name_(std::move(name)),
+      id_(++g_nextTextureId) {}
+
+Texture::~Texture() {
+    if (gpuHandle != 0 && ReleaseHook())
+        ReleaseHook()(gpuHandle);
+}
+
+void Texture::SetGpuReleaseHook(std::function<void(std::uint32_t)> hook) {
+    ReleaseHook() = std::move(hook);
+}
+
+TexturePtr Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string name) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        Log::Error("Texture '" + name + "': size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is not usable");
+        return nullptr;
+    }
+    const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (rgba.size() != expected) {
+        Log::Error("Texture '" + name + "': " + std::to_string(rgba.size()) + " bytes of pixels for " +
+                   std::to_string(width) + "x" + std::to_string(height) + " (needs " +
+                   std::to_string(expected) + ")");
+        return nullptr;
+    }
+    return std::make_shared<Texture>(width, height, std::move(rgba), std::move(name));
+}
+
+TexturePtr Texture::Solid(int width, int height, const Color& color, std::string name) {
+    if (width <= 0 || height <= 0)
+        return FromPixels(width, height, {}, std::move(name));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const std::uint8_t px[4] = {Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b),
+                                Color::ToByte(color.a)};
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = px[0];
+        pixels[i + 1] = px[1];
+        pixels[i + 2] = px[2];
+        pixels[i + 3] = px[3];
+    }
+    return FromPixels(width, height, std::move(pixels), std::move(name));
+}
+
+TexturePtr Texture::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Texture '" + path + "': the file can't be opened");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromBytes(bytes.data(), bytes.size(), path);
+}
+
+TexturePtr Texture::FromBytes(const std::uint8_t* data, std::size_t size, std::string name) {
+    if (!data || size == 0) {
+        Log::Error("Texture '" + name + "': no image data");
+        return nullptr;
+    }
+    ImageCodec* codec = GetImageCodec();
+    if (!codec) {
+        Log::Error("Texture '" + name + "': no image decoder is available");
+        return nullptr;
+    }
+    DecodedImage image;
+    std::string error;
+    if (!codec->Decode(data, size, image, error)) {
+        Log::Error("Texture '" + name + "': not a readable image (" + error + ")");
+        return nullptr;
+    }
+    return FromPixels(image.width, image.height, std::move(image.rgba), std::move(name));
+}
+
+const TexturePtr& Texture::White() {
+    static const TexturePtr white = Solid(1, 1, Color::White(), "white");
+    return white;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return Color::Clear();
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
+    return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
+}
+
+void Texture::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
+    pixels_[i] = Color::ToByte(color.r);
+    pixels_[i + 1] = Color::ToByte(color.g);
+    pixels_[i + 2] = Color::ToByte(color.b);
+    pixels_[i + 3] = Color::ToByte(color.a);
+}
+
+SpritePtr Sprite::Create(TexturePtr texture, RectF rect, glm::vec2 pivot, glm::vec4 border,
+                         float pixelsPerUnit) {
+    if (!texture)
+        return nullptr;
+    auto sprite = std::make_shared<Sprite>();
+    if (rect.width <= 0 || rect.height <= 0)
+        rect = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    sprite->name = texture->Name();
+    sprite->texture = std::move(texture);
+    sprite->rect = rect;
+    sprite->pivot = pivot;
+    sprite->border = border;
+    sprite->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    return sprite;
+}
+
+glm::vec2 Sprite::UvMin() const {
+    if (!texture)
+        return {0, 0};
+    return {rect.x / texture->Width(), rect.y / texture->Height()};
+}
+
+glm::vec2 Sprite::UvMax() const {
+    if (!texture)
+        return {1, 1};
+    return {(rect.x + rect.width) / texture->Width(), (rect.y + rect.height) / texture->Height()};
+}
+
+}  // namespace platform
