@@ -1,0 +1,232 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "recorder.h"
+
+namespace {
+
+using platform::Engine;
+using platform::SceneObject;
+using test::Journal;
+using test::Recorder;
+using ::testing::ElementsAre;
+
+// Runs a function in its Update, once.
+class OnUpdate : public platform::Component {
+  public:
+    explicit OnUpdate(std::function<void()> action) : action_(std::move(action)) {}
+
+  protected:
+    void Update() override {
+        if (action_)
+            std::exchange(action_, nullptr)();
+    }
+
+  private:
+    std::function<void()> action_;
+};
+
+// Runs a function in every Update.
+class OnEveryUpdate : public platform::Component {
+  public:
+    explicit OnEveryUpdate(std::function<void()> action) : action_(std::move(action)) {}
+
+  protected:
+    void Update() override { action_(); }
+
+  private:
+    std::function<void()> action_;
+};
+
+TEST(Lifecycle, CallsHooksInFrameOrder) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* object = SceneObject::Create("A");
+    object->AddComponent<Recorder>(&journal, "a");
+    EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable"));
+
+    journal.clear();
+    engine.Frame(0.02f);  // exactly one fixed step
+    EXPECT_THAT(journal, ElementsAre("a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"));
+
+    journal.clear();
+    SceneObject::Destroy(object);
+    EXPECT_TRUE(journal.empty()) << "destruction waits for the end of the frame";
+    engine.Frame(0.01f);  // no fixed step this frame
+    EXPECT_THAT(journal, ElementsAre("a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"));
+    EXPECT_TRUE(engine.Roots().empty());
+}
+
+TEST(Lifecycle, InactiveObjectAwakesWhenFirstActivated) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* parent = SceneObject::Create("Parent");
+    parent->SetActive(false);
+    SceneObject* child = SceneObject::Create("Child", parent);
+    auto* recorder = child->AddComponent<Recorder>(&journal, "c", false);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(child->IsActiveSelf());
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+
+    engine.StepFrames(2);
+    EXPECT_EQ(recorder->updates, 0);
+    EXPECT_TRUE(journal.empty());
+
+    parent->SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("c.Awake", "c.OnEnable"));
+    engine.Frame();
+    EXPECT_EQ(recorder->updates, 1);
+    EXPECT_THAT(journal, ElementsAre("c.Awake", "c.OnEnable", "c.Start"));
+}
+
+TEST(Lifecycle, DeactivatingStopsUpdatesAndDisablesTheSubtree) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject* child = SceneObject::Create("Child", parent);
+    auto* a = parent->AddComponent<Recorder>(&journal, "p", false);
+    auto* b = child->AddComponent<Recorder>(&journal, "c", false);
+    engine.Frame();
+    journal.clear();
+
+    parent->SetActive(false);
+    EXPECT_THAT(journal, ElementsAre("p.OnDisable", "c.OnDisable"));
+    engine.StepFrames(3);
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+
+    journal.clear();
+    parent->SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("p.OnEnable", "c.OnEnable")) << "Awake and Start run only once";
+    engine.Frame();
+    EXPECT_EQ(a->updates, 2);
+}
+
+TEST(Lifecycle, ObjectCreatedDuringAFrameStartsOnTheNext) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    Recorder* late = nullptr;
+    SceneObject* spawner = SceneObject::Create("Spawner");
+    spawner->AddComponent<OnUpdate>(
+        [&] { late = SceneObject::Create("Late")->AddComponent<Recorder>(&journal, "late", false); });
+    engine.Frame();
+    ASSERT_NE(late, nullptr);
+    EXPECT_THAT(journal, ElementsAre("late.Awake", "late.OnEnable"));
+    EXPECT_EQ(late->updates, 0);
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("late.Awake", "late.OnEnable", "late.Start"));
+    EXPECT_EQ(late->updates, 1);
+}
+
+TEST(Lifecycle, ObjectDestroyedDuringUpdateGoesAtTheEndOfTheFrame) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* victim = nullptr;
+    // The killer's component is older, so it updates before the victim's in the same frame.
+    int frame = 0;
+    SceneObject::Create("Killer")->AddComponent<OnEveryUpdate>([&] {
+        if (++frame == 2)
+            SceneObject::Destroy(victim);
+    });
+    victim = SceneObject::Create("Victim");
+    SceneObject::Create("Child", victim)->AddComponent<Recorder>(&journal, "child", false);
+    victim->AddComponent<Recorder>(&journal, "victim", true);
+    engine.Frame();
+    journal.clear();
+    engine.Frame();
+    // Still updated in the frame it was destroyed, then taken down at its end.
+    EXPECT_THAT(journal,
+                ElementsAre("victim.FixedUpdate", "victim.Update", "victim.LateUpdate", "victim.OnDisable",
+                            "child.OnDisable", "victim.OnDestroy", "child.OnDestroy"));
+    EXPECT_EQ(SceneObject::Find("Victim"), nullptr);
+    EXPECT_EQ(SceneObject::Find("Child"), nullptr);
+    EXPECT_EQ(engine.ComponentCount(), 1u);
+}
+
+TEST(Lifecycle, DestroyingAComponentKeepsItsObject) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* object = SceneObject::Create("A");
+    auto* recorder = object->AddComponent<Recorder>(&journal, "a", false);
+    platform::Weak<Recorder> weak(recorder);
+    SceneObject::Destroy(recorder);
+    engine.Frame();
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(object->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(SceneObject::Find("A"), object);
+}
+
+TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsObject) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    auto* recorder = SceneObject::Create("A")->AddComponent<Recorder>(&journal, "a", false);
+    engine.Frame();
+    recorder->SetEnabled(false);
+    engine.StepFrames(2);
+    EXPECT_EQ(recorder->updates, 1);
+    recorder->SetEnabled(true);
+    engine.Frame();
+    EXPECT_EQ(recorder->updates, 2);
+    EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnEnable"));
+}
+
+TEST(Hierarchy, SiblingOrderAndLookups) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a = SceneObject::Create("A", root);
+    SceneObject* b = SceneObject::Create("B", root);
+    SceneObject* c = SceneObject::Create("C", root);
+    SceneObject::Create("Deep", b)->AddComponent<Recorder>(&journal, "deep", false);
+    c->SetTag("Player");
+
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->GetChild(0), b);
+    EXPECT_EQ(root->GetChild(2), a);
+    a->SetAsFirstSibling();
+    EXPECT_EQ(a->GetSiblingIndex(), 0);
+
+    EXPECT_EQ(root->FindChild("B/Deep")->GetName(), "Deep");
+    EXPECT_EQ(root->FindChild("B/Nope"), nullptr);
+    EXPECT_EQ(SceneObject::FindWithTag("Player"), c);
+    EXPECT_NE(root->GetComponentInChildren<Recorder>(), nullptr);
+
+    b->SetActive(false);
+    EXPECT_EQ(SceneObject::Find("Deep"), nullptr) << "Find sees active objects only";
+    EXPECT_EQ(root->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Recorder>(true), nullptr);
+    EXPECT_TRUE(SceneObject::FindObjectsOfType<Recorder>().empty());
+    EXPECT_EQ(SceneObject::FindObjectsOfType<Recorder>(true).size(), 1u);
+    EXPECT_NE(b->FindChild("Deep")->GetComponentInParent<Recorder>(), nullptr);
+}
+
+TEST(Hierarchy, ReparentingRefusesCyclesAndCanKeepWorldPosition) {
+    Engine engine;
+    platform::LogCapture log;
+    SceneObject* parent = SceneObject::Create("Parent");
+    SceneObject* child = SceneObject::Create("Child", parent);
+    parent->SetParent(child);
+    EXPECT_EQ(parent->GetParent(), nullptr);
+    EXPECT_TRUE(log.ContainsError("cannot become a child"));
+
+    SceneObject* other = SceneObject::Create("Other");
+    other->GetTransform().SetLocalPosition({10, 0, 0});
+    child->GetTransform().SetLocalPosition({1, 2, 3});
+    child->SetParent(other, true);
+    EXPECT_EQ(child->GetParent(), other);
+    const glm::vec3 world = child->GetTransform().Position();
+    EXPECT_NEAR(world.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(world.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(child->GetTransform().LocalPosition().x, -9.0f, 1e-5f);
+
+    other->SetActive(false);
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    child->SetParent(nullptr);
+    EXPECT_TRUE(child->IsActiveInHierarchy());
+}
+
+}  // namespace
