@@ -1,0 +1,74 @@
+#pragma once
+// Components that draw something in the 3D world: a mesh with a material, a sprite facing the
+// world's -Z (a floor icon, a face on a board), and (particle_system.h) particles.
+//
+//   auto* box = platform::SceneObject::Create("Box");
+//   auto* renderer = box->AddComponent<platform::MeshRenderer>();
+//   renderer->SetMesh(platform::Mesh::Cube());
+//   renderer->SetSharedMaterial(platform::Material::Create("Wood", platform::Color::FromHex(0x8D6E63)));
+//   renderer->GetMaterial()->SetColor("_Color", {1, 1, 1, 0.5f});   // this box only
+
+#include <memory>
+
+#include "platform/engine/component.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/texture.h"
+
+namespace platform {
+
+class Renderer : public Component {
+  public:
+    const MaterialPtr& SharedMaterial() const { return material_; }
+    void SetSharedMaterial(MaterialPtr material) {
+        material_ = std::move(material);
+        ownsMaterial_ = false;
+    }
+    // This renderer's own material: on first use, a copy of the shared one (a new white one when
+    // there is none), so changing it changes this renderer only.
+    Material* GetMaterial();
+    void SetMaterial(MaterialPtr material) {
+        material_ = std::move(material);
+        ownsMaterial_ = true;
+    }
+
+    // Higher orders draw later among transparent things (sprites, particles).
+    int sortingOrder = 0;
+
+  private:
+    MaterialPtr material_;
+    bool ownsMaterial_ = false;
+};
+
+class MeshRenderer : public Renderer {
+  public:
+    const MeshPtr& GetMesh() const { return mesh_; }
+    void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    MeshPtr mesh_;
+};
+
+// A sprite in the world: `sprite->rect` pixels over `pixelsPerUnit` give its size in units, on the
+// object's XY plane, its pivot at the object's position. Drawn unlit and alpha-blended, tinted by
+// `color` (and by the material's colour when one is set).
+class SpriteRenderer : public Renderer {
+  public:
+    SpritePtr sprite;
+    Color color = Color::White();
+    bool flipX = false;
+    bool flipY = false;
+
+    // The sprite's size in world units (0 without a sprite).
+    glm::vec2 WorldSize() const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace platform
