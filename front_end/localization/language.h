@@ -1,0 +1,49 @@
+#pragma once
+// The table of every text the player reads, looked up by key. It is loaded once, on first use,
+// from the text resource "Lang/Portuguese" (or "Lang/English" when that is missing) and never
+// changes afterwards.
+//
+// The file is key=text lines ending in a carriage return (CR LF endings read the same); the key is
+// what stands before the first "=", the text what stands between the first and the second "=",
+// both trimmed. The first of two lines with one key wins. Within a text, a backslash and "n" or
+// "t" stand for a line break or a tab; the label setters turn them into those characters.
+//
+//   label->text = Language::GetLang("Choose your House");
+//   int variants = Language::AmountKeysStartingAndEndingWith("GoodBox", "Desc");
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class Language {
+  public:
+    // The single table, created and loaded on first use.
+    static Language& Get();
+    // The text for `key`; for an unknown key, "MissingKey: " and the key (and an error line).
+    static std::string GetLang(std::string_view key);
+    // True when the table has the key (no log line either way).
+    static bool HasKey(std::string_view key);
+    // How many keys contain `keyPrm`.
+    static int AmountKeysWithString(std::string_view keyPrm);
+    // How many keys begin with `startsWith` and end with `endsWith`.
+    static int AmountKeysStartingAndEndingWith(std::string_view startsWith, std::string_view endsWith);
+
+    // Adds the pairs of a language file's text to `table`, in file order; a key already there
+    // keeps its text and is logged. `fileName` names the file in log lines.
+    static void ParseInto(std::string_view fileText, std::map<std::string, std::string, std::less<>>& table,
+                          std::string_view fileName = "language file");
+    // Turns the two-character escapes backslash-n and backslash-t into a line break and a tab.
+    static std::string ExpandEscapes(std::string_view text);
+
+    // Forgets the loaded table so the next Get() loads it again (tests that change the assets).
+    static void Unload();
+
+    static Language* instance;
+
+    std::map<std::string, std::string, std::less<>> texts;
+    std::string ISOID;
+
+  private:
+    Language();
+    void Load();
+};

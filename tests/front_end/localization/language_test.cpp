@@ -1,0 +1,158 @@
+#include "front_end/localization/language.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Table = std::map<std::string, std::string, std::less<>>;
+
+Table Parse(std::string_view text) {
+    Table table;
+    Language::ParseInto(text, table, "test file");
+    return table;
+}
+
+// An assets folder of its own with whichever language files a test writes; the table is loaded
+// again from it.
+class LanguageFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousRoot_ = platform::Resources::AssetsRoot();
+        root_ =
+            fs::temp_directory_path() /
+            ("caminhos_lang_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "Lang");
+        platform::Resources::SetAssetsRoot(root_.string());
+        Language::Unload();
+    }
+    void TearDown() override {
+        Language::Unload();
+        platform::Resources::SetAssetsRoot(previousRoot_);
+        fs::remove_all(root_);
+    }
+    void Write(const std::string& language, const std::string& text) {
+        std::ofstream(root_ / "Lang" / (language + ".txt"), std::ios::binary) << text;
+    }
+
+    fs::path root_;
+    std::string previousRoot_;
+};
+
+TEST(LanguageParse, LinesGiveTrimmedKeyAndTextUpToTheSecondEquals) {
+    struct Case {
+        const char* file;
+        Table expected;
+    };
+    const Case cases[] = {
+        {"Title = Hello World \r\n", {{"Title", "Hello World"}}},
+        {"A=B=C\r\n", {{"A", "B"}}},
+        {"no equals sign here\r\nK=v\r\n", {{"K", "v"}}},
+        {"\t Key\t=\tsome text\t\r\n", {{"Key", "some text"}}},
+        {"Empty=\r\n", {{"Empty", ""}}},
+        // Carriage returns alone end lines just as CR LF does; the last line needs no ending.
+        {"One=1\rTwo=2\rThree=3", {{"One", "1"}, {"Two", "2"}, {"Three", "3"}}},
+        {"One=1\r\nTwo=2\r\n\r\n\r\nThree=3\r\n", {{"One", "1"}, {"Two", "2"}, {"Three", "3"}}},
+        // Accented UTF-8 texts pass through unchanged.
+        {"Add=Adicionar à família\r\n", {{"Add", "Adicionar à família"}}},
+        // A byte order mark before the first key is not part of it.
+        {"\xEF\xBB\xBF"
+         "First=1\r\n",
+         {{"First", "1"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Parse(c.file), c.expected) << "file: " << c.file;
+    }
+}
+
+TEST(LanguageParse, LineFeedsOnlyReadAsOneLineWithAWarning) {
+    platform::LogCapture capture;
+    // One line: the key is "Hello", the text runs up to the next "=" and takes the next key along.
+    EXPECT_EQ(Parse("Hello=Olá\nBye=Tchau\nYes=Sim\n"), (Table{{"Hello", "Olá\nBye"}}));
+    EXPECT_TRUE(capture.ContainsWarning("test file: lines end with line feeds only"));
+}
+
+TEST(LanguageParse, TheFirstOfTwoLinesWithOneKeyWins) {
+    platform::LogCapture capture;
+    EXPECT_EQ(Parse("X=1\r\nY=y\r\nX=2\r\n"), (Table{{"X", "1"}, {"Y", "y"}}));
+    EXPECT_TRUE(capture.ContainsError("KEY DUPLICADA en el archivo de lenguajeX"));
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 1);
+}
+
+TEST(LanguageParse, KeysCompareExactly) {
+    // Case and inner spaces count: these are three keys, not duplicates.
+    EXPECT_EQ(Parse("Buy=1\r\nbuy=2\r\nB uy=3\r\n").size(), 3u);
+}
+
+TEST(LanguageEscapes, BackslashNAndTBecomeALineBreakAndATab) {
+    EXPECT_EQ(Language::ExpandEscapes("Line1\\nLine2"), "Line1\nLine2");
+    EXPECT_EQ(Language::ExpandEscapes("a\\tb\\n\\nc"), "a\tb\n\nc");
+    // Other escapes and a lone trailing backslash stay as written.
+    EXPECT_EQ(Language::ExpandEscapes("C:\\x \\"), "C:\\x \\");
+    EXPECT_EQ(Language::ExpandEscapes("\\\\n"), "\\\n");
+}
+
+TEST_F(LanguageFiles, LoadsPortugueseAndLooksKeysUp) {
+    Write("Portuguese", "Buy=Comprar\r\nSell=Vender\r\n");
+    Write("English", "Buy=Buy\r\nSell=Sell\r\nOnlyEnglish=x\r\n");
+    platform::LogCapture capture;
+    EXPECT_EQ(Language::GetLang("Buy"), "Comprar");
+    EXPECT_EQ(Language::Get().ISOID, "Portuguese");
+    EXPECT_EQ(Language::instance, &Language::Get());
+    EXPECT_EQ(Language::Get().texts.size(), 2u);
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0);
+
+    // A key of the English file only is not looked for there: there is one table.
+    EXPECT_EQ(Language::GetLang("OnlyEnglish"), "MissingKey: OnlyEnglish");
+    EXPECT_TRUE(capture.ContainsError("Missing Lang Key OnlyEnglish"));
+    EXPECT_FALSE(Language::HasKey("OnlyEnglish"));
+    EXPECT_TRUE(Language::HasKey("Sell"));
+}
+
+TEST_F(LanguageFiles, FallsBackToEnglishWhenPortugueseIsMissing) {
+    Write("English", "Buy=Buy\r\n");
+    platform::LogCapture capture;
+    EXPECT_EQ(Language::GetLang("Buy"), "Buy");
+    EXPECT_TRUE(capture.ContainsError("NO Languages File for Portuguese, loading Default English"));
+    EXPECT_FALSE(capture.ContainsError("All is lost!"));
+}
+
+TEST_F(LanguageFiles, WithNoFileEveryLookupIsAMissingKey) {
+    platform::LogCapture capture;
+    EXPECT_EQ(Language::GetLang("Nope"), "MissingKey: Nope");
+    EXPECT_TRUE(capture.ContainsError("NO Languages File for Portuguese"));
+    EXPECT_TRUE(capture.ContainsError("All is lost!"));
+    EXPECT_TRUE(capture.ContainsError("Missing Lang Key Nope"));
+    EXPECT_TRUE(Language::Get().texts.empty());
+    EXPECT_EQ(Language::AmountKeysWithString(""), 0);
+}
+
+TEST_F(LanguageFiles, TheTableIsLoadedOnceAndNotReloaded) {
+    Write("Portuguese", "Buy=Comprar\r\n");
+    EXPECT_EQ(Language::GetLang("Buy"), "Comprar");
+    Write("Portuguese", "Buy=Outra coisa\r\n");
+    EXPECT_EQ(Language::GetLang("Buy"), "Comprar");
+}
+
+TEST_F(LanguageFiles, CountsKeysByPartAndByPrefixAndSuffix) {
+    Write("Portuguese",
+          "GoodBox1Desc=a\r\nGoodBox2Desc=b\r\nGoodBox3Desc=c\r\nGoodBoxTitle=t\r\n"
+          "BadBox1Desc=d\r\nMyGoodBox1Desc=e\r\n");
+    EXPECT_EQ(Language::AmountKeysStartingAndEndingWith("GoodBox", "Desc"), 3);
+    EXPECT_EQ(Language::AmountKeysStartingAndEndingWith("BadBox", "Desc"), 1);
+    EXPECT_EQ(Language::AmountKeysStartingAndEndingWith("HomeBox", "Desc"), 0);
+    EXPECT_EQ(Language::AmountKeysWithString("GoodBox"), 5);
+    EXPECT_EQ(Language::AmountKeysWithString("Desc"), 5);
+    EXPECT_EQ(Language::AmountKeysWithString("goodbox"), 0);
+}
+
+}  // namespace
