@@ -1,0 +1,278 @@
+#include "model/bry_game.h"
+
+#include <limits>
+
+#include "model/game_scripted_content.h"
+#include "model/turn_actions.h"
+#include "platform/engine/log.h"
+
+using BoardGameModel::TurnAction;
+
+bool BryGame::AddPlayer(std::shared_ptr<BryPlayer> p) {
+    if (!p) {
+        platform::Log::Error("BryGame.AddPlayer: no player given");
+        return false;
+    }
+    if (CurrentBoard)
+        p->CurrentBox = CurrentBoard->GetFirstBox();
+    Players.push_back(std::move(p));
+    return true;
+}
+
+bool BryGame::AddPlayer(std::shared_ptr<BoardGameModel::Player> p) {
+    auto typed = std::dynamic_pointer_cast<BryPlayer>(p);
+    if (!typed) {
+        platform::Log::Error("BryGame.AddPlayer: only players of this game can join it");
+        return false;
+    }
+    return AddPlayer(std::move(typed));
+}
+
+void BryGame::SetPlayerOrder(BoardGameModel::Player* p, int newIndexPos) {
+    BoardGameModel::SwapPlayerIntoPosition(Players, p, newIndexPos, "BryGame");
+}
+
+void BryGame::SetBoard(std::shared_ptr<BoardGameModel::Board> board) {
+    auto typed = std::dynamic_pointer_cast<BryBoard>(board);
+    if (board && !typed) {
+        platform::Log::Error("BryGame.SetBoard: only a board of this game can be played");
+        return;
+    }
+    SetBoard(std::move(typed));
+}
+
+void BryGame::SetAllPlayersToFirstBox() {
+    if (!CurrentBoard) {
+        platform::Log::Error("BryGame.SetAllPlayersToFirstBox: the game has no board");
+        return;
+    }
+    const auto first = CurrentBoard->GetFirstBox();
+    for (const auto& p : Players)
+        p->CurrentBox = first;
+}
+
+void BryGame::ValidateAllPlayers() {
+    if (!CurrentBoard) {
+        platform::Log::Error("BryGame.ValidateAllPlayers: the game has no board");
+        return;
+    }
+    for (const auto& p : Players) {
+        if (p->CurrentBox) {
+            if (auto box = CurrentBoard->GetBox(p->CurrentBox->ID)) {
+                p->CurrentBox = std::move(box);
+            } else {
+                // A restored box that this board does not have: the piece starts over rather than
+                // standing nowhere.
+                platform::Log::Error("BryGame.ValidateAllPlayers: " + p->Name + " stood on box " +
+                                     std::to_string(p->CurrentBox->ID) +
+                                     ", which is not on the board; the piece goes to the first box");
+                p->CurrentBox = CurrentBoard->GetFirstBox();
+            }
+        }
+        if (p->NextBox)
+            p->NextBox = CurrentBoard->GetBox(p->NextBox->ID);
+    }
+}
+
+std::vector<std::shared_ptr<BryPlayer>> BryGame::GetAvailablePlayers() const {
+    std::vector<std::shared_ptr<BryPlayer>> available;
+    for (const auto& p : Players) {
+        if (!p->EndedGame)
+            available.push_back(p);
+    }
+    return available;
+}
+
+BryPlayer* BryGame::GetPlayerWithID(int id) const {
+    for (const auto& p : Players) {
+        if (p->ID == id)
+            return p.get();
+    }
+    return nullptr;
+}
+
+int BryGame::GetPlayerIndex(const BryPlayer* p) const {
+    for (std::size_t i = 0; i < Players.size(); ++i) {
+        if (Players[i].get() == p)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int BryGame::MovePlayer(BryPlayer* p, int x) {
+    if (!p) {
+        platform::Log::Error("BryGame.MovePlayer: no player to move");
+        return 0;
+    }
+    if (!CurrentBoard) {
+        platform::Log::Error("BryGame.MovePlayer: the game has no board");
+        return 0;
+    }
+    p->LastMovementCount = 0;
+    p->NextBox = nullptr;
+    // A decision applies to the first step of a move only.
+    int first = p->Decision >= 0 ? p->Decision : 0;
+    while (x > 0) {
+        const BryBoardBox* at = p->CurrentBox.get();
+        if (!at) {
+            platform::Log::Error("BryGame.MovePlayer: " + p->Name + " stands on no box");
+            return 0;
+        }
+        // The end of the road: the decision is left as it was.
+        if (at->NextIDs.empty())
+            return 0;
+        const int way = first < static_cast<int>(at->NextIDs.size()) ? at->NextIDs[first] : at->NextIDs[0];
+        auto next = CurrentBoard->GetBox(way);
+        if (!next) {
+            platform::Log::Error("BryGame.MovePlayer: box " + std::to_string(at->ID) + " leads to box " +
+                                 std::to_string(way) + ", which is not on the board");
+            break;
+        }
+        p->CurrentBox = next;
+        if (!next->NextIDs.empty() && next->NextIDs[0] >= 1)
+            p->NextBox = CurrentBoard->GetBox(next->NextIDs[0]);
+        // A payday passed on the way pays the plain salary; stopping on it is paid by the box.
+        if (x != 1 && next->BoxType == BryBoardBox::BoxTypes::Payment)
+            p->AddSalaryAndCard(false, false);
+        ++p->LastMovementCount;
+        if (next->IsThereABranchNext() && p->Decision < 0) {
+            // The piece waits at the fork with its steps; the step onto it does not count.
+            --p->LastMovementCount;
+            break;
+        }
+        --x;
+        first = 0;
+        if (next->HasEvent(BryBoardBox::EventTypes::MustStop) || next->NextIDs.empty())
+            break;
+    }
+    p->Decision = -1;
+    return x;
+}
+
+int BryGame::ContinueMovingCurrentPlayer() {
+    if (!CurrentPlayer) {
+        platform::Log::Error("BryGame.ContinueMovingCurrentPlayer: no current player");
+        return 0;
+    }
+    return MovePlayer(CurrentPlayer, CurrentPlayer->RemainingBoxesToMove);
+}
+
+void BryGame::ProcessBoardBoxOnCurrentPlayer() {
+    if (!CurrentPlayer || !CurrentPlayer->CurrentBox) {
+        platform::Log::Error("BryGame.ProcessBoardBoxOnCurrentPlayer: no current player on a box");
+        return;
+    }
+    // Held, so the list stays valid whatever the actions do to the player's position.
+    const std::shared_ptr<BryBoardBox> box = CurrentPlayer->CurrentBox;
+    for (const auto type : box->BoxActions) {
+        if (auto action = MakeTurnActionFromType(type, this))
+            PlayerMadeAction(std::move(action));
+        if (CurrentPlayer) {
+            CurrentPlayer->CheckIfMustWarnMoneyChange();
+            CurrentPlayer->CheckIfMustWarnAddRandomCard();
+        }
+    }
+}
+
+void BryGame::CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette() {
+    if (!CurrentPlayer) {
+        platform::Log::Error(
+            "BryGame.CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette: no current player");
+        return;
+    }
+    for (const auto& p : Players) {
+        if (p.get() == CurrentPlayer)
+            continue;
+        // By index: a card may take another out of an active list while it acts.
+        for (std::size_t i = 0; i < p->ActiveCards.size(); ++i) {
+            const std::shared_ptr<BryCard> card = p->ActiveCards[i];
+            if (card)
+                card->Process(this, CurrentPlayer, BryCard::ProcessMoments::AfterRoulette);
+        }
+    }
+}
+
+void BryGame::PlayerMadeAction(std::unique_ptr<TurnAction> action) {
+    if (!CurrentPlayer)
+        SetTurnToNextPlayer();
+    if (!CurrentPlayer) {
+        platform::Log::Error("CurrentPlayer non existant");
+        return;
+    }
+    CurrentPlayer->MakeAction(std::move(action));
+}
+
+void BryGame::PlayerEndedTurn() {
+    if (!CurrentPlayer)
+        SetTurnToNextPlayer();
+    if (!CurrentPlayer) {
+        platform::Log::Error("BryGame.PlayerEndedTurn: no current player");
+        return;
+    }
+    CurrentPlayer->CalculatePlayerMonetaryValue();
+    CurrentPlayer->PositionInCurrentGame = RankOf(CurrentPlayer);
+    CurrentPlayer->EndTurn();
+    SetTurnToNextPlayer();
+}
+
+void BryGame::SetTurnToNextPlayer() {
+    if (Players.empty()) {
+        platform::Log::Error("BryGame.SetTurnToNextPlayer: the game has no players");
+        return;
+    }
+    const int count = static_cast<int>(Players.size());
+    for (int advance = 0; advance < 10; ++advance) {
+        PlayerPlayingIndex = ((PlayerPlayingIndex + 1) % count + count) % count;
+        CurrentPlayer = Players[PlayerPlayingIndex].get();
+        if (!CurrentPlayer->EndedGame)
+            break;
+    }
+}
+
+float BryGame::WinnerScore(const BryPlayer& p) {
+    return p.Money - p.Debt + (p.House ? p.House->CostMax : 0.0f) +
+           1000.0f * static_cast<float>(p.GetChildCount());
+}
+
+void BryGame::ProcessWinner() {
+    // Every game has a winner, however deep in debt the whole table is; a tie goes to the player
+    // earliest in turn order.
+    float best = -std::numeric_limits<float>::infinity();
+    PlayerWinner = nullptr;
+    for (const auto& p : Players) {
+        const float score = WinnerScore(*p);
+        if (score > best) {
+            best = score;
+            PlayerWinner = p.get();
+        }
+    }
+}
+
+BryPlayer* BryGame::GetWinner() {
+    if (!PlayerWinner)
+        ProcessWinner();
+    return PlayerWinner;
+}
+
+int BryGame::RankOf(const BryPlayer* p) const {
+    int position = 1;
+    bool before = true;
+    for (const auto& other : Players) {
+        if (other.get() == p) {
+            before = false;
+            continue;
+        }
+        if (other->MonetaryValue > p->MonetaryValue || (before && other->MonetaryValue == p->MonetaryValue))
+            ++position;
+    }
+    return position;
+}
+
+std::string BryGame::DebugToString() const {
+    std::string text = "Winner: ";
+    text += PlayerWinner ? PlayerWinner->Name + " (ID " + std::to_string(PlayerWinner->ID) + ")"
+                         : std::string("none");
+    for (const auto& p : Players)
+        text += "\n" + p->DebugToString();
+    return text;
+}

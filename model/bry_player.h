@@ -1,0 +1,175 @@
+#pragma once
+// One player of this game: where its piece stands, its money and debt, its career, house,
+// insurance and shares, its success tokens, its family, and the cards it holds and has played.
+// Every change of money goes through MoneyChange, which covers a negative balance with loans.
+// Changes the player should notice are announced through the program-wide events below.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/bry_board.h"
+#include "model/bry_card.h"
+#include "model/color.h"
+#include "model/core/player.h"
+#include "platform/engine/event.h"
+
+class GameScriptedContent;
+struct HouseData;
+struct ProfessionData;
+
+// A sum of money as whole units ("-12500"), for log and debug lines.
+std::string FormatAmount(float amount);
+
+// A note of something that happened to the player; no rule adds one.
+struct BryHappening {
+    std::string Text;
+    float Value = 0.0f;
+};
+
+class BryPlayer : public BoardGameModel::Player {
+  public:
+    // Interest of a loan: each loan of DebtMoneyAddition adds DebtMoneyAddition x (1 + DebtPercent).
+    static constexpr float DebtPercent = 0.3f;
+    static constexpr float DebtMoneyAddition = 100000.0f;
+    static constexpr int SharesChangeValue = 5000;
+    // Unit value of a success token.
+    static constexpr float SuccessMoneyAddition = 10000.0f;
+    static constexpr float SalaryAddPercentOnPaymentStop = 0.05f;
+    // Debt added by one loan.
+    static constexpr float DebtPerLoan = 130000.0f;
+
+    // The program-wide pool cards are drawn from: the catalogue's pool cards in catalogue order,
+    // the ten PayOnRouletteValue cards first. Drawing one of those removes it for everybody.
+    static inline std::vector<std::shared_ptr<BryCard>> CardsPool;
+    static inline int lengthStartPoolCards = 0;
+    // (player, amount): money changed by amount; debt grew by amount.
+    static inline platform::Event<BryPlayer*, float> MoneyChangedEvent;
+    static inline platform::Event<BryPlayer*, float> DebtAddedEvent;
+    static inline platform::Event<BryPlayer*> SuccessAddedEvent;
+    static inline platform::Event<BryPlayer*, BryCard*> CardAcquiredEvent;
+    static inline platform::Event<BryPlayer*, BryCard*> CardUsedEvent;
+
+    // Fills CardsPool with the catalogue's cards whose IsProgrammedByTheProgrammer is set, in
+    // catalogue order, and records its length.
+    static void FillCardsPool(const GameScriptedContent& content);
+
+    BryPlayer() = default;
+
+    // Sprite name of the face.
+    std::string sprite;
+    // Cash; never negative after a money change.
+    float Money = 0.0f;
+    // Not used.
+    float GrownUpsInCar = 0.0f;
+    std::shared_ptr<BryBoardBox> CurrentBox;
+    // The box after CurrentBox on the main road, as left by the last move.
+    std::shared_ptr<BryBoardBox> NextBox;
+    int LastRouletteVal = 0;
+    int LastMovementCount = 0;
+    // Money just before the last change; the money display rolls from it.
+    float MoneyBeforeChange = 0.0f;
+    // The last positive money change.
+    float LastMoneyAdded = 0.0f;
+    // Steps left when a move stopped at a direction box.
+    int RemainingBoxesToMove = 0;
+    // Way chosen at a direction box; -1 when none.
+    int Decision = -1;
+    Color ColorapplicationIdentifier;
+    bool HasInsurance = false;
+    float InsuranceValue = 10000.0f;
+    bool HasShares = false;
+    // Current value of the shares, held or not; never below 0.
+    float SharesValue = 10000.0f;
+    int SharesGoodChangesCount = 0;
+    int SharesBadChangesCount = 0;
+    bool LastSharesChangeIsPositive = true;
+    std::shared_ptr<ProfessionData> Profession;
+    std::shared_ptr<HouseData> House;
+    // The hand.
+    std::vector<std::shared_ptr<BryCard>> Cards;
+    // Success tokens, each holding its money value.
+    std::vector<int> Successes;
+    // Total owed; never repaid during the game.
+    float Debt = 0.0f;
+    // Not stored: the player has drawn a PayOnRouletteValue card.
+    bool hadPayOnRouletteValueCard = false;
+    bool Married = false;
+    // One entry per child, true for a boy.
+    std::vector<bool> Childs;
+    // Cards played and still in effect.
+    std::vector<std::shared_ptr<BryCard>> ActiveCards;
+    // The last money change took loans; cleared at each turn end.
+    bool DebtAcquired = false;
+    // The road has ended; no more turns.
+    bool EndedGame = false;
+    // Money - Debt + the house's CostMax, refreshed at the end of each of the player's turns.
+    float MonetaryValue = 0.0f;
+    // Rank, counted from 1.
+    int PositionInCurrentGame = 0;
+    // Not stored.
+    std::vector<BryHappening> HappeningsWhileOffline;
+    // Not stored: a salary earned without a notice, announced later; -1 when none.
+    float CachedSalaryToShow = -1.0f;
+    // Not stored: cards drawn without a notice, announced later.
+    std::vector<std::shared_ptr<BryCard>> CachedCardsToShow;
+    // Not stored: redraws in the current AddRandomCard.
+    int antiShowstopperSafeValue = 0;
+
+    // Money.
+    // The single way money changes: a balance below 0 is covered with loans.
+    void MoneyChange(float amount, bool WarnMoneyChange);
+    // Borrows just enough that a payment of amountToCheck (negative) takes no further loan.
+    void AskForCredit(float amountToCheck);
+    // Pays the salary (5 % more when the turn ended on the payday box) and draws a card.
+    void AddSalaryAndCard(bool show, bool endedTurnOnPaymentBox);
+    // Announce a salary and cards earned without a notice.
+    void CheckIfMustWarnMoneyChange();
+    void CheckIfMustWarnAddRandomCard();
+    void CalculatePlayerMonetaryValue();
+    // Money + house + success tokens + held shares - debt.
+    float GetFinalMoneyResult() const;
+
+    // Shares and successes.
+    void ChangeSharesValue(bool up);
+    // One drawn value v (10,000 to 100,000): a negative count adds one token of v, a positive
+    // count that many tokens of v.
+    void AddSuccess(int SuccessCount);
+    // Removes a uniformly chosen token and gives its value; -1 when there is none.
+    int PopRandomSuccess();
+    int GetSuccessesTotalMoney() const;
+
+    // Career, house, family, state.
+    void SetProfession(std::shared_ptr<ProfessionData> p) { Profession = std::move(p); }
+    void SetMarried(bool b) { Married = b; }
+    void SetCurrentBox(std::shared_ptr<BryBoardBox> box) { CurrentBox = std::move(box); }
+    void SetHumanity(bool b) { IsHuman = b; }
+    bool IsHumanPlayer() const { return IsHuman; }
+    void AddChild(bool male) { Childs.push_back(male); }
+    int GetChildCount() const { return static_cast<int>(Childs.size()); }
+    bool IsAvailable() const { return !EndedGame; }
+    void ResetDecision() { Decision = -1; }
+    bool HasDecision() const { return Decision >= 0; }
+    // Files the turn, then clears DebtAcquired and the decision.
+    void EndTurn() override;
+    void AddHappening(const std::string& t, float val) { HappeningsWhileOffline.push_back({t, val}); }
+    void ClearHappenings() { HappeningsWhileOffline.clear(); }
+
+    // Cards in hand.
+    // Draws a card from the pool into the hand.
+    void AddRandomCard(bool show);
+    void AddCard(std::shared_ptr<BryCard> c);
+    // Plays the hand card with that identifier: it becomes active.
+    void UseCard(int cardID);
+    std::shared_ptr<BryCard> GetCard(int cardID) const;
+    std::shared_ptr<BryCard> GetActiveCard(int cardID) const;
+    // The first active card with that action, or null.
+    std::shared_ptr<BryCard> HasCardActiveWith(BryCard::CardActions cardAction) const;
+    void RemoveActiveCard(const BryCard* c);
+    // Removes and gives a uniformly chosen hand card; null when the hand is empty.
+    std::shared_ptr<BryCard> RemoveRandomCard();
+    // The first pool card with that name, or null (logged).
+    static std::shared_ptr<BryCard> GetCardFromPool(const std::string& cName);
+
+    std::string DebugToString() const;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// A turn is the list of the atomic actions a player made in it. An action applies itself to the
+// player who makes it and is kept in that player's turn afterwards.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BoardGameModel {
+
+class Game;
+class Player;
+
+class TurnAction {
+  public:
+    explicit TurnAction(Game* game) : game(game) {}
+    virtual ~TurnAction() = default;
+    TurnAction(const TurnAction&) = delete;
+    TurnAction& operator=(const TurnAction&) = delete;
+
+    // Applies the action to player (and, through the game, to others).
+    virtual void ProccessAction(Player* player) = 0;
+    // One line for debug output.
+    virtual std::string DebugToString() const;
+
+    void SetGame(Game* g) { game = g; }
+    Game* GetGame() const { return game; }
+
+    // Program-wide; set for computer-controlled play, read by no rule.
+    static inline bool isIA = false;
+    static void SetActionAsIAControlled(bool b) { isIA = b; }
+
+  protected:
+    Game* game;
+};
+
+class Turn {
+  public:
+    Turn() = default;
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+    // In the order they were made.
+    std::vector<std::unique_ptr<TurnAction>> TurnActions;
+
+    void AddTurnAction(std::unique_ptr<TurnAction> action);
+    // The action made last, or null for a turn that holds none.
+    TurnAction* GetLastAction() const { return TurnActions.empty() ? nullptr : TurnActions.back().get(); }
+    // Every action's debug text followed by ",".
+    std::string DebugToString() const;
+};
+
+}  // namespace BoardGameModel

@@ -1,0 +1,342 @@
+#include "model/turn_actions.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "model/bry_game.h"
+#include "model/bry_player.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+
+namespace {
+
+// The last action of the player's open turn, or null.
+const BoardGameModel::TurnAction* LastActionOf(const BryPlayer* player) {
+    return player->CurrentTurn ? player->CurrentTurn->GetLastAction() : nullptr;
+}
+
+// The spin made just before, when the action before is exactly a spin.
+const TurnActionDiceRoulette* PrecedingSpin(const BryPlayer* player) {
+    const auto* last = LastActionOf(player);
+    if (!last || typeid(*last) != typeid(TurnActionDiceRoulette))
+        return nullptr;
+    return static_cast<const TurnActionDiceRoulette*>(last);
+}
+
+std::string NameOf(const BryPlayer* p) {
+    return p ? p->Name : std::string("none");
+}
+
+}  // namespace
+
+void BryTurnAction::ProccessAction(BoardGameModel::Player* player) {
+    auto* bryPlayer = dynamic_cast<BryPlayer*>(player);
+    if (!bryPlayer) {
+        platform::Log::Error(DebugToString() + ": the player is not a player of this game; nothing happens");
+        return;
+    }
+    auto* bryGame = dynamic_cast<BryGame*>(game);
+    if (NeedsGame() && !bryGame) {
+        platform::Log::Error(DebugToString() +
+                             ": the action belongs to no game of this kind; nothing happens");
+        return;
+    }
+    Apply(bryPlayer, bryGame);
+}
+
+// ---- TurnActionDiceRoulette ----
+void TurnActionDiceRoulette::Apply(BryPlayer* player, BryGame*) {
+    player->LastRouletteVal = DiceVal;
+}
+std::string TurnActionDiceRoulette::DebugToString() const {
+    return "DiceRoulette " + std::to_string(DiceVal);
+}
+
+// ---- TurnActionMoveLastDiceResult ----
+void TurnActionMoveLastDiceResult::Apply(BryPlayer* player, BryGame* game) {
+    const auto* spin = PrecedingSpin(player);
+    if (!spin)
+        return;
+    // Made through the game, so the player is the current one.
+    player->RemainingBoxesToMove = game->MovePlayer(player, spin->DiceVal);
+}
+std::string TurnActionMoveLastDiceResult::DebugToString() const {
+    return "MoveLastDiceResult";
+}
+
+// ---- TurnActionSelectSomething ----
+void TurnActionSelectSomething::Apply(BryPlayer* player, BryGame*) {
+    player->Decision = selection;
+}
+std::string TurnActionSelectSomething::DebugToString() const {
+    return "SelectSomething " + std::to_string(selection);
+}
+
+// ---- TurnActionSelectProfession ----
+void TurnActionSelectProfession::Apply(BryPlayer* player, BryGame*) {
+    if (!Profession) {
+        platform::Log::Error("TurnActionSelectProfession: no profession given; " + player->Name +
+                             " keeps the career");
+        return;
+    }
+    player->SetProfession(Profession);
+}
+std::string TurnActionSelectProfession::DebugToString() const {
+    return "SelectProfession " + (Profession ? Profession->ID : std::string("none"));
+}
+
+// ---- TurnActionHome ----
+void TurnActionHome::Apply(BryPlayer* player, BryGame*) {
+    if (House) {
+        // A house already owned is replaced without payment for it.
+        player->House = House;
+        player->MoneyChange(-House->CostMin, true);
+        return;
+    }
+    if (!player->House) {
+        platform::Log::Error("TurnActionHome: " + player->Name + " owns no house to sell");
+        return;
+    }
+    const float price = player->House->CostMax;
+    player->MoneyChange(price, true);
+    player->House = nullptr;
+}
+std::string TurnActionHome::DebugToString() const {
+    return "Home " + (House ? House->ID : std::string("sell"));
+}
+
+// ---- TurnActionInsuranceBuy ----
+void TurnActionInsuranceBuy::Apply(BryPlayer* player, BryGame*) {
+    if (player->HasInsurance)
+        return;
+    player->MoneyChange(-player->InsuranceValue, true);
+    player->HasInsurance = true;
+}
+std::string TurnActionInsuranceBuy::DebugToString() const {
+    return "InsuranceBuy";
+}
+
+// ---- TurnActionSharesBuyOrSell ----
+void TurnActionSharesBuyOrSell::Apply(BryPlayer* player, BryGame*) {
+    if (player->HasShares) {
+        player->MoneyChange(player->SharesValue, true);
+        player->HasShares = false;
+    } else {
+        player->MoneyChange(-player->SharesValue, true);
+        player->HasShares = true;
+    }
+}
+std::string TurnActionSharesBuyOrSell::DebugToString() const {
+    return "SharesBuyOrSell";
+}
+
+// ---- TurnActionAskForCredit ----
+void TurnActionAskForCredit::Apply(BryPlayer* player, BryGame*) {
+    player->AskForCredit(amount);
+}
+std::string TurnActionAskForCredit::DebugToString() const {
+    return "AskForCredit " + FormatAmount(amount);
+}
+
+// ---- TurnActionMoneyChange ----
+void TurnActionMoneyChange::Apply(BryPlayer* player, BryGame* game) {
+    if (!player->CurrentBox) {
+        platform::Log::Error("TurnActionMoneyChange: " + player->Name + " stands on no box");
+        return;
+    }
+    const int boxMoney = player->CurrentBox->Money;
+    float change = static_cast<float>(boxMoney);
+    if (auto card = player->HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou)) {
+        if (card->Process(game, player, BryCard::ProcessMoments::OnPayment)) {
+            // Worked out on the whole numbers: with 2 a loss becomes an equal gain and a gain an
+            // equal loss.
+            change = static_cast<float>(static_cast<long long>(boxMoney) *
+                                        (1 - static_cast<long long>(card->FinalVal)));
+        }
+        player->RemoveActiveCard(card.get());
+    }
+    player->MoneyChange(change, true);
+}
+std::string TurnActionMoneyChange::DebugToString() const {
+    return "MoneyChange";
+}
+
+// ---- TurnActionAccidentHappened ----
+void TurnActionAccidentHappened::Apply(BryPlayer* player, BryGame*) {
+    if (player->HasInsurance)
+        return;
+    if (!player->CurrentBox) {
+        platform::Log::Error("TurnActionAccidentHappened: " + player->Name + " stands on no box");
+        return;
+    }
+    player->MoneyChange(static_cast<float>(player->CurrentBox->Money), true);
+}
+std::string TurnActionAccidentHappened::DebugToString() const {
+    return "AccidentHappened";
+}
+
+// ---- TurnActionTaxes ----
+void TurnActionTaxes::Apply(BryPlayer* player, BryGame*) {
+    if (!player->Profession) {
+        // The board gives a career before any taxes box; without one there is nothing to tax.
+        platform::Log::Error("TurnActionTaxes: " + player->Name + " has no profession, so no taxes are due");
+        return;
+    }
+    player->MoneyChange(-player->Profession->Taxes, true);
+}
+std::string TurnActionTaxes::DebugToString() const {
+    return "Taxes";
+}
+
+// ---- TurnActionPayment ----
+void TurnActionPayment::Apply(BryPlayer* player, BryGame*) {
+    player->AddSalaryAndCard(false, true);
+}
+std::string TurnActionPayment::DebugToString() const {
+    return "Payment";
+}
+
+// ---- TurnActionWinSucess ----
+void TurnActionWinSucess::Apply(BryPlayer* player, BryGame*) {
+    for (int i = 0; i < coutToAdd; ++i)
+        player->AddSuccess(-1);
+}
+std::string TurnActionWinSucess::DebugToString() const {
+    return "WinSucess " + std::to_string(coutToAdd);
+}
+
+// ---- TurnActionFamilyGrow ----
+void TurnActionFamilyGrow::Apply(BryPlayer* player, BryGame* game) {
+    const auto* spin = PrecedingSpin(player);
+    if (!spin) {
+        // The family spin is always made just before; without it there is no amount to pay.
+        platform::Log::Error("TurnActionFamilyGrow: the action before it is not a spin; nothing happens");
+        return;
+    }
+    const int value = std::clamp(spin->DiceVal, 1, 10);
+    const float amount = MoneyByDiceResult[value];
+    if (player->Married)
+        player->AddChild(platform::Random::Range(0, 2) == 0);
+    else
+        player->SetMarried(true);
+    // Everybody else pays, those who have ended their game too.
+    for (const auto& other : game->Players) {
+        if (other->ID != player->ID)
+            other->MoneyChange(-amount, false);
+    }
+    player->MoneyChange(amount * static_cast<float>(static_cast<int>(game->Players.size()) - 1), true);
+}
+std::string TurnActionFamilyGrow::DebugToString() const {
+    return "FamilyGrow";
+}
+
+// ---- TurnActionVengeance ----
+void TurnActionVengeance::Apply(BryPlayer* player, BryGame*) {
+    if (!TargetPlayer) {
+        platform::Log::Error("TurnActionVengeance: no target player; nothing happens");
+        return;
+    }
+    const float amount =
+        TargetPlayer->Profession ? TargetPlayer->Profession->Salary : kAmountWithoutProfession;
+    player->MoneyChange(amount, true);
+    TargetPlayer->MoneyChange(-amount, true);
+}
+std::string TurnActionVengeance::DebugToString() const {
+    return "Vengeance on " + NameOf(TargetPlayer);
+}
+
+// ---- TurnActionStoleMoneyFromPlayer ----
+void TurnActionStoleMoneyFromPlayer::Apply(BryPlayer* player, BryGame*) {
+    if (!targetPlayer)
+        return;
+    targetPlayer->MoneyChange(-MoneyAmount, true);
+    player->MoneyChange(MoneyAmount, true);
+}
+std::string TurnActionStoleMoneyFromPlayer::DebugToString() const {
+    return "StoleMoneyFromPlayer " + FormatAmount(MoneyAmount) + " from " + NameOf(targetPlayer);
+}
+
+// ---- TurnActionStoleCardFromPlayer ----
+void TurnActionStoleCardFromPlayer::Apply(BryPlayer* player, BryGame*) {
+    if (!targetPlayer)
+        return;
+    if (targetPlayer->Cards.empty()) {
+        platform::Log::Error("TurnActionStoleCardFromPlayer: " + targetPlayer->Name +
+                             " holds no card to steal");
+        return;
+    }
+    // The card keeps its owner record and its state.
+    player->AddCard(targetPlayer->RemoveRandomCard());
+}
+std::string TurnActionStoleCardFromPlayer::DebugToString() const {
+    return "StoleCardFromPlayer from " + NameOf(targetPlayer);
+}
+
+// ---- TurnActionStoleSuccessFromPlayer ----
+void TurnActionStoleSuccessFromPlayer::Apply(BryPlayer* player, BryGame*) {
+    if (targetPlayer && targetPlayer->PopRandomSuccess() < 0) {
+        platform::Log::Error("TurnActionStoleSuccessFromPlayer: " + targetPlayer->Name +
+                             " has no success to steal");
+        return;
+    }
+    // The thief draws a token of its own; the stolen value is not carried over.
+    player->AddSuccess(-1);
+}
+std::string TurnActionStoleSuccessFromPlayer::DebugToString() const {
+    return "StoleSuccessFromPlayer from " + NameOf(targetPlayer);
+}
+
+// ---- TurnActionUseCard ----
+void TurnActionUseCard::Apply(BryPlayer*, BryGame*) {}
+std::string TurnActionUseCard::DebugToString() const {
+    return "UseCard " + std::to_string(CardIDUsed);
+}
+
+// ---- TurnActionEndGame ----
+void TurnActionEndGame::Apply(BryPlayer* player, BryGame*) {
+    player->EndedGame = true;
+}
+std::string TurnActionEndGame::DebugToString() const {
+    return "EndGame";
+}
+
+// ---- the table from TurnActionTypes ----
+
+namespace {
+
+using Factory = std::unique_ptr<BoardGameModel::TurnAction> (*)(BryGame*);
+
+template <class Action>
+std::unique_ptr<BoardGameModel::TurnAction> Make(BryGame* game) {
+    return std::make_unique<Action>(game);
+}
+
+// Indexed by TurnActionTypes; null where the action needs more than the game.
+constexpr Factory kFactories[BryBoardBox::kTurnActionTypeCount] = {
+    nullptr,                              // DiceRoulette: needs the spinner's number
+    &Make<TurnActionMoveLastDiceResult>,  // MoveLastDiceResult
+    nullptr,                              // SelectSomething: needs the choice
+    nullptr,                              // UseCard: needs the card
+    &Make<TurnActionMoneyChange>,         // MoneyChange
+    &Make<TurnActionWinSucess>,           // WinSucess
+    &Make<TurnActionAccidentHappened>,    // AccidentHappened
+    nullptr,                              // Home: needs the house
+    nullptr,                              // Vengeance: needs the target
+    &Make<TurnActionTaxes>,               // Taxes
+    &Make<TurnActionFamilyGrow>,          // FamilyGrow
+    &Make<TurnActionPayment>,             // Payment
+};
+
+}  // namespace
+
+std::unique_ptr<BoardGameModel::TurnAction> MakeTurnActionFromType(BryBoardBox::TurnActionTypes type,
+                                                                   BryGame* game) {
+    const int value = static_cast<int>(type);
+    if (!BryBoardBox::IsValidTurnActionType(value) || !kFactories[value]) {
+        platform::Log::Error(std::string("MakeTurnActionFromType: the action ") +
+                             BryBoardBox::TurnActionTypeName(type) + " cannot be built from the game alone");
+        return nullptr;
+    }
+    return kFactories[value](game);
+}

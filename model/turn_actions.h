@@ -1,0 +1,256 @@
+#pragma once
+// The twenty turn actions. Each carries its parameters, applies itself to the player who makes
+// it (always a BryPlayer of a BryGame), and is then kept in that player's turn. None can be
+// undone; a missing precondition is logged and the action does nothing.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "model/bry_board.h"
+#include "model/core/turn.h"
+
+class BryGame;
+class BryPlayer;
+struct HouseData;
+struct ProfessionData;
+
+// Shared base: the typed views of the game and of the player.
+class BryTurnAction : public BoardGameModel::TurnAction {
+  public:
+    explicit BryTurnAction(BoardGameModel::Game* game) : TurnAction(game) {}
+    void ProccessAction(BoardGameModel::Player* player) final;
+
+  protected:
+    // The action's effect on the player who makes it; game is the action's game (may be null
+    // for actions that do not need it).
+    virtual void Apply(BryPlayer* player, BryGame* game) = 0;
+    // Actions that reach other players or the board need their game.
+    virtual bool NeedsGame() const { return false; }
+};
+
+// The spinner's number becomes the player's last spin.
+class TurnActionDiceRoulette : public BryTurnAction {
+  public:
+    TurnActionDiceRoulette(BoardGameModel::Game* game, int diceVal) : BryTurnAction(game), DiceVal(diceVal) {}
+    int DiceVal;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// Moves the current player by the spin recorded just before it; anything else before it: nothing.
+class TurnActionMoveLastDiceResult : public BryTurnAction {
+  public:
+    explicit TurnActionMoveLastDiceResult(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+    bool NeedsGame() const override { return true; }
+};
+
+// A way chosen at a direction box or an answer to a dialog.
+class TurnActionSelectSomething : public BryTurnAction {
+  public:
+    TurnActionSelectSomething(BoardGameModel::Game* game, int selection)
+        : BryTurnAction(game), selection(selection) {}
+    int selection;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionSelectProfession : public BryTurnAction {
+  public:
+    TurnActionSelectProfession(BoardGameModel::Game* game, std::shared_ptr<ProfessionData> profession)
+        : BryTurnAction(game), Profession(std::move(profession)) {}
+    std::shared_ptr<ProfessionData> Profession;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// With a house: buys it for its CostMin. Without: sells the owned house for its CostMax.
+class TurnActionHome : public BryTurnAction {
+  public:
+    TurnActionHome(BoardGameModel::Game* game, std::shared_ptr<HouseData> house)
+        : BryTurnAction(game), House(std::move(house)) {}
+    std::shared_ptr<HouseData> House;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionInsuranceBuy : public BryTurnAction {
+  public:
+    explicit TurnActionInsuranceBuy(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// Sells held shares at their value, or buys them.
+class TurnActionSharesBuyOrSell : public BryTurnAction {
+  public:
+    explicit TurnActionSharesBuyOrSell(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionAskForCredit : public BryTurnAction {
+  public:
+    TurnActionAskForCredit(BoardGameModel::Game* game, float amount) : BryTurnAction(game), amount(amount) {}
+    // The payment about to be made: 0 or below.
+    float amount;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// The box's Money, turned around by an active MakeTargetPlayerPayPercentForYou card.
+class TurnActionMoneyChange : public BryTurnAction {
+  public:
+    explicit TurnActionMoneyChange(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// The box's Money unless the player is insured.
+class TurnActionAccidentHappened : public BryTurnAction {
+  public:
+    explicit TurnActionAccidentHappened(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionTaxes : public BryTurnAction {
+  public:
+    explicit TurnActionTaxes(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// Payday on the box itself: salary plus 5 % and a card, announced when the box is processed.
+class TurnActionPayment : public BryTurnAction {
+  public:
+    explicit TurnActionPayment(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionWinSucess : public BryTurnAction {
+  public:
+    explicit TurnActionWinSucess(BoardGameModel::Game* game, int count = 1)
+        : BryTurnAction(game), coutToAdd(count) {}
+    // Tokens to add, each drawn separately.
+    int coutToAdd;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// A wedding, or a child for a married player, paid for by every other player by the spin made
+// just before it.
+class TurnActionFamilyGrow : public BryTurnAction {
+  public:
+    explicit TurnActionFamilyGrow(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    // Indexed by the spin, 0 to 10.
+    static constexpr std::array<float, 11> MoneyByDiceResult = {0,    2000, 2000, 2000, 3000, 3000,
+                                                                3000, 4000, 4000, 4000, 5000};
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+    bool NeedsGame() const override { return true; }
+};
+
+// Takes the target's salary (10,000 without a profession).
+class TurnActionVengeance : public BryTurnAction {
+  public:
+    TurnActionVengeance(BoardGameModel::Game* game, BryPlayer* target)
+        : BryTurnAction(game), TargetPlayer(target) {}
+    BryPlayer* TargetPlayer;
+    static constexpr float kAmountWithoutProfession = 10000.0f;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionStoleMoneyFromPlayer : public BryTurnAction {
+  public:
+    TurnActionStoleMoneyFromPlayer(BoardGameModel::Game* game, BryPlayer* target, float amount)
+        : BryTurnAction(game), targetPlayer(target), MoneyAmount(amount) {}
+    BryPlayer* targetPlayer;
+    float MoneyAmount;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionStoleCardFromPlayer : public BryTurnAction {
+  public:
+    TurnActionStoleCardFromPlayer(BoardGameModel::Game* game, BryPlayer* target)
+        : BryTurnAction(game), targetPlayer(target) {}
+    BryPlayer* targetPlayer;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// Removes a token from the target and gives the player a newly drawn one.
+class TurnActionStoleSuccessFromPlayer : public BryTurnAction {
+  public:
+    TurnActionStoleSuccessFromPlayer(BoardGameModel::Game* game, BryPlayer* target)
+        : BryTurnAction(game), targetPlayer(target) {}
+    BryPlayer* targetPlayer;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// Records that a card was played.
+class TurnActionUseCard : public BryTurnAction {
+  public:
+    TurnActionUseCard(BoardGameModel::Game* game, int cardID) : BryTurnAction(game), CardIDUsed(cardID) {}
+    int CardIDUsed;
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+class TurnActionEndGame : public BryTurnAction {
+  public:
+    explicit TurnActionEndGame(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    std::string DebugToString() const override;
+
+  protected:
+    void Apply(BryPlayer* player, BryGame* game) override;
+};
+
+// The action a box's list names, built from the game alone; null (logged) for the types that
+// need more than the game (a value, a card, a house or a target).
+std::unique_ptr<BoardGameModel::TurnAction> MakeTurnActionFromType(BryBoardBox::TurnActionTypes type,
+                                                                   BryGame* game);
