@@ -71,6 +71,40 @@ const std::vector<OptionRow>& Table() {
              o.assetsDir = v;
              return std::string();
          }},
+        {"--window", "WxH", "the window's size in pixels (default 1280x720)",
+         [](Options& o, const std::string& v) {
+             const auto x = v.find('x');
+             int w = 0, h = 0;
+             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+                 w < 64 || h < 64 || w > 16384 || h > 16384)
+                 return std::string("--window needs a size like 1280x720 (64 to 16384 each way), not '") + v +
+                        "'";
+             o.windowWidth = w;
+             o.windowHeight = h;
+             return std::string();
+         }},
+        {"--screenshot", "FILE", "write the last frame as a PNG (after --frames N, default 60) and exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty())
+                 return std::string("--screenshot needs a file name");
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--bench-frames", "N", "run N frames and print the frame-time figures",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!ParseInt(v, n) || n < 1)
+                 return std::string("--bench-frames needs a whole number above 0, not '") + v + "'";
+             o.benchFrames = n;
+             return std::string();
+         }},
+        {"--scene", "NAME", "the scene to start in (e.g. showcase)",
+         [](Options& o, const std::string& v) {
+             if (v.empty())
+                 return std::string("--scene needs a scene name");
+             o.scene = v;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

@@ -17,6 +17,11 @@ struct Options {
     std::string dataDir;    // empty: the XDG data directory
     std::string assetsDir;  // empty: found next to the executable
     std::string logLevel = "info";
+    int windowWidth = 1280;  // --window WxH
+    int windowHeight = 720;
+    std::string screenshot;  // empty: none; else the PNG written from the last frame
+    long benchFrames = 0;    // above 0: time that many frames and print the figures
+    std::string scene;       // empty: the first scene of the game
 };
 
 struct ParseResult {

@@ -1,6 +1,7 @@
 // caminhos: the game's executable. Reads the command line, finds the assets and the data
 // directory, opens the preference store, and runs the engine with the scenes of the game.
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -9,8 +10,12 @@
 
 #include "app/command_line.h"
 #include "app/paths.h"
+#include "app/run_loop.h"
 #include "app/scenes.h"
+#include "debug/showcase/showcase.h"
 #include "platform/backend/null/null_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
@@ -18,6 +23,7 @@
 #include "platform/engine/resources.h"
 
 int main(int argc, char** argv) {
+    const auto startTime = std::chrono::steady_clock::now();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseCommandLine(arguments);
     if (!parsed.ok()) {
@@ -58,19 +64,52 @@ int main(int argc, char** argv) {
     platform::Log::Info("Preference store: " + platform::PlayerPrefs::FilePath());
 
     std::unique_ptr<platform::Backend> backend;
-    if (!options.headless) {
-        std::cout << "caminhos: no window backend in this build yet; running headless\n";
+    platform::SdlBackend* window = nullptr;
+    if (options.headless) {
+        if (!options.screenshot.empty()) {
+            std::cerr << "caminhos: --screenshot needs a window; leave out --headless\n";
+            platform::PlayerPrefs::Close();
+            return 2;
+        }
+        platform::InstallSdlServices();  // real text measurement and images, without a window
+        backend = std::make_unique<platform::NullBackend>();
+    } else {
+        platform::WindowSettings settings;
+        settings.size = {options.windowWidth, options.windowHeight};
+        settings.vsync = options.benchFrames == 0;  // the figures measure the work, not the display
+        std::string error;
+        auto sdl = platform::SdlBackend::Create(settings, error);
+        if (!sdl) {
+            std::cerr << "caminhos: " << error << "\n";
+            platform::PlayerPrefs::Close();
+            return 1;
+        }
+        window = sdl.get();
+        backend = std::move(sdl);
     }
-    backend = std::make_unique<platform::NullBackend>();
 
-    long frames = 0;
+    app::RunResult run;
     {
         platform::Engine engine(std::move(backend));
         app::RegisterScenes();
-        app::StartFirstScene();
-        frames = engine.Run(options.frames);
+        debug::RegisterShowcaseScene();
+        if (!options.scene.empty()) {
+            if (!platform::SceneManager::IsRegistered(options.scene)) {
+                std::cerr << "caminhos: there is no scene named '" << options.scene << "'\n";
+                platform::PlayerPrefs::Close();
+                return 2;
+            }
+            platform::SceneManager::LoadScene(options.scene);
+        } else {
+            app::StartFirstScene();
+        }
+        run = app::RunFrames(engine, options, window, startTime);
     }
     platform::PlayerPrefs::Close();
-    platform::Log::Info("Ran " + std::to_string(frames) + " frames");
+    platform::Log::Info("Ran " + std::to_string(run.frames) + " frames");
+    if (run.screenshotFailed) {
+        std::cerr << "caminhos: the screenshot '" << options.screenshot << "' could not be written\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,66 @@
+#include "app/run_loop.h"
+
+#include <iostream>
+#include <vector>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine/log.h"
+#include "platform/render/frame_stats.h"
+
+namespace app {
+
+RunResult RunFrames(platform::Engine& engine, const Options& options, platform::SdlBackend* window,
+                    std::chrono::steady_clock::time_point start) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+
+    long limit = options.benchFrames > 0 ? options.benchFrames : options.frames;
+    if (!options.screenshot.empty() && limit == 0)
+        limit = 60;
+
+    RunResult result;
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<std::size_t>(limit > 0 ? limit : 1024));
+    double firstFrameMs = 0.0;
+    platform::Backend& backend = engine.GetBackend();
+    double last = backend.Now();
+    Clock::time_point previousEnd = Clock::now();
+    while (!engine.QuitRequested()) {
+        if (window && !options.screenshot.empty() && limit > 0 && result.frames == limit - 1)
+            window->RequestScreenshot(options.screenshot);
+        float dt = platform::Engine::kDefaultFrameTime;
+        if (backend.RealTime()) {
+            const double now = backend.Now();
+            // The first frame's time is one ordinary frame, not the start-up.
+            dt = result.frames == 0 ? platform::Engine::kDefaultFrameTime : static_cast<float>(now - last);
+            last = now;
+        }
+        engine.Frame(dt);
+        const Clock::time_point end = Clock::now();
+        if (result.frames == 0)
+            firstFrameMs = ms(end - start);
+        else
+            frameMs.push_back(ms(end - previousEnd));
+        previousEnd = end;
+        ++result.frames;
+        if (limit > 0 && result.frames >= limit)
+            break;
+    }
+    engine.NotifyApplicationQuit();
+
+    if (window && !options.screenshot.empty() && !window->ScreenshotWritten())
+        result.screenshotFailed = true;
+    if (options.benchFrames > 0) {
+        const platform::FrameStats stats = platform::FrameStats::FromTimes(frameMs);
+        std::cout << "bench: " << stats.Describe() << "\n";
+        char line[120];
+        std::snprintf(line, sizeof(line), "bench: first frame %.1f ms after start", firstFrameMs);
+        std::cout << line << "\n";
+        if (window)
+            std::cout << "bench: " << window->DrawableSize().x << "x" << window->DrawableSize().y << " on "
+                      << window->RendererName() << "\n";
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,653 @@
+#include "platform/backend/sdl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/canvas_draw.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/render_list.h"
+#include "platform/render/renderer.h"
+
+namespace platform {
+namespace {
+
+const char* kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vUv = aUv;
+}
+)";
+
+const char* kWorldFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec2 uUvOffset;
+uniform vec2 uUvScale;
+uniform int uLit;
+uniform int uVertexColors;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+    vec2 uv = vUv * uUvScale + uUvOffset;
+    // Mesh uvs have v up; texture rows are stored from the top.
+    vec4 color = texture(uTexture, vec2(uv.x, 1.0 - uv.y)) * uColor;
+    if (uVertexColors == 1) color *= vColor;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        color.rgb *= uAmbient + uLightColor * diffuse;
+    }
+    if (color.a <= 0.002) discard;
+    fragColor = color;
+}
+)";
+
+const char* kCanvasVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+const char* kCanvasFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+// Handles of destroyed textures and meshes, freed at the start of the next frame (the release
+// hooks may run anywhere, the context is only sure to be current while drawing).
+struct Released {
+    std::mutex mutex;
+    std::vector<GLuint> textures;
+    std::vector<GLuint> vertexArrays;
+    std::vector<GLuint> buffers;
+};
+Released& ReleasedHandles() {
+    static Released released;
+    return released;
+}
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs)
+        return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+glm::vec4 ToVec(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+void SetWorldLayout() {
+    using V = glm::vec3;
+    const GLsizei stride = sizeof(float) * 12;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(V)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(V)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(2 * sizeof(V) + sizeof(glm::vec4)));
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    Shutdown();
+}
+
+bool GlRenderer::Init(std::string& error) {
+    worldProgram_ = Link(kWorldVertex, kWorldFragment, error);
+    if (!worldProgram_)
+        return false;
+    canvasProgram_ = Link(kCanvasVertex, kCanvasFragment, error);
+    if (!canvasProgram_)
+        return false;
+
+    world_.model = glGetUniformLocation(worldProgram_, "uModel");
+    world_.viewProj = glGetUniformLocation(worldProgram_, "uViewProj");
+    world_.normalMatrix = glGetUniformLocation(worldProgram_, "uNormalMatrix");
+    world_.color = glGetUniformLocation(worldProgram_, "uColor");
+    world_.uvOffset = glGetUniformLocation(worldProgram_, "uUvOffset");
+    world_.uvScale = glGetUniformLocation(worldProgram_, "uUvScale");
+    world_.lit = glGetUniformLocation(worldProgram_, "uLit");
+    world_.lightDir = glGetUniformLocation(worldProgram_, "uLightDir");
+    world_.lightColor = glGetUniformLocation(worldProgram_, "uLightColor");
+    world_.ambient = glGetUniformLocation(worldProgram_, "uAmbient");
+    world_.vertexColors = glGetUniformLocation(worldProgram_, "uVertexColors");
+    world_.texture = glGetUniformLocation(worldProgram_, "uTexture");
+    canvas_.screen = glGetUniformLocation(canvasProgram_, "uScreen");
+    canvas_.texture = glGetUniformLocation(canvasProgram_, "uTexture");
+
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    SetWorldLayout();
+
+    glGenVertexArrays(1, &canvasVao_);
+    glGenBuffers(1, &canvasVbo_);
+    glGenBuffers(1, &canvasIbo_);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
+    const GLsizei stride = sizeof(CanvasVertexGl);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(sizeof(glm::vec2)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(glm::vec2)));
+    glBindVertexArray(0);
+
+    Texture::SetGpuReleaseHook([](std::uint32_t handle) {
+        auto& released = ReleasedHandles();
+        std::lock_guard lock(released.mutex);
+        released.textures.push_back(handle);
+    });
+    Mesh::SetGpuReleaseHook([](std::uint32_t vao, std::uint32_t vbo, std::uint32_t ibo) {
+        auto& released = ReleasedHandles();
+        std::lock_guard lock(released.mutex);
+        if (vao)
+            released.vertexArrays.push_back(vao);
+        if (vbo)
+            released.buffers.push_back(vbo);
+        if (ibo)
+            released.buffers.push_back(ibo);
+    });
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready_)
+        return;
+    ready_ = false;
+    // Textures and meshes that outlive the context must not reach for it.
+    Texture::SetGpuReleaseHook(nullptr);
+    Mesh::SetGpuReleaseHook(nullptr);
+    FreeReleased();
+    glDeleteProgram(worldProgram_);
+    glDeleteProgram(canvasProgram_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteVertexArrays(1, &canvasVao_);
+    glDeleteBuffers(1, &canvasVbo_);
+    glDeleteBuffers(1, &canvasIbo_);
+}
+
+void GlRenderer::FreeReleased() {
+    auto& released = ReleasedHandles();
+    std::lock_guard lock(released.mutex);
+    if (!released.textures.empty())
+        glDeleteTextures(static_cast<GLsizei>(released.textures.size()), released.textures.data());
+    if (!released.vertexArrays.empty())
+        glDeleteVertexArrays(static_cast<GLsizei>(released.vertexArrays.size()),
+                             released.vertexArrays.data());
+    if (!released.buffers.empty())
+        glDeleteBuffers(static_cast<GLsizei>(released.buffers.size()), released.buffers.data());
+    released.textures.clear();
+    released.vertexArrays.clear();
+    released.buffers.clear();
+}
+
+std::uint32_t GlRenderer::TextureHandle(Texture* texture) {
+    if (!texture)
+        texture = Texture::White().get();
+    if (texture->gpuHandle && texture->gpuVersion == texture->Version())
+        return texture->gpuHandle;
+    if (!texture->gpuHandle) {
+        GLuint handle = 0;
+        glGenTextures(1, &handle);
+        texture->gpuHandle = handle;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->gpuHandle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->Pixels().data());
+    const GLint filter = texture->Filter() == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture->Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    texture->gpuVersion = texture->Version();
+    return texture->gpuHandle;
+}
+
+void GlRenderer::UploadMesh(Mesh& mesh) {
+    if (mesh.gpuVertexArray && mesh.gpuVersion == mesh.Version())
+        return;
+    std::string reason;
+    if (!mesh.IsValid(&reason)) {
+        if (mesh.gpuVersion != mesh.Version())
+            Log::Error("Mesh '" + mesh.name + "' can't be drawn: " + reason);
+        mesh.gpuVersion = mesh.Version();
+        mesh.gpuIndexCount = 0;
+        return;
+    }
+    if (!mesh.gpuVertexArray) {
+        glGenVertexArrays(1, &mesh.gpuVertexArray);
+        glGenBuffers(1, &mesh.gpuVertexBuffer);
+        glGenBuffers(1, &mesh.gpuIndexBuffer);
+        glBindVertexArray(mesh.gpuVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIndexBuffer);
+        SetWorldLayout();
+    }
+    std::vector<WorldVertex> vertices(mesh.vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].position = mesh.vertices[i];
+        vertices[i].normal = mesh.normals.empty() ? glm::vec3(0, 1, 0) : mesh.normals[i];
+        vertices[i].color = mesh.colors.empty() ? glm::vec4(1.0f) : ToVec(mesh.colors[i]);
+        vertices[i].uv = mesh.uv.empty() ? glm::vec2(0.0f) : mesh.uv[i];
+    }
+    glBindVertexArray(mesh.gpuVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(WorldVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    std::vector<GLuint> indices(mesh.triangles.begin(), mesh.triangles.end());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
+    mesh.gpuIndexCount = static_cast<int>(indices.size());
+    mesh.gpuVersion = mesh.Version();
+}
+
+void GlRenderer::SetTextureUniforms(Texture* texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
+}
+
+void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
+    if (!ready_)
+        return;
+    drawCalls_ = 0;
+    FreeReleased();
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<Camera*> cameras;
+    for (Camera* camera : RenderList<Camera>::All()) {
+        if (camera->IsActiveAndEnabled())
+            cameras.push_back(camera);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : cameras)
+        DrawCamera(*camera, size);
+    DrawCanvas(size);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
+    if (camera.clearFlags == CameraClear::SolidColor) {
+        const Color& c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == CameraClear::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::mat4 view = camera.ViewMatrix();
+    const glm::mat4 viewProj = camera.ProjectionMatrix(camera.Aspect(glm::vec2(size))) * view;
+    const glm::vec3 eye = camera.GetTransform().Position();
+    const glm::vec3 forward = camera.GetTransform().Forward();
+
+    glUseProgram(worldProgram_);
+    glUniformMatrix4fv(world_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(world_.texture, 0);
+    Light* light = Light::Main();
+    const glm::vec3 lightDir = light ? glm::normalize(light->Direction()) : glm::vec3(0, -1, 0);
+    const glm::vec3 lightColor =
+        light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity
+              : glm::vec3(0.0f);
+    const Color& ambient = Light::ambientColor;
+    glUniform3fv(world_.lightDir, 1, &lightDir[0]);
+    glUniform3f(world_.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(world_.ambient, ambient.r, ambient.g, ambient.b);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    // Seen from the front, a triangle of this left-handed world turns clockwise on the screen.
+    glFrontFace(GL_CW);
+
+    auto setMaterial = [&](const Material* material, bool forceUnlit) {
+        static const Material plain;
+        if (!material)
+            material = &plain;
+        const glm::vec4 color = ToVec(material->color);
+        glUniform4fv(world_.color, 1, &color[0]);
+        glUniform2f(world_.uvOffset, material->mainTextureOffset.x, material->mainTextureOffset.y);
+        glUniform2f(world_.uvScale, material->mainTextureScale.x, material->mainTextureScale.y);
+        glUniform1i(world_.lit, material->lit && !forceUnlit ? 1 : 0);
+        glUniform1i(world_.vertexColors, material->vertexColors ? 1 : 0);
+        SetTextureUniforms(material->mainTexture.get());
+    };
+
+    // Something transparent to draw after the opaque pass, far to near.
+    struct Deferred {
+        float distance;
+        int order;
+        MeshRenderer* mesh = nullptr;
+        SpriteRenderer* sprite = nullptr;
+        ParticleSystem* particles = nullptr;
+    };
+    std::vector<Deferred> transparent;
+
+    // Opaque meshes.
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (MeshRenderer* renderer : RenderList<MeshRenderer>::All()) {
+        if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
+            continue;
+        const Material* material = renderer->SharedMaterial().get();
+        if (material && material->IsTransparent()) {
+            const glm::vec3 p = renderer->GetTransform().Position();
+            transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, renderer});
+            continue;
+        }
+        Mesh& mesh = *renderer->GetMesh();
+        UploadMesh(mesh);
+        if (mesh.gpuIndexCount == 0)
+            continue;
+        const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(world_.model, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        setMaterial(material, false);
+        glBindVertexArray(mesh.gpuVertexArray);
+        glDrawElements(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+
+    for (SpriteRenderer* renderer : RenderList<SpriteRenderer>::All()) {
+        if (renderer->IsActiveAndEnabled() && renderer->sprite) {
+            const glm::vec3 p = renderer->GetTransform().Position();
+            transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, renderer});
+        }
+    }
+    for (ParticleSystem* system : RenderList<ParticleSystem>::All()) {
+        if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) {
+            const glm::vec3 p = system->GetTransform().Position();
+            transparent.push_back(
+                {glm::dot(p - eye, forward), system->sortingOrder, nullptr, nullptr, system});
+        }
+    }
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return a.distance > b.distance;
+    });
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 identity3(1.0f);
+    const glm::vec3 cameraRight = camera.GetTransform().Right();
+    const glm::vec3 cameraUp = camera.GetTransform().Up();
+
+    auto drawDynamic = [&](GLsizei count) {
+        glBindVertexArray(dynamicVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldScratch_.size() * sizeof(WorldVertex)),
+                     worldScratch_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+        ++drawCalls_;
+    };
+    auto pushQuad = [&](const glm::vec3 corners[4], const glm::vec2 uvs[4], const glm::vec4& color) {
+        static const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order)
+            worldScratch_.push_back({corners[k], {0, 0, -1}, color, uvs[k]});
+    };
+
+    for (const Deferred& item : transparent) {
+        if (item.mesh) {
+            Mesh& mesh = *item.mesh->GetMesh();
+            UploadMesh(mesh);
+            if (mesh.gpuIndexCount == 0)
+                continue;
+            const glm::mat4 model = item.mesh->GetTransform().LocalToWorldMatrix();
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &model[0][0]);
+            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+            setMaterial(item.mesh->SharedMaterial().get(), false);
+            glBindVertexArray(mesh.gpuVertexArray);
+            glDrawElements(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        } else if (item.sprite) {
+            SpriteRenderer& renderer = *item.sprite;
+            const Sprite& sprite = *renderer.sprite;
+            const glm::vec2 worldSize = renderer.WorldSize();
+            const glm::vec2 low = -sprite.pivot * worldSize;
+            const glm::vec2 high = low + worldSize;
+            const Transform& transform = renderer.GetTransform();
+            const glm::vec3 corners[4] = {
+                transform.TransformPoint({low.x, low.y, 0}), transform.TransformPoint({high.x, low.y, 0}),
+                transform.TransformPoint({high.x, high.y, 0}), transform.TransformPoint({low.x, high.y, 0})};
+            // Sprite uvs run from the top; the world shader expects v up.
+            glm::vec2 uvMin = sprite.UvMin(), uvMax = sprite.UvMax();
+            float u0 = uvMin.x, u1 = uvMax.x, vBottom = 1.0f - uvMax.y, vTop = 1.0f - uvMin.y;
+            if (renderer.flipX)
+                std::swap(u0, u1);
+            if (renderer.flipY)
+                std::swap(vBottom, vTop);
+            const glm::vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+            worldScratch_.clear();
+            const Material* material = renderer.SharedMaterial().get();
+            const Color tint = renderer.color * (material ? material->color : Color::White());
+            pushQuad(corners, uvs, ToVec(tint));
+            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &identity[0][0]);
+            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
+            const glm::vec4 white(1.0f);
+            glUniform4fv(world_.color, 1, &white[0]);
+            glUniform2f(world_.uvOffset, 0, 0);
+            glUniform2f(world_.uvScale, 1, 1);
+            glUniform1i(world_.lit, 0);
+            glUniform1i(world_.vertexColors, 1);
+            SetTextureUniforms(sprite.texture.get());
+            drawDynamic(6);
+        } else if (item.particles) {
+            ParticleSystem& system = *item.particles;
+            worldScratch_.clear();
+            const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& particle : system.Particles()) {
+                const float t = std::clamp(particle.age / particle.lifetime, 0.0f, 1.0f);
+                const Color color = Color::Lerp(system.startColor, system.endColor, t);
+                const float half = particle.size * (1.0f + (system.endSizeFactor - 1.0f) * t) * 0.5f;
+                const glm::vec3 r = cameraRight * half, u = cameraUp * half;
+                const glm::vec3 corners[4] = {particle.position - r - u, particle.position + r - u,
+                                              particle.position + r + u, particle.position - r + u};
+                pushQuad(corners, uvs, ToVec(color));
+            }
+            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &identity[0][0]);
+            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
+            const Material* material = system.SharedMaterial().get();
+            const glm::vec4 tint = material ? ToVec(material->color) : glm::vec4(1.0f);
+            glUniform4fv(world_.color, 1, &tint[0]);
+            glUniform2f(world_.uvOffset, 0, 0);
+            glUniform2f(world_.uvScale, 1, 1);
+            glUniform1i(world_.lit, 0);
+            glUniform1i(world_.vertexColors, 1);
+            SetTextureUniforms(system.texture ? system.texture.get()
+                                              : ParticleSystem::DefaultTexture().get());
+            if (system.blend == ParticleSystem::Blend::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            drawDynamic(static_cast<GLsizei>(worldScratch_.size()));
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawCanvas(glm::ivec2 size) {
+    if (!Engine::HasCurrent())
+        return;
+    auto* subsystem = Engine::Current().GetSubsystem<CanvasDrawSubsystem>();
+    if (!subsystem || subsystem->list.Empty())
+        return;
+    const auto& quads = subsystem->list.Quads();
+
+    canvasScratch_.clear();
+    canvasScratch_.reserve(quads.size() * 4);
+    for (const CanvasQuad& quad : quads) {
+        for (const CanvasVertex& v : quad.corners)
+            canvasScratch_.push_back({v.position, v.uv, ToVec(v.color)});
+    }
+    glUseProgram(canvasProgram_);
+    glUniform2f(canvas_.screen, static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1i(canvas_.texture, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasScratch_.size() * sizeof(CanvasVertexGl)),
+                 canvasScratch_.data(), GL_STREAM_DRAW);
+    if (canvasIndexCapacity_ < quads.size()) {
+        canvasIndexCapacity_ = std::max<std::size_t>(quads.size(), canvasIndexCapacity_ * 2);
+        std::vector<GLuint> indices;
+        indices.reserve(canvasIndexCapacity_ * 6);
+        for (std::size_t q = 0; q < canvasIndexCapacity_; ++q) {
+            const GLuint b = static_cast<GLuint>(q * 4);
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+
+    // Consecutive quads with the same texture and clip are drawn together.
+    std::size_t start = 0;
+    while (start < quads.size()) {
+        const CanvasQuad& first = quads[start];
+        std::size_t end = start + 1;
+        auto sameClip = [](const std::optional<ClipRect>& a, const std::optional<ClipRect>& b) {
+            if (a.has_value() != b.has_value())
+                return false;
+            return !a || (a->min == b->min && a->max == b->max);
+        };
+        while (end < quads.size() && quads[end].texture == first.texture &&
+               sameClip(quads[end].clip, first.clip))
+            ++end;
+        if (first.clip) {
+            if (first.clip->IsEmpty()) {
+                start = end;
+                continue;
+            }
+            glEnable(GL_SCISSOR_TEST);
+            const int x = static_cast<int>(std::floor(first.clip->min.x));
+            const int y = static_cast<int>(std::floor(size.y - first.clip->max.y));
+            const int w = static_cast<int>(std::ceil(first.clip->max.x - first.clip->min.x));
+            const int h = static_cast<int>(std::ceil(first.clip->max.y - first.clip->min.y));
+            glScissor(x, y, std::max(w, 0), std::max(h, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        SetTextureUniforms(first.texture.get());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
+        ++drawCalls_;
+        start = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+bool GlRenderer::ReadPixels(glm::ivec2 size, std::vector<std::uint8_t>& rgba) const {
+    if (!ready_ || size.x <= 0 || size.y <= 0)
+        return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(size.x) * size.y * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(raw.data() + (size.y - 1 - y) * row, row, rgba.data() + y * row);
+    // The window is opaque: alpha left by blending is not part of the picture.
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,285 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "platform/backend/sdl/gl_renderer.h"
+#include "platform/backend/sdl/sdl_services.h"
+#include "platform/engine/log.h"
+#include "platform/input/input.h"
+#include "platform/render/image_codec.h"
+
+namespace platform {
+namespace {
+
+Key TranslateKey(SDL_Keycode code) {
+    if (code >= 32 && code < 127)
+        return KeyFromChar(static_cast<char>(code));
+    switch (code) {
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_RETURN:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftControl;
+        case SDLK_RCTRL:
+            return Key::RightControl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        case SDLK_KP_ENTER:
+            return Key::KeypadEnter;
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F6:
+            return Key::F6;
+        case SDLK_F7:
+            return Key::F7;
+        case SDLK_F8:
+            return Key::F8;
+        case SDLK_F9:
+            return Key::F9;
+        case SDLK_F10:
+            return Key::F10;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_F12:
+            return Key::F12;
+        default:
+            return Key::Unknown;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, std::string& error) {
+    // Without a display SDL would pick a "dummy" or "offscreen" video driver on its own; a window
+    // nobody sees is not what was asked for.
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if ((!display || !*display) && (!wayland || !*wayland) && (!forced || !*forced)) {
+        error = "no display (DISPLAY is not set); run with --headless, or under xvfb-run";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->windowHandle_ =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.size.x, settings.size.y, flags);
+    if (!backend->windowHandle_) {
+        error = std::string("the window can't be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    backend->context_ = SDL_GL_CreateContext(backend->windowHandle_);
+    if (!backend->context_) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(backend->windowHandle_, backend->context_);
+    backend->SetVsync(settings.vsync);
+    if (const GLubyte* name = glGetString(GL_RENDERER))
+        backend->rendererName_ = reinterpret_cast<const char*>(name);
+
+    backend->renderer_ = std::make_unique<GlRenderer>();
+    if (!backend->renderer_->Init(error)) {
+        error = "the renderer can't start: " + error;
+        return nullptr;
+    }
+    InstallSdlServices();
+    if (settings.audio)
+        backend->audioOpen_ = OpenSdlAudio();
+    SDL_StopTextInput();
+    backend->RefreshSizes();
+    Log::Info("Window " + std::to_string(backend->window_.x) + "x" + std::to_string(backend->window_.y) +
+              " (drawable " + std::to_string(backend->drawable_.x) + "x" +
+              std::to_string(backend->drawable_.y) + "), OpenGL renderer: " + backend->rendererName_);
+    return backend;
+}
+
+SdlBackend::~SdlBackend() {
+    if (renderer_ && context_) {
+        SDL_GL_MakeCurrent(windowHandle_, context_);
+        renderer_->Shutdown();
+    }
+    renderer_.reset();
+    if (audioOpen_)
+        CloseSdlAudio();
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (windowHandle_)
+        SDL_DestroyWindow(windowHandle_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+double SdlBackend::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlBackend::SetVsync(bool vsync) {
+    // Adaptive vsync first, plain vsync next; a driver that has neither runs free.
+    if (vsync) {
+        if (SDL_GL_SetSwapInterval(-1) != 0)
+            SDL_GL_SetSwapInterval(1);
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
+void SdlBackend::SetFullScreen(bool fullScreen) {
+    SDL_SetWindowFullscreen(windowHandle_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSizes();
+}
+
+bool SdlBackend::IsFullScreen() const {
+    return (SDL_GetWindowFlags(windowHandle_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlBackend::RefreshSizes() {
+    SDL_GetWindowSize(windowHandle_, &window_.x, &window_.y);
+    SDL_GL_GetDrawableSize(windowHandle_, &drawable_.x, &drawable_.y);
+}
+
+void SdlBackend::PollInput(Engine& /*engine*/) {
+    InputSystem& input = Input::System();
+    RefreshSizes();
+    // Window coordinates to the drawable's pixels (they differ on high-DPI screens).
+    const glm::vec2 scale =
+        window_.x > 0 && window_.y > 0 ? glm::vec2(drawable_) / glm::vec2(window_) : glm::vec2(1.0f);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input.ReleaseAll();
+                else if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    quit_ = true;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
+                    SetFullScreen(!IsFullScreen());
+                input.KeyDown(TranslateKey(event.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                input.KeyUp(TranslateKey(event.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT:
+                input.TextTyped(event.text.text);
+                break;
+            case SDL_MOUSEMOTION:
+                input.PointerMove(glm::vec2(event.motion.x, event.motion.y) * scale);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    input.PointerDown(glm::vec2(event.button.x, event.button.y) * scale);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    input.PointerUp(glm::vec2(event.button.x, event.button.y) * scale);
+                break;
+            case SDL_MOUSEWHEEL: {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                input.Wheel(glm::vec2(event.wheel.preciseX, event.wheel.preciseY) * flip);
+                break;
+            }
+            default:
+                break;  // touches arrive as mouse events too (SDL's default)
+        }
+    }
+    RefreshSizes();
+    input.SetScreenSize(drawable_);
+    if (input.TextInputWanted() != textInputOn_) {
+        textInputOn_ = input.TextInputWanted();
+        if (textInputOn_)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+void SdlBackend::Render(Engine& engine) {
+    renderer_->Render(engine, drawable_);
+    if (!screenshotPath_.empty()) {
+        std::vector<std::uint8_t> rgba;
+        std::string error;
+        ImageCodec* codec = GetImageCodec();
+        if (renderer_->ReadPixels(drawable_, rgba) && codec &&
+            codec->WritePng(screenshotPath_, drawable_.x, drawable_.y, rgba.data(), error)) {
+            screenshotWritten_ = true;
+            Log::Info("Screenshot written to " + screenshotPath_);
+        } else {
+            Log::Error("Screenshot '" + screenshotPath_ + "' can't be written: " +
+                       (error.empty() ? std::string("no image codec or no frame") : error));
+        }
+        screenshotPath_.clear();
+    }
+    SDL_GL_SwapWindow(windowHandle_);
+}
+
+bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size) {
+    size = drawable_;
+    return renderer_->ReadPixels(drawable_, rgba);
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// The window backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), input
+// from its events, the renderer, and sound through SDL2_mixer.
+//
+// The window is resizable, high-DPI aware (sizes and pointer positions are the drawable's pixels),
+// F11 switches full screen, closing it quits. Frames are timed by the real clock.
+//
+//   std::string error;
+//   auto backend = platform::SdlBackend::Create({1280, 720}, error);   // null when no display
+//   platform::Engine engine(std::move(backend));
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/engine/engine.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class GlRenderer;
+
+struct WindowSettings {
+    glm::ivec2 size{1280, 720};
+    std::string title = "Caminhos";
+    bool vsync = true;
+    bool fullScreen = false;
+    bool audio = true;  // open the sound device (a missing one is logged, not fatal)
+};
+
+class SdlBackend : public Backend {
+  public:
+    // Null, with `error` set, when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<SdlBackend> Create(const WindowSettings& settings, std::string& error);
+    ~SdlBackend() override;
+
+    const char* Name() const override { return "sdl"; }
+    double Now() const override;
+    void PollInput(Engine& engine) override;
+    void Render(Engine& engine) override;
+    bool QuitRequested() const override { return quit_; }
+    bool RealTime() const override { return true; }
+
+    // Saves the next rendered frame as a PNG (after drawing, before it is shown).
+    void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    // True when the last requested screenshot was written.
+    bool ScreenshotWritten() const { return screenshotWritten_; }
+    // Reads back the frame drawn last (RGBA, rows from the top).
+    bool ReadLastFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size);
+
+    glm::ivec2 DrawableSize() const { return drawable_; }
+    glm::ivec2 WindowSize() const { return window_; }
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
+    void SetVsync(bool vsync);
+    const std::string& RendererName() const { return rendererName_; }
+
+  private:
+    SdlBackend() = default;
+    void RefreshSizes();
+
+    SDL_Window* windowHandle_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    glm::ivec2 drawable_{0};
+    glm::ivec2 window_{0};
+    bool quit_ = false;
+    bool textInputOn_ = false;
+    bool audioOpen_ = false;
+    std::string screenshotPath_;
+    bool screenshotWritten_ = false;
+    std::string rendererName_;
+};
+
+// Starts the SDL2_mixer device and registers it as the audio device. False, with a warning, when
+// there is no sound device (the null device stays).
+bool OpenSdlAudio();
+void CloseSdlAudio();
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// The services the SDL libraries give without a window: TrueType text (SDL2_ttf with the DejaVu
+// Sans family, regular and bold) and PNG reading and writing (SDL2_image). Headless runs and tests
+// install them too, so text is measured with the real font everywhere.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/image_codec.h"
+#include "platform/render/text_service.h"
+
+namespace platform {
+
+// Where the fonts are looked for, in order: $CAMINHOS_FONT_DIR, the assets' Fonts/ folder, and
+// /usr/share/fonts/truetype/dejavu/.
+std::string FindFontFile(const std::string& fileName);
+
+// A TrueType text service; null, with a logged error, when the fonts cannot be opened.
+std::shared_ptr<TextService> MakeSdlTextService();
+std::shared_ptr<ImageCodec> MakeSdlImageCodec();
+
+// Registers both (text falls back to the built-in service when the fonts are missing). Returns
+// false when the fonts could not be used. Safe to call more than once.
+bool InstallSdlServices();
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// The game's visual style in code: the palette, the two font weights and their sizes, rounded
+// panels and the button states. docs/style.md describes it; every screen uses these values
+// instead of its own. Sizes are canvas units at the 1920 x 1080 reference.
+
+#include "platform/render/color.h"
+#include "platform/render/procedural.h"
+#include "platform/render/text_service.h"
+
+namespace platform::style {
+
+// Palette.
+constexpr Color kInk = Color::FromHex(0x263238);          // text on light surfaces
+constexpr Color kInkSoft = Color::FromHex(0x546E7A);      // secondary text, hints, placeholders
+constexpr Color kPaper = Color::FromHex(0xFFF8E7);        // panels
+constexpr Color kPaperDim = Color::FromHex(0xF1E6CC);     // panel insets, list rows, fields
+constexpr Color kPrimary = Color::FromHex(0x1E6FD9);      // main buttons, selection, caret
+constexpr Color kAccent = Color::FromHex(0xFFB300);       // highlights, money, the current player
+constexpr Color kSuccess = Color::FromHex(0x2E9E4F);      // gains, confirmations
+constexpr Color kDanger = Color::FromHex(0xD93A32);       // losses, warnings, cancel
+constexpr Color kSky = Color::FromHex(0x7EC8E3);          // the 3D scene's background
+constexpr Color kOnPrimary = Color::White();              // text on coloured buttons
+constexpr Color kShade = Color(0.0f, 0.0f, 0.0f, 0.45f);  // dims what lies behind a panel
+
+// The four seat colours, in seat order.
+constexpr Color kSeatColors[4] = {Color::FromHex(0xE53935), Color::FromHex(0x1E88E5),
+                                  Color::FromHex(0x43A047), Color::FromHex(0xFDD835)};
+
+// Text: DejaVu Sans, regular for reading, bold for titles, numbers and buttons.
+constexpr FontWeight kBodyWeight = FontWeight::Regular;
+constexpr FontWeight kTitleWeight = FontWeight::Bold;
+constexpr int kTitleSize = 64;
+constexpr int kHeadingSize = 44;
+constexpr int kBodySize = 32;
+constexpr int kSmallSize = 24;
+
+// Shapes and spacing.
+constexpr int kCornerRadius = 24;  // panels; buttons and fields use kSmallRadius
+constexpr int kSmallRadius = 16;
+constexpr float kPadding = 32.0f;
+constexpr float kGap = 16.0f;
+constexpr float kButtonHeight = 96.0f;
+constexpr float kFieldHeight = 80.0f;
+
+// Button states: multipliers of the button's own colour.
+constexpr Color kNormalTint = Color::White();
+constexpr Color kHoverTint = Color(1.08f, 1.08f, 1.08f, 1.0f);
+constexpr Color kPressedTint = Color(0.78f, 0.78f, 0.78f, 1.0f);
+constexpr Color kDisabledTint = Color(0.75f, 0.75f, 0.75f, 0.5f);
+constexpr float kFadeDuration = 0.1f;  // seconds between two states
+
+// The shared white rounded sprites (tint them with an image's colour).
+inline const SpritePtr& PanelSprite() {
+    static const SpritePtr sprite = MakeRoundedPanelSprite(kCornerRadius, 64);
+    return sprite;
+}
+inline const SpritePtr& ButtonSprite() {
+    static const SpritePtr sprite = MakeRoundedPanelSprite(kSmallRadius, 48);
+    return sprite;
+}
+inline const SpritePtr& CircleSprite() {
+    static const SpritePtr sprite = MakeCircleSprite(64);
+    return sprite;
+}
+
+}  // namespace platform::style
