@@ -92,7 +92,8 @@ class InputSystem : public Subsystem {
     void KeyUp(Key key);
     // UTF-8 text typed (already composed by the system: "ç", "ã", a pasted word).
     void TextTyped(std::string_view utf8);
-    // Wheel or two-finger scroll; +Y scrolls the content up (away from the user), +X to the right.
+    // Wheel or two-finger scroll: +Y is the wheel turned away from the user (towards the top of a
+    // list), +X to the right.
     void Wheel(glm::vec2 delta);
     // The window's size in pixels (the backend sets it at start and on every resize).
     void SetScreenSize(glm::ivec2 size);
