@@ -1,0 +1,114 @@
+#pragma once
+// Small fixtures shared by the model tests: a recorder of the program-wide player and card
+// events, a card pool, and straight boards.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/bry_board.h"
+#include "model/bry_card.h"
+#include "model/bry_game.h"
+#include "model/bry_player.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/event.h"
+
+// Writes each event as one line: "money A -10000", "debt A 130000", "success A", "card A NAME",
+// "used A NAME", "countered A NAME by NAME".
+class EventLog {
+  public:
+    EventLog()
+        : money_(
+              BryPlayer::MoneyChangedEvent,
+              [this](BryPlayer* p, float v) { lines.push_back("money " + p->Name + " " + FormatAmount(v)); }),
+          debt_(
+              BryPlayer::DebtAddedEvent,
+              [this](BryPlayer* p, float v) { lines.push_back("debt " + p->Name + " " + FormatAmount(v)); }),
+          success_(BryPlayer::SuccessAddedEvent,
+                   [this](BryPlayer* p) { lines.push_back("success " + p->Name); }),
+          acquired_(BryPlayer::CardAcquiredEvent,
+                    [this](BryPlayer* p, BryCard* c) { lines.push_back("card " + p->Name + " " + c->Name); }),
+          used_(BryPlayer::CardUsedEvent,
+                [this](BryPlayer* p, BryCard* c) { lines.push_back("used " + p->Name + " " + c->Name); }),
+          countered_(BryCard::CardCountered, [this](BryPlayer* p, BryCard* c, BryCard* by) {
+              lines.push_back("countered " + p->Name + " " + c->Name + " by " + by->Name);
+          }) {}
+
+    std::vector<std::string> lines;
+    void Clear() { lines.clear(); }
+
+  private:
+    platform::ScopedSubscription<BryPlayer*, float> money_;
+    platform::ScopedSubscription<BryPlayer*, float> debt_;
+    platform::ScopedSubscription<BryPlayer*> success_;
+    platform::ScopedSubscription<BryPlayer*, BryCard*> acquired_;
+    platform::ScopedSubscription<BryPlayer*, BryCard*> used_;
+    platform::ScopedSubscription<BryPlayer*, BryCard*, BryCard*> countered_;
+};
+
+inline std::shared_ptr<BryCard> MakeCard(
+    const std::string& name, BryCard::CardActions action, std::vector<int> values = {},
+    BryCard::ProcessMoments moment = BryCard::ProcessMoments::InstantUse) {
+    auto card = std::make_shared<BryCard>();
+    card->Name = name;
+    card->CardAction = action;
+    card->ValueVariations = std::move(values);
+    card->ProcessMoment = moment;
+    return card;
+}
+
+// Ten roulette cards (numbers 1 to 10) followed by the given cards, as the program-wide pool.
+inline void SetPool(std::vector<std::shared_ptr<BryCard>> others) {
+    BryPlayer::CardsPool.clear();
+    for (int n = 1; n <= 10; ++n) {
+        auto card = MakeCard("ROULETTE_" + std::to_string(n), BryCard::CardActions::PayOnRouletteValue,
+                             {20000}, BryCard::ProcessMoments::AfterRoulette);
+        card->ActivateOnRouletteResult = n;
+        card->DoesntWearOut = true;
+        BryPlayer::CardsPool.push_back(card);
+    }
+    for (auto& card : others)
+        BryPlayer::CardsPool.push_back(std::move(card));
+    BryPlayer::lengthStartPoolCards = static_cast<int>(BryPlayer::CardsPool.size());
+}
+
+inline std::shared_ptr<BryPlayer> MakePlayer(const std::string& name, int id, float money = 150000) {
+    auto p = std::make_shared<BryPlayer>();
+    p->Name = name;
+    p->ID = id;
+    p->Money = money;
+    return p;
+}
+
+inline std::shared_ptr<ProfessionData> MakeProfession(const std::string& id, float salary, float taxes = 0) {
+    auto p = std::make_shared<ProfessionData>();
+    p->ID = id;
+    p->Salary = salary;
+    p->Taxes = taxes;
+    return p;
+}
+
+inline std::shared_ptr<HouseData> MakeHouse(const std::string& id, float costMin, float costMax) {
+    auto h = std::make_shared<HouseData>();
+    h->ID = id;
+    h->CostMin = costMin;
+    h->CostMax = costMax;
+    return h;
+}
+
+// Boxes 1..count in a row, the last a GameOver box; each box can be changed afterwards.
+inline std::shared_ptr<BryBoard> StraightBoard(int count) {
+    auto board = std::make_shared<BryBoard>();
+    for (int id = 1; id <= count; ++id) {
+        auto box = std::make_shared<BryBoardBox>();
+        box->ID = id;
+        if (id < count)
+            box->NextIDs = {id + 1};
+        if (id > 1)
+            box->PrevIDs = {id - 1};
+        box->BoxType = id == count ? BryBoardBox::BoxTypes::GameOver : BryBoardBox::BoxTypes::Normal;
+        board->AddBox(box);
+    }
+    board->FirstBoxID = 1;
+    return board;
+}
