@@ -112,3 +112,24 @@ inline std::shared_ptr<BryBoard> StraightBoard(int count) {
     board->FirstBoxID = 1;
     return board;
 }
+
+// A game of the named players on a straight board of `boxes` boxes, turn order as named, the
+// first player's turn open.
+struct Table {
+    explicit Table(std::vector<std::string> names, int boxes = 30) : board(StraightBoard(boxes)) {
+        game.SetBoard(board);
+        int id = 0;
+        for (const auto& name : names)
+            game.AddPlayer(MakePlayer(name, id++));
+        game.InitGame();
+        game.SetTurnToNextPlayer();
+    }
+    BryPlayer& P(int index) { return *game.Players[index]; }
+    BryPlayer& Current() { return *game.CurrentPlayer; }
+    template <class Action, class... Args>
+    void Make(Args&&... args) {
+        game.PlayerMadeAction(std::make_unique<Action>(&game, std::forward<Args>(args)...));
+    }
+    std::shared_ptr<BryBoard> board;
+    BryGame game;
+};

@@ -1,0 +1,228 @@
+// The game session: moving pieces through forks, must-stop boxes and paydays, applying a box's
+// actions, passing turns past players who have left, ranking, and the winner.
+#include <gtest/gtest.h>
+
+#include "model/turn_actions.h"
+#include "model_fixtures.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+using BoxTypes = BryBoardBox::BoxTypes;
+
+// 1 -> 2 (fork: main 3.., side 10..) ; main 3..9 and side 10..16 both end in GameOver boxes.
+std::shared_ptr<BryBoard> ForkBoard() {
+    auto board = std::make_shared<BryBoard>();
+    auto add = [&](int id, std::vector<int> next, BoxTypes type = BoxTypes::Normal) {
+        auto box = std::make_shared<BryBoardBox>();
+        box->ID = id;
+        box->NextIDs = std::move(next);
+        box->BoxType = type;
+        board->AddBox(box);
+    };
+    add(1, {2});
+    add(2, {3, 10}, BoxTypes::DirectionChoose);
+    for (int id = 3; id < 9; ++id)
+        add(id, {id + 1});
+    add(9, {}, BoxTypes::GameOver);
+    for (int id = 10; id < 16; ++id)
+        add(id, {id + 1});
+    add(16, {}, BoxTypes::GameOverExtended);
+    board->FirstBoxID = 1;
+    return board;
+}
+
+struct OnePlayer : ::testing::Test {
+    void Use(std::shared_ptr<BryBoard> b) {
+        board = std::move(b);
+        game.SetBoard(board);
+        game.AddPlayer(player);
+        game.InitGame();
+        game.SetTurnToNextPlayer();
+    }
+    std::shared_ptr<BryBoard> board;
+    BryGame game;
+    std::shared_ptr<BryPlayer> player = MakePlayer("A", 0);
+};
+
+}  // namespace
+
+TEST_F(OnePlayer, StraightMove) {
+    Use(StraightBoard(5));
+    EXPECT_EQ(player->CurrentBox->ID, 1);  // a board set before joining puts the piece on its first box
+    EXPECT_EQ(game.MovePlayer(player.get(), 3), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 4);
+    EXPECT_EQ(player->LastMovementCount, 3);
+    EXPECT_EQ(player->NextBox->ID, 5);
+    EXPECT_EQ(player->Decision, -1);
+}
+
+TEST_F(OnePlayer, WaitsAtAForkAndGoesOnTheChosenWay) {
+    Use(ForkBoard());
+    EXPECT_EQ(game.MovePlayer(player.get(), 5), 5);
+    EXPECT_EQ(player->CurrentBox->ID, 2);
+    EXPECT_EQ(player->LastMovementCount, 0);
+    player->Decision = 1;
+    player->RemainingBoxesToMove = 5;
+    EXPECT_EQ(game.ContinueMovingCurrentPlayer(), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 14);
+    EXPECT_EQ(player->LastMovementCount, 5);
+    EXPECT_EQ(player->Decision, -1);
+}
+
+TEST_F(OnePlayer, AWayThatDoesNotExistTakesTheMainRoad) {
+    Use(ForkBoard());
+    game.MovePlayer(player.get(), 1);
+    player->Decision = 3;
+    EXPECT_EQ(game.MovePlayer(player.get(), 2), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 4);
+}
+
+TEST_F(OnePlayer, MustStopBoxEndsTheMoveAndTheRestIsLost) {
+    auto board = StraightBoard(10);
+    board->GetBox(3)->Events = BryBoardBox::EventTypes::MustStop;
+    Use(board);
+    EXPECT_EQ(game.MovePlayer(player.get(), 6), 4);
+    EXPECT_EQ(player->CurrentBox->ID, 3);
+    EXPECT_EQ(player->LastMovementCount, 2);
+}
+
+TEST_F(OnePlayer, TheEndOfTheRoadKeepsTheDecision) {
+    Use(StraightBoard(5));
+    game.MovePlayer(player.get(), 4);
+    EXPECT_EQ(player->CurrentBox->ID, 5);
+    player->Decision = 1;
+    EXPECT_EQ(game.MovePlayer(player.get(), 4), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 5);
+    EXPECT_EQ(player->Decision, 1);
+}
+
+TEST_F(OnePlayer, APaydayPassedPaysButOneStoppedOnDoesNotDuringTheMove) {
+    SetPool({MakeCard("X", BryCard::CardActions::Bet)});
+    auto board = StraightBoard(10);
+    board->GetBox(3)->BoxType = BoxTypes::Payment;
+    Use(board);
+    player->Profession = MakeProfession("Job", 40000);
+    player->Money = 0;
+    game.MovePlayer(player.get(), 3);  // over box 3 to box 4
+    EXPECT_FLOAT_EQ(player->Money, 40000);
+    EXPECT_EQ(player->Cards.size(), 1u);
+    player->SetCurrentBox(board->GetBox(1));
+    game.MovePlayer(player.get(), 2);  // onto box 3 with the last step
+    EXPECT_FLOAT_EQ(player->Money, 40000);
+    EXPECT_EQ(player->Cards.size(), 1u);
+}
+
+TEST_F(OnePlayer, BoxActionsRunInOrderAndAnnounceWhatWasHeldBack) {
+    SetPool({MakeCard("X", BryCard::CardActions::Bet)});
+    auto board = StraightBoard(5);
+    auto box = board->GetBox(2);
+    box->BoxType = BoxTypes::Payment;
+    box->Money = -1000;
+    box->BoxActions = {BryBoardBox::TurnActionTypes::Payment, BryBoardBox::TurnActionTypes::MoneyChange};
+    Use(board);
+    player->Profession = MakeProfession("Job", 40000);
+    player->SetCurrentBox(box);
+    player->hadPayOnRouletteValueCard = true;
+    EventLog log;
+    game.ProcessBoardBoxOnCurrentPlayer();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"money A 42000", "card A X", "money A -1000"}));
+    ASSERT_NE(player->CurrentTurn, nullptr);
+    EXPECT_EQ(player->CurrentTurn->DebugToString(), "Payment,MoneyChange,");
+}
+
+TEST(GameTest, TurnsSkipPlayersWhoHaveEnded) {
+    Table t({"A", "B", "C"});
+    t.P(1).EndedGame = true;
+    EXPECT_EQ(t.Current().Name, "A");
+    t.game.PlayerEndedTurn();
+    EXPECT_EQ(t.Current().Name, "C");
+    t.game.PlayerEndedTurn();
+    EXPECT_EQ(t.Current().Name, "A");
+    // Everybody ended: ten advances from index 0 land on index 1.
+    t.P(0).EndedGame = t.P(2).EndedGame = true;
+    t.game.PlayerPlayingIndex = 0;
+    t.game.SetTurnToNextPlayer();
+    EXPECT_EQ(t.game.PlayerPlayingIndex, 1);
+    EXPECT_EQ(t.Current().Name, "B");
+}
+
+TEST(GameTest, EndOfTurnRanksThePlayerByMonetaryValue) {
+    Table t({"A", "B", "C"});
+    t.P(1).MonetaryValue = 400000;
+    t.P(2).MonetaryValue = 150000;  // equal to A's after the turn, but later in turn order
+    t.P(0).Money = 200000;
+    t.P(0).Debt = 130000;
+    t.P(0).House = MakeHouse("h", 10, 80000);
+    t.game.PlayerEndedTurn();
+    EXPECT_FLOAT_EQ(t.P(0).MonetaryValue, 150000);
+    EXPECT_EQ(t.P(0).PositionInCurrentGame, 2);
+    EXPECT_EQ(t.P(0).GetTurnsCount(), 1);
+    EXPECT_EQ(t.Current().Name, "B");
+    t.P(1).Money = 1;
+    t.game.PlayerEndedTurn();
+    EXPECT_EQ(t.P(1).PositionInCurrentGame, 3);
+}
+
+TEST(GameTest, WinnerScoreTiesAndStability) {
+    Table t({"A", "B", "C"});
+    t.P(0).Money = 50000;
+    t.P(0).Debt = 130000;
+    t.P(0).House = MakeHouse("h", 10, 100000);
+    t.P(0).Childs = {true, false};
+    EXPECT_FLOAT_EQ(BryGame::WinnerScore(t.P(0)), 22000);
+    t.P(1).Money = 22000;
+    t.P(2).Money = 1000;
+    EXPECT_EQ(t.game.GetWinner(), &t.P(0));  // the tie goes to the earlier player
+    t.P(2).Money = 1e6;
+    EXPECT_EQ(t.game.GetWinner(), &t.P(0));
+}
+
+TEST(GameTest, ATableDeepInDebtStillHasAWinner) {
+    Table t({"A", "B"});
+    t.P(0).Debt = 3000000;
+    t.P(1).Debt = 2000000;
+    EXPECT_EQ(t.game.GetWinner(), &t.P(1));
+}
+
+TEST(GameTest, ActionsWithoutPlayersAreDropped) {
+    platform::LogCapture capture;
+    BryGame game;
+    game.PlayerMadeAction(std::make_unique<TurnActionEndGame>(&game));
+    EXPECT_TRUE(capture.ContainsError("CurrentPlayer non existant"));
+}
+
+TEST(GameTest, OrderAvailabilityAndIdentity) {
+    Table t({"A", "B", "C", "D"});
+    // The who-starts order for a first player drawn with identifier 2: 2, 3, 0, 1.
+    const int firstId = 2;
+    for (int id = 0; id < 4; ++id)
+        t.game.SetPlayerOrder(t.game.GetPlayerWithID(id), ((id - firstId) % 4 + 4) % 4);
+    std::string order;
+    for (auto& p : t.game.Players)
+        order += p->Name;
+    EXPECT_EQ(order, "CDAB");
+    EXPECT_EQ(t.game.GetPlayerWithID(0)->Name, "A");
+    EXPECT_EQ(t.game.GetPlayerIndex(t.game.GetPlayerWithID(0)), 2);
+    t.game.GetPlayerWithID(3)->EndedGame = true;
+    const auto available = t.game.GetAvailablePlayers();
+    ASSERT_EQ(available.size(), 3u);
+    EXPECT_EQ(available[0]->Name, "C");
+    EXPECT_EQ(available[1]->Name, "A");
+}
+
+TEST(GameTest, RestoredPlayersAreRelinkedToTheBoardsBoxes) {
+    Table t({"A", "B"});
+    auto copy = std::make_shared<BryBoardBox>(*t.board->GetBox(7));
+    t.P(0).CurrentBox = copy;
+    auto stray = std::make_shared<BryBoardBox>();
+    stray->ID = 999;
+    t.P(1).CurrentBox = stray;
+    platform::LogCapture capture;
+    t.game.ValidateAllPlayers();
+    EXPECT_EQ(t.P(0).CurrentBox, t.board->GetBox(7));
+    EXPECT_EQ(t.P(1).CurrentBox, t.board->GetFirstBox());
+    EXPECT_TRUE(capture.ContainsError("box 999, which is not on the board"));
+    t.game.SetAllPlayersToFirstBox();
+    EXPECT_EQ(t.P(0).CurrentBox->ID, 1);
+}
