@@ -142,7 +142,8 @@ class Text : public Graphic {
     bool hasCache_ = false;
 };
 
-// Clips everything below its object to its rectangle (drawing and pointer hits).
+// Clips the graphics of its object and of everything below it to its rectangle (drawing and
+// pointer hits).
 class RectMask2D : public Component {};
 
 }  // namespace platform
