@@ -189,6 +189,11 @@ void InputField::OnDeselect() {
 
 void InputField::OnDisable() {
     Selectable::OnDisable();
+    if (focused_ && GetGameObject()->IsDestroyQueued()) {
+        // Going away: the edit just stops; nobody is told about a field that no longer exists.
+        focused_ = false;
+        Input::System().SetTextInputWanted(false);
+    }
     if (focused_) {
         EndEdit();
         if (auto* system = Engine::Current().GetSubsystem<UiSystem>();

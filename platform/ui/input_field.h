@@ -2,7 +2,8 @@
 // A one-line (or multi-line) text field. A press on it selects it and starts editing; while
 // editing it takes typed text, Backspace, Delete, Left, Right, Home and End, draws a blinking
 // caret and asks the backend for text input. Return (on a one-line field), Escape, a press
-// elsewhere or SetSelected(null) end the edit and call the end-of-edit handlers with the text.
+// elsewhere, switching the field off or SetSelected(null) end the edit and call the end-of-edit
+// handlers with the text (destroying the field just stops the edit).
 // A password field shows one '*' per character.
 //
 //   auto* field = platform::ui::CreateInputField("Email", panel);     // see ui.h

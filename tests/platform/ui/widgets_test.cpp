@@ -104,6 +104,15 @@ TEST_F(InputFieldTest, PressingElsewhereOrHidingEndsTheEditOnce) {
     Tap(fieldPixel);
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended.size(), 2u);
+
+    // Destroying a field being edited stops the edit without reporting it.
+    field->SetInteractable(true);
+    Tap(fieldPixel);
+    ASSERT_TRUE(field->IsFocused());
+    SceneObject::Destroy(field->GetGameObject());
+    engine.Frame();
+    EXPECT_EQ(ended.size(), 2u);
+    EXPECT_FALSE(Input::System().TextInputWanted());
 }
 
 TEST_F(InputFieldTest, TheCaretIsDrawnOnlyWhileEditing) {
