@@ -105,6 +105,13 @@ const std::vector<OptionRow>& Table() {
              o.scene = v;
              return std::string();
          }},
+        {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty())
+                 return std::string("--export-sounds needs a folder");
+             o.exportSoundsDir = v;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

@@ -22,6 +22,9 @@ struct Options {
     std::string screenshot;  // empty: none; else the PNG written from the last frame
     long benchFrames = 0;    // above 0: time that many frames and print the figures
     std::string scene;       // empty: the first scene of the game
+
+    // Not empty: write the game's sounds there as WAV files and exit.
+    std::string exportSoundsDir;
 };
 
 struct ParseResult {

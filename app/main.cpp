@@ -13,6 +13,7 @@
 #include "app/run_loop.h"
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
+#include "front_end/sound/game_sounds.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_services.h"
@@ -44,6 +45,16 @@ int main(int argc, char** argv) {
     platform::LogLevel level = platform::LogLevel::Info;
     platform::Log::ParseLevel(options.logLevel, level);
     platform::Log::SetLevel(level);
+
+    if (!options.exportSoundsDir.empty()) {
+        std::string report, error;
+        if (!GameSounds::ExportWav(options.exportSoundsDir, report, error)) {
+            std::cerr << "caminhos: " << error << "\n";
+            return 1;
+        }
+        std::cout << report;
+        return 0;
+    }
 
     if (options.seed) {
         platform::Random::Seed(*options.seed);

@@ -1,6 +1,7 @@
 #include "front_end/sound/game_sounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -98,16 +99,20 @@ Samples CarStart() {
     for (int i = 0; i < 4; ++i) {
         const float at = 0.02f + 0.11f * i;
         t.AddNoise(at, 0.09f, 0.9f,
-                   Shape(Kind::LowPass, 900.0f, 600.0f, 0.7f, {0.006f, 0.04f, 0.03f}, 11 + i));
-        t.AddSine(at, 0.09f, 110.0f, 0.25f, Envelope{0.006f, 0.04f, 0.03f}, 80.0f);
+                   Shape(Kind::BandPass, 1200.0f, 800.0f, 0.8f, {0.006f, 0.04f, 0.03f}, 11 + i));
+        t.AddSine(at, 0.09f, 220.0f, 0.15f, Envelope{0.006f, 0.04f, 0.03f}, 160.0f);
     }
-    // It catches: the engine revs up and settles to idle.
-    synth::Timbre engine = synth::Brass();
+    // It catches: the engine revs up and settles to idle. Its firing is a buzz rich in harmonics,
+    // which is what lets an engine be heard on small speakers too.
+    synth::Timbre engine;
+    for (int n = 1; n <= 16; ++n)
+        engine.partials.push_back(
+            {static_cast<float>(n), 1.0f / std::pow(static_cast<float>(n), 0.8f), 1.0f});
     engine.envelope = {0.05f, 0.0f, 0.08f};
-    t.AddNote(0.48f, 0.62f, 48.0f, 0.75f, engine, 104.0f);
+    t.AddNote(0.48f, 0.62f, 62.0f, 0.75f, engine, 135.0f);
     engine.envelope = {0.04f, 0.0f, 0.3f};
-    t.AddNote(1.04f, 0.84f, 104.0f, 0.75f, engine, 58.0f);
-    t.AddNoise(0.48f, 1.4f, 0.5f, Shape(Kind::BandPass, 160.0f, 220.0f, 1.2f, {0.05f, 0.0f, 0.35f}, 19));
+    t.AddNote(1.04f, 0.84f, 135.0f, 0.75f, engine, 78.0f);
+    t.AddNoise(0.48f, 1.4f, 0.5f, Shape(Kind::BandPass, 500.0f, 900.0f, 0.9f, {0.05f, 0.0f, 0.35f}, 19));
     return t.Take();
 }
 
@@ -125,19 +130,20 @@ Samples Payday() {
 Samples Taxes() {
     // A heavy stamp, then two falling notes.
     Track t(1.0f);
-    t.AddSine(0.0f, 0.4f, 95.0f, 0.8f, Envelope{0.002f, 0.1f, 0.06f}, 50.0f);
-    t.AddNoise(0.0f, 0.12f, 0.6f, Shape(Kind::LowPass, 500.0f, 300.0f, 0.7f, {0.001f, 0.03f, 0.04f}, 31));
-    t.AddNote(0.18f, 0.32f, Hz("G3"), 0.4f, synth::Bass());
-    t.AddNote(0.42f, 0.55f, Hz("D3"), 0.45f, synth::Bass());
-    t.AddNote(0.42f, 0.55f, Hz("D4"), 0.12f, synth::Pluck());
+    t.AddSine(0.0f, 0.3f, 190.0f, 0.35f, Envelope{0.002f, 0.06f, 0.06f}, 95.0f);
+    t.AddNoise(0.0f, 0.12f, 0.7f, Shape(Kind::BandPass, 1400.0f, 700.0f, 0.8f, {0.001f, 0.025f, 0.04f}, 31));
+    t.AddNote(0.18f, 0.32f, Hz("G4"), 0.4f, synth::Pluck());
+    t.AddNote(0.18f, 0.32f, Hz("G3"), 0.15f, synth::Bass());
+    t.AddNote(0.42f, 0.55f, Hz("D4"), 0.45f, synth::Pluck());
+    t.AddNote(0.42f, 0.55f, Hz("D3"), 0.15f, synth::Bass());
     return t.Take();
 }
 
 Samples Accident() {
     Track t(1.4f);
     // The bump, the crunch of metal falling away, and a few pieces that clink after.
-    t.AddSine(0.0f, 0.35f, 70.0f, 0.7f, Envelope{0.002f, 0.09f, 0.06f}, 38.0f);
-    t.AddNoise(0.0f, 1.0f, 1.1f, Shape(Kind::BandPass, 2800.0f, 500.0f, 0.6f, {0.003f, 0.22f, 0.25f}, 37));
+    t.AddSine(0.0f, 0.3f, 140.0f, 0.25f, Envelope{0.002f, 0.07f, 0.06f}, 70.0f);
+    t.AddNoise(0.0f, 1.0f, 1.1f, Shape(Kind::BandPass, 3000.0f, 900.0f, 0.6f, {0.003f, 0.22f, 0.25f}, 37));
     const float clanks[] = {0.0f, 0.09f, 0.23f};
     const float pitches[] = {523.0f, 740.0f, 611.0f};
     for (int i = 0; i < 3; ++i) {
@@ -202,8 +208,9 @@ Samples Revenge() {
     const char* creep[] = {"D4", "F4", "Ab4"};
     for (int i = 0; i < 3; ++i)
         t.AddNote(0.15f * i, 0.3f, Hz(creep[i]), 0.4f, synth::Pluck());
-    t.AddNote(0.5f, 0.75f, Hz("D3"), 0.5f, synth::Brass(), Hz("C#3"));
+    t.AddNote(0.5f, 0.75f, Hz("D3"), 0.3f, synth::Brass(), Hz("C#3"));
     t.AddNote(0.5f, 0.75f, Hz("Ab3"), 0.25f, synth::Brass(), Hz("G3"));
+    t.AddNote(0.5f, 0.75f, Hz("D4"), 0.15f, synth::Brass(), Hz("C#4"));
     t.AddNoise(0.42f, 0.3f, 0.3f, Shape(Kind::BandPass, 700.0f, 3000.0f, 1.0f, {0.12f, 0.0f, 0.12f}, 47));
     return t.Take();
 }
@@ -250,9 +257,12 @@ Samples Fork() {
 Samples RoadEnd() {
     // A closing cadence.
     Track t(2.5f);
-    Chord(t, 0.0f, 0.8f, {"F3", "A3", "C4", "F4"}, 0.22f, synth::ElectricPiano(), 0.02f);
-    Chord(t, 0.6f, 0.8f, {"G3", "B3", "D4", "G4"}, 0.22f, synth::ElectricPiano(), 0.02f);
-    Chord(t, 1.2f, 1.3f, {"C3", "E3", "G3", "C4", "E4"}, 0.22f, synth::ElectricPiano(), 0.02f);
+    Chord(t, 0.0f, 0.8f, {"F4", "A4", "C5", "F5"}, 0.22f, synth::ElectricPiano(), 0.02f);
+    Chord(t, 0.6f, 0.8f, {"G4", "B4", "D5", "G5"}, 0.22f, synth::ElectricPiano(), 0.02f);
+    Chord(t, 1.2f, 1.3f, {"C4", "E4", "G4", "C5", "E5"}, 0.22f, synth::ElectricPiano(), 0.02f);
+    t.AddNote(0.0f, 0.75f, Hz("F2"), 0.2f, synth::Bass());
+    t.AddNote(0.6f, 0.75f, Hz("G2"), 0.2f, synth::Bass());
+    t.AddNote(1.2f, 1.25f, Hz("C3"), 0.2f, synth::Bass());
     t.AddNote(1.2f, 1.25f, Hz("C6"), 0.2f, synth::Bell());
     return t.Take();
 }
@@ -539,10 +549,11 @@ bool GameSounds::ExportWav(const std::string& directory, std::string& report, st
         if (!WriteWav(path, samples, 1, synth::kSampleRate, error))
             return false;
         char line[200];
-        std::snprintf(line, sizeof line, "%-22s %6.2f s  peak %6.1f dBFS  level %6.1f dBFS%s",
+        std::snprintf(line, sizeof line,
+                      "%-22s %6.2f s  peak %6.1f dBFS  level %6.1f dBFS  (A-weighted %6.1f)%s",
                       info.fileName.c_str(), static_cast<float>(samples.size()) / synth::kSampleRate,
                       synth::ToDecibels(synth::Peak(samples)), synth::ToDecibels(synth::ActiveRms(samples)),
-                      info.music ? "  (loop)" : "");
+                      synth::ToDecibels(synth::WeightedActiveRms(samples)), info.music ? "  (loop)" : "");
         lines << line << '\n';
     }
     report = lines.str();

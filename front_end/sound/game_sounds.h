@@ -44,14 +44,14 @@ struct GameSoundInfo {
     std::string name;      // as in SoundNames
     std::string fileName;  // for the WAV export, e.g. "car_start.wav"
     bool music = false;    // a loop, played on the main camera's source
-    float levelDb = 0.0f;  // intended loudness (ActiveRms, dBFS)
+    float levelDb = 0.0f;  // intended loudness (WeightedActiveRms, dBFS)
 };
 
 class GameSounds {
   public:
-    // Loudness of the effects and of the music (dBFS); a few quiet effects sit below.
-    static constexpr float kEffectLevelDb = -16.0f;
-    static constexpr float kMusicLevelDb = -20.0f;
+    // Loudness of the effects and of the music (A-weighted, dBFS); a few quiet effects sit below.
+    static constexpr float kEffectLevelDb = -18.0f;
+    static constexpr float kMusicLevelDb = -24.0f;
     // Highest sample any sound may reach (-1 dBFS).
     static constexpr float kPeakCeiling = 0.89f;
 

@@ -103,10 +103,10 @@ Timbre Pad() {
 }
 
 Timbre Brass() {
-    // A soft, muted brass: the harmonic series falling off quickly.
+    // A soft brass: the harmonic series falling off steadily.
     Timbre t;
-    for (int n = 1; n <= 7; ++n)
-        t.partials.push_back({static_cast<float>(n), 1.0f / std::pow(static_cast<float>(n), 1.6f), 1.0f});
+    for (int n = 1; n <= 10; ++n)
+        t.partials.push_back({static_cast<float>(n), 1.0f / std::pow(static_cast<float>(n), 1.3f), 1.0f});
     t.envelope = {0.04f, 0.0f, 0.12f};
     return t;
 }
@@ -327,6 +327,72 @@ float ActiveRms(const std::vector<float>& samples) {
     return static_cast<float>(std::sqrt(sum / blocks));
 }
 
+namespace {
+
+// A first-order filter made with the bilinear transform from the analog pole at `hertz`.
+class OnePole {
+  public:
+    OnePole(float hertz, bool highPass) : highPass_(highPass) {
+        const double k = std::tan(std::numbers::pi * hertz / kSampleRate);
+        a_ = (k - 1.0) / (k + 1.0);
+        g_ = highPass ? 1.0 / (1.0 + k) : k / (1.0 + k);
+    }
+    double Process(double x) {
+        // y[n] = g (x[n] -/+ x[n-1]) - a y[n-1]
+        const double y = g_ * (highPass_ ? x - x1_ : x + x1_) - a_ * y1_;
+        x1_ = x;
+        y1_ = y;
+        return y;
+    }
+
+  private:
+    bool highPass_;
+    double a_ = 0.0, g_ = 1.0, x1_ = 0.0, y1_ = 0.0;
+};
+
+std::vector<float> AWeighted(const std::vector<float>& samples) {
+    // Poles of the A curve: 20.6 Hz twice, 107.7 Hz and 737.9 Hz (high-pass), 12194 Hz twice
+    // (low-pass); scaled so that 1 kHz passes unchanged.
+    OnePole filters[] = {{20.6f, true},  {20.6f, true},     {107.7f, true},
+                         {737.9f, true}, {12194.0f, false}, {12194.0f, false}};
+    auto run = [&](const std::vector<float>& in) {
+        std::vector<float> out(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            double x = in[i];
+            for (OnePole& f : filters)
+                x = f.Process(x);
+            out[i] = static_cast<float>(x);
+        }
+        return out;
+    };
+    static const float gainAt1k = [] {
+        std::vector<float> tone(kSampleRate);
+        for (int i = 0; i < kSampleRate; ++i)
+            tone[i] = std::sin(kTwoPi * 1000.0f * i / kSampleRate);
+        OnePole probe[] = {{20.6f, true},  {20.6f, true},     {107.7f, true},
+                           {737.9f, true}, {12194.0f, false}, {12194.0f, false}};
+        double sum = 0.0;
+        for (int i = 0; i < kSampleRate; ++i) {
+            double x = tone[i];
+            for (OnePole& f : probe)
+                x = f.Process(x);
+            if (i >= kSampleRate / 2)
+                sum += x * x;
+        }
+        return static_cast<float>(std::sqrt(sum / (kSampleRate / 2)) * std::sqrt(2.0));
+    }();
+    std::vector<float> out = run(samples);
+    for (float& s : out)
+        s /= gainAt1k;
+    return out;
+}
+
+}  // namespace
+
+float WeightedActiveRms(const std::vector<float>& samples) {
+    return ActiveRms(AWeighted(samples));
+}
+
 float ToDecibels(float amplitude) {
     return amplitude > 0.0f ? 20.0f * std::log10(amplitude) : -200.0f;
 }
@@ -347,7 +413,7 @@ float SeamStep(const std::vector<float>& samples) {
 }
 
 float NormalizeTo(std::vector<float>& samples, float decibels) {
-    const float level = ActiveRms(samples);
+    const float level = WeightedActiveRms(samples);
     if (level <= 0.0f)
         return 1.0f;
     const float gain = FromDecibels(decibels) / level;

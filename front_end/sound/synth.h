@@ -126,6 +126,9 @@ float Rms(const std::vector<float>& samples);
 // The loudness of the body of a sound: the RMS over its 10 ms blocks that are within 20 dB of its
 // loudest block (so silence before, after or between the notes does not count).
 float ActiveRms(const std::vector<float>& samples);
+// ActiveRms after the A-weighting filter, which follows how loud the ear finds each frequency at
+// moderate levels (a 50 Hz hum counts 30 dB less than a 1 kHz tone of the same RMS).
+float WeightedActiveRms(const std::vector<float>& samples);
 float ToDecibels(float amplitude);
 float FromDecibels(float decibels);
 // The largest step between two neighbouring samples, and the step across a loop's seam (from
@@ -133,7 +136,7 @@ float FromDecibels(float decibels);
 float LargestStep(const std::vector<float>& samples);
 float SeamStep(const std::vector<float>& samples);
 
-// Scales a sound so that its ActiveRms is `decibels` (dBFS); returns the scale used.
+// Scales a sound so that its WeightedActiveRms is `decibels` (dBFS); returns the scale used.
 float NormalizeTo(std::vector<float>& samples, float decibels);
 
 }  // namespace synth

@@ -23,9 +23,9 @@ TEST(GameSounds, EverySoundIsRealAudioAtItsLevelWithPeaksBelowFullScale) {
         for (float s : samples)
             ASSERT_TRUE(std::isfinite(s));
         EXPECT_LE(synth::Peak(samples), GameSounds::kPeakCeiling + 1e-4f);
-        // Its loudness is the one it was made for (a peak brought down to the ceiling would show
-        // here as a quieter sound).
-        EXPECT_NEAR(synth::ToDecibels(synth::ActiveRms(samples)), info.levelDb, 1.0f);
+        // Its loudness, as the ear weighs it, is the one it was made for (a sound brought down
+        // to keep its peaks under the ceiling would show here as a quieter one).
+        EXPECT_NEAR(synth::ToDecibels(synth::WeightedActiveRms(samples)), info.levelDb, 1.0f);
         // Effects sit together, the music under them, and nothing is near silence.
         if (info.music) {
             EXPECT_LT(info.levelDb, GameSounds::kEffectLevelDb);
@@ -83,7 +83,22 @@ TEST(Synth, MeasurementsAndNoteNames) {
     EXPECT_NEAR(synth::Rms(samples), 0.5f / 2.0f, 0.01f);
     EXPECT_NEAR(synth::Peak(samples), 0.5f, 0.001f);
     synth::NormalizeTo(samples, -20.0f);
-    EXPECT_NEAR(synth::ToDecibels(synth::ActiveRms(samples)), -20.0f, 0.01f);
+    EXPECT_NEAR(synth::ToDecibels(synth::WeightedActiveRms(samples)), -20.0f, 0.01f);
+
+    // The A-weighting counts a 1 kHz tone as it is and low tones for much less, as the curve's
+    // table has it (-19.1 dB at 100 Hz, -30.2 dB at 50 Hz, +1.2 dB at 2 kHz, +1.0 dB at 4 kHz).
+    const struct {
+        float hertz;
+        float weightDb;
+    } curve[] = {{1000.0f, 0.0f}, {100.0f, -19.1f}, {50.0f, -30.2f}, {2000.0f, 1.2f}, {4000.0f, 1.0f}};
+    for (const auto& point : curve) {
+        synth::Track tone(1.0f);
+        tone.AddSine(0.0f, 1.0f, point.hertz, 0.5f, synth::Envelope{0.05f, 0.0f, 0.05f});
+        const std::vector<float> s = tone.Take();
+        EXPECT_NEAR(synth::ToDecibels(synth::WeightedActiveRms(s)) - synth::ToDecibels(synth::ActiveRms(s)),
+                    point.weightDb, 0.5f)
+            << point.hertz << " Hz";
+    }
 
     EXPECT_FLOAT_EQ(synth::Hz("A4"), 440.0f);
     EXPECT_NEAR(synth::Hz("C4"), 261.63f, 0.01f);
