@@ -44,8 +44,10 @@ void InputSystem::KeyDown(Key key) {
     const std::size_t index = Index(key);
     if (index == 0)
         return;
-    if (keyHeldNow_[index])
-        return;  // key repeat: not a new press
+    if (keyHeldNow_[index]) {
+        pending_.keyRepeat[index] = true;  // key repeat: not a new press
+        return;
+    }
     keyHeldNow_[index] = true;
     pending_.keyDown[index] = true;
 }
@@ -96,6 +98,7 @@ void InputSystem::Latch() {
     frame_.keyDown = pending_.keyDown;
     frame_.keyUp = pending_.keyUp;
     frame_.keyHeld = keyHeldNow_;
+    frame_.keyRepeat = pending_.keyRepeat;
     frame_.text = std::move(pending_.text);
     frame_.wheel = pending_.wheel;
     pending_ = Pending{};
@@ -129,6 +132,12 @@ glm::vec2 InputSystem::PointerDelta() {
 bool InputSystem::KeyPressedThisFrame(Key key) {
     Latch();
     return frame_.keyDown[Index(key)];
+}
+
+bool InputSystem::KeyPressedOrRepeatedThisFrame(Key key) {
+    Latch();
+    const std::size_t index = Index(key);
+    return frame_.keyDown[index] || frame_.keyRepeat[index];
 }
 
 bool InputSystem::KeyHeld(Key key) {

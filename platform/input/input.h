@@ -88,6 +88,7 @@ class InputSystem : public Subsystem {
     void PointerDown(glm::vec2 position);
     void PointerUp(glm::vec2 position);
     void PointerMove(glm::vec2 position);
+    // A key going down; while it is held, further KeyDown calls are the system's key repeat.
     void KeyDown(Key key);
     void KeyUp(Key key);
     // UTF-8 text typed (already composed by the system: "ç", "ã", a pasted word).
@@ -108,6 +109,8 @@ class InputSystem : public Subsystem {
     // Pointer movement since the previous frame, in window pixels.
     glm::vec2 PointerDelta();
     bool KeyPressedThisFrame(Key key);
+    // Pressed this frame, or repeated by the system while held (for editing keys).
+    bool KeyPressedOrRepeatedThisFrame(Key key);
     bool KeyHeld(Key key);
     bool KeyReleasedThisFrame(Key key);
     bool AnyKeyPressedThisFrame();
@@ -132,6 +135,7 @@ class InputSystem : public Subsystem {
         bool pointerUp = false;
         std::array<bool, kKeyCount> keyDown{};
         std::array<bool, kKeyCount> keyUp{};
+        std::array<bool, kKeyCount> keyRepeat{};
         std::string text;
         glm::vec2 wheel{0.0f};
     };
@@ -145,6 +149,7 @@ class InputSystem : public Subsystem {
         std::array<bool, kKeyCount> keyDown{};
         std::array<bool, kKeyCount> keyUp{};
         std::array<bool, kKeyCount> keyHeld{};
+        std::array<bool, kKeyCount> keyRepeat{};
         std::string text;
         glm::vec2 wheel{0.0f};
     };

@@ -251,21 +251,21 @@ void InputField::Update() {
     InputSystem& input = Input::System();
     if (!input.TextThisFrame().empty())
         Insert(input.TextThisFrame());
-    if (input.KeyPressedThisFrame(Key::Backspace) && caret_ > 0) {
+    if (input.KeyPressedOrRepeatedThisFrame(Key::Backspace) && caret_ > 0) {
         const std::size_t from = PreviousBoundary(text_, caret_);
         std::string text = text_;
         text.erase(from, caret_ - from);
         ChangeText(std::move(text), from);
     }
-    if (input.KeyPressedThisFrame(Key::Delete) && caret_ < text_.size()) {
+    if (input.KeyPressedOrRepeatedThisFrame(Key::Delete) && caret_ < text_.size()) {
         const std::size_t to = NextBoundary(text_, caret_);
         std::string text = text_;
         text.erase(caret_, to - caret_);
         ChangeText(std::move(text), caret_);
     }
-    if (input.KeyPressedThisFrame(Key::Left))
+    if (input.KeyPressedOrRepeatedThisFrame(Key::Left))
         SetCaretPosition(PreviousBoundary(text_, caret_));
-    if (input.KeyPressedThisFrame(Key::Right))
+    if (input.KeyPressedOrRepeatedThisFrame(Key::Right))
         SetCaretPosition(NextBoundary(text_, caret_));
     if (input.KeyPressedThisFrame(Key::Home))
         SetCaretPosition(0);

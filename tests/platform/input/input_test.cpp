@@ -114,6 +114,8 @@ TEST_F(InputTest, KeysIgnoreRepeatsAndTextAndWheelLastOneFrame) {
     Input::KeyDown(Key::Return);  // held key repeating
     engine.Frame();
     EXPECT_FALSE(Input::GetKeyDown(Key::Return));
+    EXPECT_TRUE(Input::System().KeyPressedOrRepeatedThisFrame(Key::Return));
+    EXPECT_FALSE(Input::System().KeyPressedOrRepeatedThisFrame(Key('a')));
     EXPECT_TRUE(Input::GetKey(Key::Return));
     EXPECT_TRUE(Input::Text().empty());
     EXPECT_EQ(Input::WheelDelta(), glm::vec2(0, 0));

@@ -68,6 +68,15 @@ TEST_F(InputFieldTest, EditingKeysWorkOnWholeCharacters) {
     Press(Key::Home);
     Press(Key::Backspace);  // nothing before the caret
     EXPECT_EQ(field->GetText(), "Xç!");
+    // A held key repeats.
+    Press(Key::End);
+    Input::KeyDown(Key::Backspace);
+    engine.Frame();
+    Input::KeyDown(Key::Backspace);  // the system's repeat
+    engine.Frame();
+    Input::KeyUp(Key::Backspace);
+    engine.Frame();
+    EXPECT_EQ(field->GetText(), "X");
 }
 
 TEST_F(InputFieldTest, PasswordsShowStarsAndLimitsCutByCharacter) {
