@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "tests/front_end/localization/language_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Table = std::map<std::string, std::string, std::less<>>;
 
 Table Parse(std::string_view text) {
@@ -19,33 +17,6 @@ Table Parse(std::string_view text) {
     Language::ParseInto(text, table, "test file");
     return table;
 }
-
-// An assets folder of its own with whichever language files a test writes; the table is loaded
-// again from it.
-class LanguageFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previousRoot_ = platform::Resources::AssetsRoot();
-        root_ =
-            fs::temp_directory_path() /
-            ("caminhos_lang_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "Lang");
-        platform::Resources::SetAssetsRoot(root_.string());
-        Language::Unload();
-    }
-    void TearDown() override {
-        Language::Unload();
-        platform::Resources::SetAssetsRoot(previousRoot_);
-        fs::remove_all(root_);
-    }
-    void Write(const std::string& language, const std::string& text) {
-        std::ofstream(root_ / "Lang" / (language + ".txt"), std::ios::binary) << text;
-    }
-
-    fs::path root_;
-    std::string previousRoot_;
-};
 
 TEST(LanguageParse, LinesGiveTrimmedKeyAndTextUpToTheSecondEquals) {
     struct Case {
