@@ -497,8 +497,10 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
     const std::string prefix = sourceName.empty() ? "board" : sourceName;
 
     auto finish = [&](std::shared_ptr<BryBoard> board) -> std::shared_ptr<BryBoard> {
-        for (std::size_t i = firstProblem; i < out.size(); ++i)
-            platform::Log::Error(prefix + ": " + out[i]);
+        if (!problems) {
+            for (std::size_t i = firstProblem; i < out.size(); ++i)
+                platform::Log::Error(prefix + ": " + out[i]);
+        }
         if (out.size() > firstProblem)
             return nullptr;
         return board;
@@ -590,7 +592,8 @@ std::shared_ptr<BryBoard> BryBoard::LoadFromFile(const std::string& path,
         const std::string line = "cannot open the board file";
         if (problems)
             problems->push_back(line);
-        platform::Log::Error(path + ": " + line);
+        else
+            platform::Log::Error(path + ": " + line);
         return nullptr;
     }
     std::ostringstream text;

@@ -143,7 +143,8 @@ class BryBoard : public BoardGameModel::Board {
     // A text that cannot be used (not JSON, no boxes, a broken link, a broken rule of the
     // board) gives null, with one error line per problem.
     static std::shared_ptr<BryBoard> LoadFrom(const std::string& data);
-    // The same, naming the source in the log lines and handing the problems back.
+    // The same, naming the source in the log lines. When a problem list is given the problems
+    // go there instead of the log, for a caller that reports them itself.
     static std::shared_ptr<BryBoard> LoadFrom(const std::string& data, const std::string& sourceName,
                                               std::vector<std::string>* problems);
     // Reads the file and loads it; a missing file is one problem.

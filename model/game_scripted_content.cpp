@@ -280,8 +280,10 @@ std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFrom(const std::st
     const std::size_t firstProblem = out.size();
     const std::string prefix = sourceName.empty() ? "catalogue" : sourceName;
     auto finish = [&](std::shared_ptr<GameScriptedContent> content) -> std::shared_ptr<GameScriptedContent> {
-        for (std::size_t i = firstProblem; i < out.size(); ++i)
-            platform::Log::Error(prefix + ": " + out[i]);
+        if (!problems) {
+            for (std::size_t i = firstProblem; i < out.size(); ++i)
+                platform::Log::Error(prefix + ": " + out[i]);
+        }
         return out.size() > firstProblem ? nullptr : content;
     };
 
@@ -364,7 +366,8 @@ std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFromFile(const std
         const std::string line = "cannot open the catalogue file";
         if (problems)
             problems->push_back(line);
-        platform::Log::Error(path + ": " + line);
+        else
+            platform::Log::Error(path + ": " + line);
         return nullptr;
     }
     std::ostringstream text;

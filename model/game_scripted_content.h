@@ -117,7 +117,8 @@ class GameScriptedContent {
     std::string GetSpriteForBoardBox(const std::string& NameID) const;
 
     // Reads the catalogue's JSON text; members are the fields above by name, enumerations by
-    // name or number. A text that cannot be read gives null, with one error line per problem.
+    // name or number. A text that cannot be read gives null, with one error line per problem (in
+    // the problem list instead, when one is given).
     static std::shared_ptr<GameScriptedContent> LoadFrom(const std::string& data,
                                                          const std::string& sourceName,
                                                          std::vector<std::string>* problems);

@@ -130,7 +130,9 @@ TEST_P(BryBoardRefusalTest, IsRefusedWithALineNamingTheFault) {
     for (const auto& line : problems)
         found = found || line.find(refusal.expected) != std::string::npos;
     EXPECT_TRUE(found) << "first problem: " << problems.front();
-    // Every problem is logged with the source's name.
+    // The caller took the problems; without a list they go to the log, named by the source.
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0);
+    EXPECT_EQ(BryBoard::LoadFrom(refusal.text, "test-board", nullptr), nullptr);
     EXPECT_TRUE(capture.ContainsError(std::string("test-board: ") + problems.front()));
 }
 
@@ -210,5 +212,6 @@ TEST(BryBoardTest, MissingFileIsOneProblem) {
     std::vector<std::string> problems;
     EXPECT_EQ(BryBoard::LoadFromFile("/nonexistent/board.json", &problems), nullptr);
     ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(BryBoard::LoadFromFile("/nonexistent/board.json"), nullptr);
     EXPECT_TRUE(capture.ContainsError("/nonexistent/board.json: cannot open"));
 }

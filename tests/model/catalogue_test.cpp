@@ -140,6 +140,8 @@ TEST(CatalogueTest, RefusesATextItCannotRead) {
     EXPECT_EQ(problems[1], "card at position 1 is not an object");
     EXPECT_EQ(problems[2], "catalogue: \"Houses\" must be a list");
     EXPECT_EQ(problems[3], "profession at position 0: \"Salary\" must be a number");
-    EXPECT_TRUE(capture.ContainsError("test-catalogue: card at position 1 is not an object"));
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0);
+    GameScriptedContent::LoadFrom(R"({"Cards": [3]})", "test-catalogue", nullptr);
+    EXPECT_TRUE(capture.ContainsError("test-catalogue: card at position 0 is not an object"));
     EXPECT_EQ(GameScriptedContent::LoadFrom("not json", "x", nullptr), nullptr);
 }

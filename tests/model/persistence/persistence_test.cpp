@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "model/persistence/persistence_system.h"
+#include "model/persistence/show_save.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 
@@ -370,6 +372,35 @@ TEST_F(SavedGameTest, ClearingTheSaveKeepsOtherPreferences) {
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(PlayerPrefs::HasKey(PersistenceSystem::PlayerKey(i)));
     EXPECT_EQ(PlayerPrefs::GetString("Language"), "Portuguese");
+}
+
+TEST_F(SavedGameTest, ShowSaveReadsWithoutChangingTheStore) {
+    std::ostringstream empty;
+    EXPECT_EQ(ShowSavedGame(*content, empty), 0);
+    EXPECT_EQ(empty.str(), "no saved game\n");
+
+    BryGame game;
+    auto ana = ExamplePlayer(game);
+    ana->Money = 123456;
+    ana->Debt = 130000;
+    AddPlayer(game, "Bia", 1);
+    game.PlayerPlayingIndex = 1;
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    const auto keysBefore = PlayerPrefs::Keys();
+    const std::string gameBefore = PlayerPrefs::GetString("Game");
+    std::ostringstream good;
+    EXPECT_EQ(ShowSavedGame(*content, good), 0);
+    for (const char* part : {"next turn: Bia", "Ana", "123456", "130000", "Employee", "A, B", "Path2"}) {
+        EXPECT_NE(good.str().find(part), std::string::npos) << part << " in\n" << good.str();
+    }
+    EXPECT_EQ(PlayerPrefs::Keys(), keysBefore);
+    EXPECT_EQ(PlayerPrefs::GetString("Game"), gameBefore);
+
+    PlayerPrefs::SetString("Game", "{broken");
+    std::ostringstream damaged;
+    EXPECT_EQ(ShowSavedGame(*content, damaged), 1);
+    EXPECT_NE(damaged.str().find("can't be read"), std::string::npos);
+    EXPECT_EQ(PlayerPrefs::GetString("Game"), "{broken");
 }
 
 // A child saves turn after turn (every value of a turn carries its number) until it is killed;

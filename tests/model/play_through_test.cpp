@@ -1,0 +1,62 @@
+// Whole games through the model on the shipped board and catalogue, with random answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "model/play_through.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+std::string Assets() {
+    const char* dir = std::getenv("CAMINHOS_ASSETS");
+    return dir ? dir : "assets";
+}
+
+struct ShippedContent : ::testing::Test {
+    void SetUp() override {
+        board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
+        content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(content, nullptr);
+        content->FixProfessionTaxes();
+    }
+    std::shared_ptr<BryBoard> board;
+    std::shared_ptr<GameScriptedContent> content;
+};
+
+}  // namespace
+
+TEST_F(ShippedContent, FourPlayersPlayToTheEndAndOneWins) {
+    platform::LogCapture capture;
+    for (const bool offers : {false, true}) {
+        for (int game = 0; game < 25; ++game) {
+            BryPlayer::FillCardsPool(*content);
+            PlayThroughOptions options;
+            options.playOffers = offers;
+            PlayThroughResult result = PlayRandomGame(*content, board, options);
+            ASSERT_TRUE(result.finished) << "game " << game;
+            ASSERT_NE(result.game, nullptr);
+            BryPlayer* winner = result.game->GetWinner();
+            ASSERT_NE(winner, nullptr);
+            EXPECT_EQ(result.game->GetPlayerIndex(winner), result.winnerIndex);
+            ASSERT_EQ(result.game->Players.size(), 4u);
+            for (const auto& p : result.game->Players) {
+                EXPECT_TRUE(p->EndedGame);
+                EXPECT_TRUE(BryBoardBox::IsGameOverType(p->CurrentBox->BoxType)) << p->DebugToString();
+                EXPECT_GE(p->Money, 0.0f);
+                ASSERT_NE(p->Profession, nullptr) << p->DebugToString();
+                EXPECT_GE(p->PositionInCurrentGame, 1);
+                EXPECT_LE(p->PositionInCurrentGame, 4);
+                // The board's length keeps a game between 15 and 60 turns a player.
+                EXPECT_GE(p->GetTurnsCount(), 15);
+                EXPECT_LE(p->GetTurnsCount(), 60);
+                EXPECT_LE(BryGame::WinnerScore(*p), BryGame::WinnerScore(*winner));
+                EXPECT_EQ(p->CurrentTurn, nullptr);
+            }
+        }
+    }
+    // Nothing in a played game is an error.
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0) << capture.Lines().front().text;
+}
