@@ -112,6 +112,18 @@ const std::vector<OptionRow>& Table() {
              o.exportSoundsDir = v;
              return std::string();
          }},
+        {"--check-board", "FILE", "check a board file, print ok or its problems and exit",
+         [](Options& o, const std::string& v) {
+             if (v.empty())
+                 return std::string("--check-board needs a board file");
+             o.checkBoard = v;
+             return std::string();
+         }},
+        {"--check-content", nullptr, "check the shipped board and catalogue together and exit",
+         [](Options& o, const std::string&) {
+             o.checkContent = true;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

@@ -25,6 +25,11 @@ struct Options {
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;
+
+    // Not empty: check that board file, print the result and exit.
+    std::string checkBoard;
+    // Check the shipped board and catalogue together, print the result and exit.
+    bool checkContent = false;
 };
 
 struct ParseResult {

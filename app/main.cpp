@@ -14,6 +14,7 @@
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
 #include "front_end/sound/game_sounds.h"
+#include "model/content_check.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_services.h"
@@ -54,6 +55,17 @@ int main(int argc, char** argv) {
         }
         std::cout << report;
         return 0;
+    }
+
+    if (!options.checkBoard.empty())
+        return RunCheckBoard(options.checkBoard, std::cout);
+    if (options.checkContent) {
+        const std::string assetsDir = app::FindAssetsDir(options.assetsDir);
+        if (assetsDir.empty()) {
+            std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+            return 1;
+        }
+        return RunCheckContent(assetsDir, std::cout);
     }
 
     if (options.seed) {
