@@ -18,30 +18,15 @@
 namespace platform {
 namespace {
 
+// Light is worked out per vertex (cheap on a software renderer); the fragment shader only
+// samples the texture, and the untextured variant does not even do that.
 const char* kWorldVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;  // per instance; identity for sprites and particles
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    vUv = aUv;
-}
-)";
-
-const char* kWorldFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
@@ -50,20 +35,38 @@ uniform int uVertexColors;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    gl_Position = uViewProj * (aModel * vec4(aPosition, 1.0));
+    vec4 color = uColor;
+    if (uVertexColors == 1) color *= aColor;
+    if (uLit == 1) {
+        vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+        color.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    }
+    vColor = color;
+    // Mesh uvs have v up; texture rows are stored from the top.
+    vec2 uv = aUv * uUvScale + uUvOffset;
+    vUv = vec2(uv.x, 1.0 - uv.y);
+}
+)";
+
+const char* kWorldTexturedFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    vec2 uv = vUv * uUvScale + uUvOffset;
-    // Mesh uvs have v up; texture rows are stored from the top.
-    vec4 color = texture(uTexture, vec2(uv.x, 1.0 - uv.y)) * uColor;
-    if (uVertexColors == 1) color *= vColor;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        color.rgb *= uAmbient + uLightColor * diffuse;
-    }
-    if (color.a <= 0.002) discard;
-    fragColor = color;
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+const char* kWorldPlainFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -147,6 +150,26 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return program;
 }
 
+// The per-instance model matrix: four vec4 attributes from the instance buffer.
+void SetInstanceLayout(GLuint instanceBuffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int column = 0; column < 4; ++column) {
+        const GLuint location = 4 + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+        glVertexAttribDivisor(location, 1);
+    }
+}
+
+// Arrays 4..7 off: the vertex shader reads the current values, the identity matrix.
+void UseIdentityModel() {
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib4f(7, 0, 0, 0, 1);
+}
+
 glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -172,28 +195,30 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    worldProgram_ = Link(kWorldVertex, kWorldFragment, error);
-    if (!worldProgram_)
-        return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        WorldProgram& program = worldPrograms_[textured];
+        program.id = Link(kWorldVertex, textured ? kWorldTexturedFragment : kWorldPlainFragment, error);
+        if (!program.id)
+            return false;
+        program.viewProj = glGetUniformLocation(program.id, "uViewProj");
+        program.color = glGetUniformLocation(program.id, "uColor");
+        program.uvOffset = glGetUniformLocation(program.id, "uUvOffset");
+        program.uvScale = glGetUniformLocation(program.id, "uUvScale");
+        program.lit = glGetUniformLocation(program.id, "uLit");
+        program.lightDir = glGetUniformLocation(program.id, "uLightDir");
+        program.lightColor = glGetUniformLocation(program.id, "uLightColor");
+        program.ambient = glGetUniformLocation(program.id, "uAmbient");
+        program.vertexColors = glGetUniformLocation(program.id, "uVertexColors");
+        program.texture = glGetUniformLocation(program.id, "uTexture");
+    }
     canvasProgram_ = Link(kCanvasVertex, kCanvasFragment, error);
     if (!canvasProgram_)
         return false;
 
-    world_.model = glGetUniformLocation(worldProgram_, "uModel");
-    world_.viewProj = glGetUniformLocation(worldProgram_, "uViewProj");
-    world_.normalMatrix = glGetUniformLocation(worldProgram_, "uNormalMatrix");
-    world_.color = glGetUniformLocation(worldProgram_, "uColor");
-    world_.uvOffset = glGetUniformLocation(worldProgram_, "uUvOffset");
-    world_.uvScale = glGetUniformLocation(worldProgram_, "uUvScale");
-    world_.lit = glGetUniformLocation(worldProgram_, "uLit");
-    world_.lightDir = glGetUniformLocation(worldProgram_, "uLightDir");
-    world_.lightColor = glGetUniformLocation(worldProgram_, "uLightColor");
-    world_.ambient = glGetUniformLocation(worldProgram_, "uAmbient");
-    world_.vertexColors = glGetUniformLocation(worldProgram_, "uVertexColors");
-    world_.texture = glGetUniformLocation(worldProgram_, "uTexture");
     canvas_.screen = glGetUniformLocation(canvasProgram_, "uScreen");
     canvas_.texture = glGetUniformLocation(canvasProgram_, "uTexture");
 
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(dynamicVao_);
@@ -242,10 +267,12 @@ void GlRenderer::Shutdown() {
     Texture::SetGpuReleaseHook(nullptr);
     Mesh::SetGpuReleaseHook(nullptr);
     FreeReleased();
-    glDeleteProgram(worldProgram_);
+    glDeleteProgram(worldPrograms_[0].id);
+    glDeleteProgram(worldPrograms_[1].id);
     glDeleteProgram(canvasProgram_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &canvasVao_);
     glDeleteBuffers(1, &canvasVbo_);
     glDeleteBuffers(1, &canvasIbo_);
@@ -309,6 +336,7 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVertexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpuIndexBuffer);
         SetWorldLayout();
+        SetInstanceLayout(instanceVbo_);
     }
     std::vector<WorldVertex> vertices(mesh.vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
@@ -329,6 +357,14 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
     mesh.gpuVersion = mesh.Version();
 }
 
+void GlRenderer::DrawInstances(Mesh& mesh, const glm::mat4* models, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(glm::mat4) * count), models, GL_STREAM_DRAW);
+    glBindVertexArray(mesh.gpuVertexArray);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++drawCalls_;
+}
+
 void GlRenderer::SetTextureUniforms(Texture* texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
@@ -341,8 +377,7 @@ void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
     FreeReleased();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
 
     std::vector<Camera*> cameras;
     for (Camera* camera : RenderList<Camera>::All()) {
@@ -351,6 +386,11 @@ void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // The first camera usually clears the frame itself; otherwise start from black.
+    if (cameras.empty() || cameras.front()->clearFlags != CameraClear::SolidColor) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (Camera* camera : cameras)
         DrawCamera(*camera, size);
     DrawCanvas(size);
@@ -370,18 +410,30 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
     const glm::vec3 eye = camera.GetTransform().Position();
     const glm::vec3 forward = camera.GetTransform().Forward();
 
-    glUseProgram(worldProgram_);
-    glUniformMatrix4fv(world_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1i(world_.texture, 0);
     Light* light = Light::Main();
     const glm::vec3 lightDir = light ? glm::normalize(light->Direction()) : glm::vec3(0, -1, 0);
     const glm::vec3 lightColor =
         light ? glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity
               : glm::vec3(0.0f);
     const Color& ambient = Light::ambientColor;
-    glUniform3fv(world_.lightDir, 1, &lightDir[0]);
-    glUniform3f(world_.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(world_.ambient, ambient.r, ambient.g, ambient.b);
+    // Both programs get this camera's and light's values once, before their first draw.
+    for (WorldProgram& program : worldPrograms_) {
+        glUseProgram(program.id);
+        glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform1i(program.texture, 0);
+        glUniform3fv(program.lightDir, 1, &lightDir[0]);
+        glUniform3f(program.lightColor, lightColor.x, lightColor.y, lightColor.z);
+        glUniform3f(program.ambient, ambient.r, ambient.g, ambient.b);
+    }
+    const WorldProgram* current = nullptr;
+    auto use = [&](bool textured) -> const WorldProgram& {
+        const WorldProgram& wanted = worldPrograms_[textured ? 1 : 0];
+        if (current != &wanted) {
+            glUseProgram(wanted.id);
+            current = &wanted;
+        }
+        return wanted;
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -392,13 +444,15 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
         static const Material plain;
         if (!material)
             material = &plain;
+        const WorldProgram& program = use(material->mainTexture != nullptr);
         const glm::vec4 color = ToVec(material->color);
-        glUniform4fv(world_.color, 1, &color[0]);
-        glUniform2f(world_.uvOffset, material->mainTextureOffset.x, material->mainTextureOffset.y);
-        glUniform2f(world_.uvScale, material->mainTextureScale.x, material->mainTextureScale.y);
-        glUniform1i(world_.lit, material->lit && !forceUnlit ? 1 : 0);
-        glUniform1i(world_.vertexColors, material->vertexColors ? 1 : 0);
-        SetTextureUniforms(material->mainTexture.get());
+        glUniform4fv(program.color, 1, &color[0]);
+        glUniform2f(program.uvOffset, material->mainTextureOffset.x, material->mainTextureOffset.y);
+        glUniform2f(program.uvScale, material->mainTextureScale.x, material->mainTextureScale.y);
+        glUniform1i(program.lit, material->lit && !forceUnlit ? 1 : 0);
+        glUniform1i(program.vertexColors, material->vertexColors ? 1 : 0);
+        if (material->mainTexture)
+            SetTextureUniforms(material->mainTexture.get());
     };
 
     // Something transparent to draw after the opaque pass, far to near.
@@ -411,30 +465,44 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
     };
     std::vector<Deferred> transparent;
 
-    // Opaque meshes.
+    // Opaque meshes, near to far so that hidden surfaces fail the depth test early.
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    opaqueScratch_.clear();
     for (MeshRenderer* renderer : RenderList<MeshRenderer>::All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
             continue;
         const Material* material = renderer->SharedMaterial().get();
-        if (material && material->IsTransparent()) {
-            const glm::vec3 p = renderer->GetTransform().Position();
-            transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, renderer});
-            continue;
+        const glm::vec3 p = renderer->GetTransform().Position();
+        const float distance = glm::dot(p - eye, forward);
+        if (material && material->IsTransparent())
+            transparent.push_back({distance, renderer->sortingOrder, renderer});
+        else
+            opaqueScratch_.push_back({distance, renderer});
+    }
+    std::sort(opaqueScratch_.begin(), opaqueScratch_.end(),
+              [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
+    // Renderers that share a mesh and a material are drawn together, one instance each; the
+    // groups go in the order of their nearest member.
+    groups_.clear();
+    for (const OpaqueItem& item : opaqueScratch_) {
+        const Mesh* mesh = item.renderer->GetMesh().get();
+        const Material* material = item.renderer->SharedMaterial().get();
+        auto it = std::find_if(groups_.begin(), groups_.end(), [&](const InstanceGroup& g) {
+            return g.mesh == mesh && g.material == material;
+        });
+        if (it == groups_.end()) {
+            groups_.push_back({const_cast<Mesh*>(mesh), material, {}});
+            it = groups_.end() - 1;
         }
-        Mesh& mesh = *renderer->GetMesh();
-        UploadMesh(mesh);
-        if (mesh.gpuIndexCount == 0)
+        it->models.push_back(item.renderer->GetTransform().LocalToWorldMatrix());
+    }
+    for (InstanceGroup& group : groups_) {
+        UploadMesh(*group.mesh);
+        if (group.mesh->gpuIndexCount == 0)
             continue;
-        const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(world_.model, 1, GL_FALSE, &model[0][0]);
-        glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-        setMaterial(material, false);
-        glBindVertexArray(mesh.gpuVertexArray);
-        glDrawElements(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        setMaterial(group.material, false);
+        DrawInstances(*group.mesh, group.models.data(), static_cast<int>(group.models.size()));
     }
 
     for (SpriteRenderer* renderer : RenderList<SpriteRenderer>::All()) {
@@ -459,13 +527,12 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
     const glm::vec3 cameraRight = camera.GetTransform().Right();
     const glm::vec3 cameraUp = camera.GetTransform().Up();
 
     auto drawDynamic = [&](GLsizei count) {
         glBindVertexArray(dynamicVao_);
+        UseIdentityModel();
         glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldScratch_.size() * sizeof(WorldVertex)),
                      worldScratch_.data(), GL_STREAM_DRAW);
@@ -485,13 +552,8 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
             if (mesh.gpuIndexCount == 0)
                 continue;
             const glm::mat4 model = item.mesh->GetTransform().LocalToWorldMatrix();
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &model[0][0]);
-            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
             setMaterial(item.mesh->SharedMaterial().get(), false);
-            glBindVertexArray(mesh.gpuVertexArray);
-            glDrawElements(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr);
-            ++drawCalls_;
+            DrawInstances(mesh, &model, 1);
         } else if (item.sprite) {
             SpriteRenderer& renderer = *item.sprite;
             const Sprite& sprite = *renderer.sprite;
@@ -514,14 +576,13 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
             const Material* material = renderer.SharedMaterial().get();
             const Color tint = renderer.color * (material ? material->color : Color::White());
             pushQuad(corners, uvs, ToVec(tint));
-            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &identity[0][0]);
-            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
             const glm::vec4 white(1.0f);
-            glUniform4fv(world_.color, 1, &white[0]);
-            glUniform2f(world_.uvOffset, 0, 0);
-            glUniform2f(world_.uvScale, 1, 1);
-            glUniform1i(world_.lit, 0);
-            glUniform1i(world_.vertexColors, 1);
+            const WorldProgram& program = use(true);
+            glUniform4fv(program.color, 1, &white[0]);
+            glUniform2f(program.uvOffset, 0, 0);
+            glUniform2f(program.uvScale, 1, 1);
+            glUniform1i(program.lit, 0);
+            glUniform1i(program.vertexColors, 1);
             SetTextureUniforms(sprite.texture.get());
             drawDynamic(6);
         } else if (item.particles) {
@@ -537,15 +598,14 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
                                               particle.position + r + u, particle.position - r + u};
                 pushQuad(corners, uvs, ToVec(color));
             }
-            glUniformMatrix4fv(world_.model, 1, GL_FALSE, &identity[0][0]);
-            glUniformMatrix3fv(world_.normalMatrix, 1, GL_FALSE, &identity3[0][0]);
             const Material* material = system.SharedMaterial().get();
             const glm::vec4 tint = material ? ToVec(material->color) : glm::vec4(1.0f);
-            glUniform4fv(world_.color, 1, &tint[0]);
-            glUniform2f(world_.uvOffset, 0, 0);
-            glUniform2f(world_.uvScale, 1, 1);
-            glUniform1i(world_.lit, 0);
-            glUniform1i(world_.vertexColors, 1);
+            const WorldProgram& program = use(true);
+            glUniform4fv(program.color, 1, &tint[0]);
+            glUniform2f(program.uvOffset, 0, 0);
+            glUniform2f(program.uvScale, 1, 1);
+            glUniform1i(program.lit, 0);
+            glUniform1i(program.vertexColors, 1);
             SetTextureUniforms(system.texture ? system.texture.get()
                                               : ParticleSystem::DefaultTexture().get());
             if (system.blend == ParticleSystem::Blend::Additive)

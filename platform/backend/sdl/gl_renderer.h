@@ -15,6 +15,9 @@ class Engine;
 class Camera;
 class Texture;
 class Mesh;
+class MeshRenderer;
+class Material;
+class MeshRenderer;
 struct ClipRect;
 
 class GlRenderer {
@@ -53,22 +56,36 @@ class GlRenderer {
     void UploadMesh(Mesh& mesh);
     void FreeReleased();
     void SetTextureUniforms(Texture* texture);
+    void DrawInstances(Mesh& mesh, const glm::mat4* models, int count);
 
     bool ready_ = false;
-    std::uint32_t worldProgram_ = 0;
     std::uint32_t canvasProgram_ = 0;
     std::uint32_t dynamicVao_ = 0, dynamicVbo_ = 0;  // sprites and particles
+    std::uint32_t instanceVbo_ = 0;                  // model matrices of instanced meshes
     std::uint32_t canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
+    struct OpaqueItem {
+        float distance;
+        MeshRenderer* renderer;
+    };
+    std::vector<OpaqueItem> opaqueScratch_;
+    struct InstanceGroup {
+        Mesh* mesh;
+        const Material* material;
+        std::vector<glm::mat4> models;
+    };
+    std::vector<InstanceGroup> groups_;
     std::vector<WorldVertex> worldScratch_;
     std::vector<CanvasVertexGl> canvasScratch_;
     std::size_t canvasIndexCapacity_ = 0;
     int drawCalls_ = 0;
 
-    // Uniform locations.
-    struct {
-        int model, viewProj, normalMatrix, color, uvOffset, uvScale, lit, lightDir, lightColor, ambient,
-            vertexColors, texture;
-    } world_{};
+    // The world's two programs (untextured, textured) and their uniform locations.
+    struct WorldProgram {
+        std::uint32_t id = 0;
+        int viewProj = -1, color = -1, uvOffset = -1, uvScale = -1, lit = -1, lightDir = -1, lightColor = -1,
+            ambient = -1, vertexColors = -1, texture = -1;
+    };
+    WorldProgram worldPrograms_[2];
     struct {
         int screen, texture;
     } canvas_{};
