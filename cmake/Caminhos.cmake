@@ -2,6 +2,10 @@
 
 add_library(caminhos_warnings INTERFACE)
 target_compile_options(caminhos_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2 (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(caminhos_warnings INTERFACE -Wno-restrict)
+endif()
 
 if(CAMINHOS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
