@@ -124,6 +124,11 @@ const std::vector<OptionRow>& Table() {
              o.checkContent = true;
              return std::string();
          }},
+        {"--show-save", nullptr, "print the saved game of the preference store and exit (changes nothing)",
+         [](Options& o, const std::string&) {
+             o.showSave = true;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

@@ -30,6 +30,8 @@ struct Options {
     std::string checkBoard;
     // Check the shipped board and catalogue together, print the result and exit.
     bool checkContent = false;
+    // Print the saved game of the preference store and exit.
+    bool showSave = false;
 };
 
 struct ParseResult {
@@ -41,5 +43,8 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
 std::string Usage();
 std::string VersionText();
+
+// `--show-save`: prints the saved game of the store (see model/persistence/show_save.h).
+int ShowSave(const Options& options);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "debug/showcase/showcase.h"
 #include "front_end/sound/game_sounds.h"
 #include "model/content_check.h"
+#include "model/persistence/show_save.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_services.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
         }
         return RunCheckContent(assetsDir, std::cout);
     }
+
+    if (options.showSave) return app::ShowSave(options);
 
     if (options.seed) {
         platform::Random::Seed(*options.seed);
