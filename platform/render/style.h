@@ -47,7 +47,6 @@ constexpr Color kNormalTint = Color::White();
 constexpr Color kHoverTint = Color(1.08f, 1.08f, 1.08f, 1.0f);
 constexpr Color kPressedTint = Color(0.78f, 0.78f, 0.78f, 1.0f);
 constexpr Color kDisabledTint = Color(0.75f, 0.75f, 0.75f, 0.5f);
-constexpr float kFadeDuration = 0.1f;  // seconds between two states
 
 // The shared white rounded sprites (tint them with an image's colour).
 inline const SpritePtr& PanelSprite() {

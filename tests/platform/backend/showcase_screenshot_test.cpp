@@ -24,7 +24,8 @@ constexpr int kHeight = 720;
 constexpr float kScale = kHeight / 1080.0f;  // the canvas at 1280 x 720, from 1920 x 1080
 
 float Distance(const Color& a, const Color& b) {
-    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)) * 255.0f;
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)) *
+           255.0f;
 }
 
 class ShowcaseScreenshot : public ::testing::Test {
@@ -36,9 +37,9 @@ class ShowcaseScreenshot : public ::testing::Test {
         std::filesystem::create_directories(dir);
         path_ = (std::filesystem::path(dir) / "showcase.png").string();
         std::filesystem::remove(path_);
-        const std::string command = std::string("\"") + exe + "\" --scene showcase --frames 60 --window 1280x720" +
-                                    " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" +
-                                    path_ + "\"";
+        const std::string command =
+            std::string("\"") + exe + "\" --scene showcase --frames 60 --window 1280x720" +
+            " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" + path_ + "\"";
         status_ = std::system(command.c_str());
         platform::InstallSdlServices();
         shot_ = platform::Texture::FromFile(path_);
@@ -76,7 +77,8 @@ TEST_F(ShowcaseScreenshot, IsAFullFrameAndNotBlank) {
 TEST_F(ShowcaseScreenshot, SkyAndSwatchesHaveTheirColours) {
     EXPECT_LT(Distance(shot_->GetPixel(kWidth - 8, 8), layout::kSky), 4.0f) << "the camera's background";
     for (int i = 0; i < 4; ++i) {
-        const float x = layout::kSwatchLeft + i * (layout::kSwatchSize + layout::kSwatchGap) + layout::kSwatchSize / 2;
+        const float x =
+            layout::kSwatchLeft + i * (layout::kSwatchSize + layout::kSwatchGap) + layout::kSwatchSize / 2;
         const float y = layout::kSwatchTop + layout::kSwatchSize / 2;
         EXPECT_LT(Distance(At(x, y), layout::kSwatches[i]), 4.0f) << "swatch " << i;
     }

@@ -51,7 +51,8 @@ TEST_F(CameraTest, KnownPointsLandWhereExpected) {
         EXPECT_NEAR(got.y, c.expected.y, 0.05f) << c.what;
         EXPECT_NEAR(got.z, c.expected.z, 1e-4f) << c.what;
     }
-    EXPECT_LT(camera->WorldToScreenPoint({0, 0, -4}, kScreen).z, 0.0f) << "a point behind has a negative depth";
+    EXPECT_LT(camera->WorldToScreenPoint({0, 0, -4}, kScreen).z, 0.0f)
+        << "a point behind has a negative depth";
 }
 
 TEST_F(CameraTest, TurnedCameraFollowsItsTransform) {
@@ -70,7 +71,10 @@ TEST_F(CameraTest, ScreenToWorldAndBackAgree) {
     const struct {
         glm::vec3 position;
         glm::vec3 euler;
-    } poses[] = {{{0, 0, 0}, {0, 0, 0}}, {{0, 7, -16}, {25, 0, 0}}, {{-3, 2, 5}, {10, 135, 0}}, {{1, 1, 1}, {-30, -60, 15}}};
+    } poses[] = {{{0, 0, 0}, {0, 0, 0}},
+                 {{0, 7, -16}, {25, 0, 0}},
+                 {{-3, 2, 5}, {10, 135, 0}},
+                 {{1, 1, 1}, {-30, -60, 15}}};
     const glm::vec2 pixels[] = {{640, 360}, {0, 0}, {1279, 719}, {100, 600}, {1000, 50}};
     for (const auto& pose : poses) {
         Camera* camera = MakeCamera(pose.position, pose.euler);

@@ -21,8 +21,8 @@ namespace {
 using platform::Color;
 
 TEST(MeshTest, RecalculatedNormalsPointOutOfTheShapes) {
-    for (const auto& mesh : {platform::Mesh::Cube(2.0f), platform::Mesh::Sphere(1.0f), platform::Mesh::Plane(),
-                             platform::Mesh::Quad()}) {
+    for (const auto& mesh : {platform::Mesh::Cube(2.0f), platform::Mesh::Sphere(1.0f),
+                             platform::Mesh::Plane(), platform::Mesh::Quad()}) {
         const std::vector<glm::vec3> authored = mesh->normals;
         mesh->RecalculateNormals();
         ASSERT_EQ(mesh->normals.size(), mesh->vertices.size()) << mesh->name;
@@ -158,7 +158,8 @@ TEST(CanvasDrawListTest, EmptiedWhenAFrameBeginsAndReadableAfterIt) {
     EXPECT_EQ(list.Size(), 1u);
     engine.Frame();
     EXPECT_TRUE(list.Empty());
-    list.AddRect({10, 20}, {30, 60}, Color::Blue(), nullptr, {0, 0}, {1, 1}, platform::ClipRect{{0, 0}, {15, 15}});
+    list.AddRect({10, 20}, {30, 60}, Color::Blue(), nullptr, {0, 0}, {1, 1},
+                 platform::ClipRect{{0, 0}, {15, 15}});
     const platform::CanvasQuad& quad = list.Quads().back();
     EXPECT_EQ(quad.corners[2].position, glm::vec2(30, 60));
     EXPECT_EQ(quad.corners[3].uv, glm::vec2(0, 1));
@@ -172,7 +173,8 @@ TEST(CanvasDrawListTest, EmptiedWhenAFrameBeginsAndReadableAfterIt) {
 TEST(TextTest, Utf8IsDecodedAndBadBytesReplaced) {
     EXPECT_EQ(platform::DecodeUtf8("Ação"), std::u32string(U"Ação"));
     EXPECT_EQ(platform::DecodeUtf8("São João").size(), 8u);
-    EXPECT_EQ(platform::DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD")) << "cut in the middle of a character";
+    EXPECT_EQ(platform::DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD"))
+        << "cut in the middle of a character";
     EXPECT_EQ(platform::DecodeUtf8("\xC0\xAF"), std::u32string(U"\uFFFD\uFFFD")) << "over-long form";
     EXPECT_EQ(platform::DecodeUtf8("\xED\xA0\x80"), std::u32string(U"\uFFFD")) << "a surrogate";
     EXPECT_EQ(platform::Utf8CharLength("ç", 0), 2u);
@@ -190,7 +192,8 @@ TEST(TextTest, LinesBreakBetweenWordsAtTheWrapWidth) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(lines("one two three", 0), Lines{"one two three"});
     EXPECT_EQ(lines("one two three", 75), (Lines{"one two", "three"}));
-    EXPECT_EQ(lines("one two three", 30), (Lines{"one", "two", "three"})) << "a longer word keeps its own line";
+    EXPECT_EQ(lines("one two three", 30), (Lines{"one", "two", "three"}))
+        << "a longer word keeps its own line";
     EXPECT_EQ(lines("first\nsecond line", 0), (Lines{"first", "second line"}));
     EXPECT_EQ(lines("a\n\nb", 100), (Lines{"a", "", "b"}));
     EXPECT_EQ(lines("", 100), Lines{""});
