@@ -13,6 +13,7 @@
 #include "app/run_loop.h"
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
+#include "front_end/localization/language_check.h"
 #include "front_end/sound/game_sounds.h"
 #include "model/content_check.h"
 #include "model/persistence/show_save.h"
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
             std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
             return 1;
         }
-        return RunCheckContent(assetsDir, std::cout);
+        const int content = RunCheckContent(assetsDir, std::cout);
+        const int languages = RunCheckLanguageFiles(assetsDir, std::cout);
+        return content != 0 ? content : languages;
     }
 
     if (options.showSave) return app::ShowSave(options);
