@@ -11,6 +11,7 @@
 #include "front_end/sound/synth.h"
 #include "front_end/sound/wav.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
 
 namespace {
 
@@ -532,6 +533,12 @@ std::vector<SoundReference> GameSounds::SceneTable() {
     for (const auto& [type, name] : landings)
         table.push_back({name, type, Clip(name)});
     return table;
+}
+
+SoundSystem* GameSounds::CreateSceneSoundSystem() {
+    auto* sounds = platform::SceneObject::Create("SoundSystem")->AddComponent<SoundSystem>();
+    sounds->SoundReferences = SceneTable();
+    return sounds;
 }
 
 bool GameSounds::ExportWav(const std::string& directory, std::string& report, std::string& error) {

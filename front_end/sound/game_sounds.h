@@ -3,7 +3,7 @@
 // the first time it is asked for, at matched levels (effects at one loudness, the music a little
 // under them, every peak below full scale), and kept for the rest of the run.
 //
-//   sounds->SoundReferences = GameSounds::SceneTable();     // a scene's clip table
+//   GameSounds::CreateSceneSoundSystem();                   // in a scene's builder
 //   SoundSystem::Get()->PlayMusic(GameSounds::Clip(SoundNames::MatchMusic));
 
 #include <string>
@@ -64,6 +64,9 @@ class GameSounds {
     // A scene's clip table: one row per effect by name, and the box-type rows (a landing sound
     // for every box type with a rule of its own).
     static std::vector<SoundReference> SceneTable();
+
+    // A scene's sound system: an object "SoundSystem" with the scene table, effects and music on.
+    static SoundSystem* CreateSceneSoundSystem();
 
     // Writes every sound as a 16-bit WAV file into `directory` (made when missing). Returns false
     // and sets `error` when a file cannot be written; `report` gets one line per file.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end/sound/game_sounds.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
@@ -174,6 +175,23 @@ TEST_F(SoundScene, AButtonPlaySoundPlaysOnEveryClick) {
     engine.Frame();
     button->Click();
     EXPECT_EQ(audio->PlayCount(), 2);
+}
+
+TEST(SceneSoundSystem, PlaysTheGameSoundsByNameAndByBoxType) {
+    platform::Engine engine;
+    auto audio = platform::InstallNullAudio();
+    SoundSystem* sounds = GameSounds::CreateSceneSoundSystem();
+    engine.Frame();
+    ASSERT_EQ(SoundSystem::Get(), sounds);
+    sounds->PlaySound(SoundNames::CarStart);
+    sounds->PlaySound(T::Taxes);
+    sounds->PlaySound(T::FinalBifurcation);
+    sounds->PlaySound(T::TotalRandom);
+    ASSERT_EQ(audio->PlayCount(), 3);
+    EXPECT_EQ(audio->Plays()[0].clip, SoundNames::CarStart);
+    EXPECT_EQ(audio->Plays()[1].clip, SoundNames::Taxes);
+    EXPECT_EQ(audio->Plays()[2].clip, SoundNames::Fork);
+    platform::SetAudioDevice(nullptr);
 }
 
 }  // namespace
