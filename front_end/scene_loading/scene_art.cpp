@@ -5,10 +5,10 @@
 #include <numbers>
 #include <vector>
 
-#include "front_end/common/utils.h"
 #include "front_end/localization/language_setters.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "platform/engine/scene_object.h"
+#include "platform/render/style.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -69,9 +69,10 @@ platform::TexturePtr LoadingWheelTexture() {
                 const float dy = y + 0.5f - centre;
                 const float r = std::sqrt(dx * dx + dy * dy);
                 Color c = Color::Clear();
-                // White rim, then ten sectors of the players' colours split by thin white lines,
-                // and a white hub with a teal centre, like the game's roulette.
-                c = Over(c, white, Coverage(outer - r));
+                // A dark rim, then ten sectors of the seat colours on white (so thin white lines
+                // part them), and a white hub with an amber centre, like the game's roulette.
+                c = Over(c, platform::style::kInkSoft, Coverage(outer - r));
+                c = Over(c, white, Coverage(rim - r));
                 float angle = std::atan2(dy, dx);
                 if (angle < 0)
                     angle += 2 * kPi;
@@ -79,10 +80,10 @@ platform::TexturePtr LoadingWheelTexture() {
                 const int sector = static_cast<int>(angle / sectorAngle) % 10;
                 const float intoSector = angle - sector * sectorAngle;
                 const float toLine = std::min(intoSector, sectorAngle - intoSector) * r;  // pixels
-                const Color fill = Utils::PlayerColor[static_cast<std::size_t>(sector % 4)];
-                c = Over(c, fill, Coverage(rim - r) * Coverage(toLine - 1.5f));
+                const Color fill = platform::style::kSeatColors[sector % 4];
+                c = Over(c, fill, Coverage(rim - 3.0f - r) * Coverage(toLine - 1.5f));
                 c = Over(c, white, Coverage(hub - r));
-                c = Over(c, GameColors::PaymentColor, Coverage(hub * 0.45f - r));
+                c = Over(c, platform::style::kAccent, Coverage(hub * 0.45f - r));
                 pixels[static_cast<std::size_t>(y * kSize + x)] = c;
             }
         }
@@ -95,8 +96,9 @@ platform::TexturePtr LoadingBackdropTexture() {
     static const platform::TexturePtr texture = [] {
         constexpr int kWidth = 64;
         constexpr int kHeight = 256;
-        const Color top = Color::Lerp(GameColors::PaymentColor, Color::White(), 0.18f);
-        const Color bottom = Darker(GameColors::PaymentColor, 0.45f);
+        // The sky of the board, lighter towards the top.
+        const Color top = Color::Lerp(platform::style::kSky, Color::White(), 0.45f);
+        const Color bottom = Darker(platform::style::kSky, 0.08f);
         std::vector<Color> pixels(kWidth * kHeight);
         for (int y = 0; y < kHeight; ++y) {
             const float t = static_cast<float>(y) / (kHeight - 1);
@@ -111,7 +113,7 @@ platform::TexturePtr LoadingBackdropTexture() {
 
 platform::TexturePtr FrontEndBandTexture() {
     static const platform::TexturePtr texture = [] {
-        // Four stripes of the players' colours, each edge a gentle wave, on a clear ground; the
+        // Four stripes of the seat colours, each edge a gentle wave, on a clear ground; the
         // ribbon reads the same at the top or the bottom of the screen.
         constexpr int kWidth = 1024;
         constexpr int kHeight = 192;
@@ -127,7 +129,7 @@ platform::TexturePtr FrontEndBandTexture() {
                                          8.0f * std::sin(2 * kPi * (2 * u) + phase);
                     const float half = stripe * 0.55f;
                     const float d = half - std::abs(y + 0.5f - centre);
-                    c = Over(c, Utils::PlayerColor[static_cast<std::size_t>(band)], Coverage(d));
+                    c = Over(c, platform::style::kSeatColors[band], Coverage(d));
                 }
                 pixels[static_cast<std::size_t>(y * kWidth + x)] = c;
             }
@@ -156,20 +158,26 @@ LoadingScreen* CreateLoadingScreen() {
     backdrop->SetRaycastTarget(true);  // the screen takes the pointer while it is up
     screen->Background = backdrop;
 
-    Image* wheel = ui::CreateImage("LoadingWheel", canvas->GetGameObject(), Color::White(),
+    // A paper card in the middle holds the wheel and the word.
+    Image* card = ui::CreateImage("Card", canvas->GetGameObject(), style::kPaper, style::PanelSprite());
+    card->SetType(Image::Type::Sliced);
+    card->SetRaycastTarget(false);
+    card->GetRectTransform()->SetSize({620.0f, 560.0f});
+
+    Image* wheel = ui::CreateImage("LoadingWheel", card->GetGameObject(), Color::White(),
                                    SpriteOf(LoadingWheelTexture()));
     wheel->GetRectTransform()->SetSize({280.0f, 280.0f});
-    wheel->GetRectTransform()->SetAnchoredPosition({0.0f, 70.0f});
+    wheel->GetRectTransform()->SetAnchoredPosition({0.0f, 60.0f});
     wheel->SetRaycastTarget(false);
     screen->LoadingWheel = wheel->GetGameObject();
 
-    Text* label = ui::CreateText("LoadingText", canvas->GetGameObject(), "Loading", 56);
+    Text* label = ui::CreateText("LoadingText", card->GetGameObject(), "Loading", style::kHeadingSize);
     label->SetAlignment(TextAnchor::MiddleCenter);
     label->SetBold(true);
-    label->SetColor(Color::White());
+    label->SetColor(style::kInk);
     label->SetRaycastTarget(false);
-    label->GetRectTransform()->SetSize({900.0f, 90.0f});
-    label->GetRectTransform()->SetAnchoredPosition({0.0f, -150.0f});
+    label->GetRectTransform()->SetSize({560.0f, 80.0f});
+    label->GetRectTransform()->SetAnchoredPosition({0.0f, -170.0f});
     label->GetGameObject()->AddComponent<StaticLanguageSetter>();
     return screen;
 }

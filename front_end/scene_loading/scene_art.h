@@ -1,7 +1,8 @@
 #pragma once
 // The loading screen and the front-end band as the scenes place them, drawn by the program in
-// the game's colours (no image files): a roulette-like wheel of the four player colours turning
-// over a teal backdrop with "Loading" under it, and a ribbon of the four colours with wavy edges.
+// the game's style (no image files): on the board's sky, a paper card holding a roulette-like
+// wheel of the four seat colours that turns, with "Loading" under it; and a ribbon of the seat
+// colours with wavy edges.
 //
 //   CreateLoadingScreen();        // in a scene's builder; a copy in a later scene removes itself
 //   CreateFrontEndBackground();
