@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "front_end/localization/language.h"
 
 namespace {
@@ -80,7 +82,7 @@ TEST(ShippedLanguageFiles, HoldEveryKeyTheSourcesLookUp) {
 class BrokenLanguageFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / "caminhos_lang_check";
+        root_ = fs::temp_directory_path() / ("caminhos_lang_check_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "Lang");
         std::ofstream(root_ / "Lang" / "keys.txt", std::ios::binary) << "BOX_A_TITLE\r\nBOX_A_TEXT\r\n";

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "front_end/localization/language.h"
 #include "platform/engine/resources.h"
 
@@ -16,7 +18,7 @@ class LanguageFiles : public ::testing::Test {
     void SetUp() override {
         previousRoot_ = platform::Resources::AssetsRoot();
         root_ = std::filesystem::temp_directory_path() /
-                ("caminhos_lang_" +
+                ("caminhos_lang_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
                  "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root_);

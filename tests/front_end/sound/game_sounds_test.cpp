@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 #include "front_end/sound/synth.h"
 #include "front_end/sound/wav.h"
 
@@ -143,7 +145,8 @@ TEST(GameSounds, SceneTableHasEveryEffectAndALandingSoundPerRuledBoxType) {
 }
 
 TEST(GameSounds, ExportWritesEveryFileAsSixteenBitWav) {
-    const fs::path dir = fs::temp_directory_path() / "caminhos_export_sounds_test";
+    const fs::path dir =
+        fs::temp_directory_path() / ("caminhos_export_sounds_test_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::string report, error;
     ASSERT_TRUE(GameSounds::ExportWav((dir / "nested").string(), report, error)) << error;
@@ -165,7 +168,8 @@ TEST(GameSounds, ExportWritesEveryFileAsSixteenBitWav) {
 }
 
 TEST(GameSounds, ExportIntoAPlaceThatIsAFileFails) {
-    const fs::path file = fs::temp_directory_path() / "caminhos_export_sounds_blocker";
+    const fs::path file =
+        fs::temp_directory_path() / ("caminhos_export_sounds_blocker_" + std::to_string(::getpid()));
     { std::ofstream(file) << "x"; }
     std::string report, error;
     EXPECT_FALSE(GameSounds::ExportWav((file / "sub").string(), report, error));
