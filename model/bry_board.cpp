@@ -351,7 +351,8 @@ void BryBoard::RebuildIndex() const {
     indexedCount_ = Boxes.size();
 }
 
-std::shared_ptr<BryBoardBox> BryBoard::GetBox(int id) const {
+const std::shared_ptr<BryBoardBox>& BryBoard::BoxRef(int id) const {
+    static const std::shared_ptr<BryBoardBox> none;
     if (indexedCount_ != Boxes.size())
         RebuildIndex();
     if (id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
@@ -367,7 +368,7 @@ std::shared_ptr<BryBoardBox> BryBoard::GetBox(int id) const {
             return box;
         }
     }
-    return nullptr;
+    return none;
 }
 
 void BryBoard::AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) {

@@ -131,7 +131,10 @@ class BryBoard : public BoardGameModel::Board {
     std::vector<std::shared_ptr<BryBoardBox>> Boxes;
 
     // The first box with that identifier, or null.
-    std::shared_ptr<BryBoardBox> GetBox(int id) const;
+    std::shared_ptr<BryBoardBox> GetBox(int id) const { return BoxRef(id); }
+    // The same, as a reference to the board's own entry (an empty pointer when there is none):
+    // no copy for the lookups of a moving piece.
+    const std::shared_ptr<BryBoardBox>& BoxRef(int id) const;
     std::shared_ptr<BryBoardBox> GetFirstBox() const { return GetBox(FirstBoxID); }
     // Only boxes of this game are accepted; anything else is logged and dropped.
     void AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) override;

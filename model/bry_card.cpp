@@ -70,8 +70,17 @@ std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) 
 }
 
 bool BryCard::DoesItNeedsTarget() const {
-    return std::find(ActionsThatNeedTargetPlayer.begin(), ActionsThatNeedTargetPlayer.end(), CardAction) !=
-           ActionsThatNeedTargetPlayer.end();
+    switch (CardAction) {
+        case CardActions::SustractRouletteToTargetPlayer:
+        case CardActions::MoveTargetPlayerXBoxes:
+        case CardActions::StoleSuccessFromTargetPlayer:
+        case CardActions::StoleFromTargetPlayer:
+        case CardActions::MakeTargetPlayerPayPercentForYou:
+        case CardActions::TakeFromPlayerTargetLastIncomePercent:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {

@@ -109,31 +109,49 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
         return 0;
     }
     p->LastMovementCount = 0;
-    p->NextBox = nullptr;
+    // The piece's box and the box after it are followed as the board's own entries and written to
+    // the player when the move stops (and before a payday pays, so nothing sees a stale box).
+    const std::shared_ptr<BryBoardBox>* current = &p->CurrentBox;
+    const std::shared_ptr<BryBoardBox>* after = nullptr;
+    auto write = [&] {
+        if (current != &p->CurrentBox) {
+            p->CurrentBox = *current;
+            current = &p->CurrentBox;
+        }
+        if (after)
+            p->NextBox = *after;
+        else
+            p->NextBox.reset();
+    };
     // A decision applies to the first step of a move only.
     int first = p->Decision >= 0 ? p->Decision : 0;
     while (x > 0) {
-        const BryBoardBox* at = p->CurrentBox.get();
+        const BryBoardBox* at = current->get();
         if (!at) {
             platform::Log::Error("BryGame.MovePlayer: " + p->Name + " stands on no box");
+            write();
             return 0;
         }
         // The end of the road: the decision is left as it was.
-        if (at->NextIDs.empty())
+        if (at->NextIDs.empty()) {
+            write();
             return 0;
+        }
         const int way = first < static_cast<int>(at->NextIDs.size()) ? at->NextIDs[first] : at->NextIDs[0];
-        auto next = CurrentBoard->GetBox(way);
+        const auto& next = CurrentBoard->BoxRef(way);
         if (!next) {
             platform::Log::Error("BryGame.MovePlayer: box " + std::to_string(at->ID) + " leads to box " +
                                  std::to_string(way) + ", which is not on the board");
             break;
         }
-        p->CurrentBox = next;
+        current = &next;
         if (!next->NextIDs.empty() && next->NextIDs[0] >= 1)
-            p->NextBox = CurrentBoard->GetBox(next->NextIDs[0]);
+            after = &CurrentBoard->BoxRef(next->NextIDs[0]);
         // A payday passed on the way pays the plain salary; stopping on it is paid by the box.
-        if (x != 1 && next->BoxType == BryBoardBox::BoxTypes::Payment)
+        if (x != 1 && next->BoxType == BryBoardBox::BoxTypes::Payment) {
+            write();
             p->AddSalaryAndCard(false, false);
+        }
         ++p->LastMovementCount;
         if (next->IsThereABranchNext() && p->Decision < 0) {
             // The piece waits at the fork with its steps; the step onto it does not count.
@@ -145,6 +163,7 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
         if (next->HasEvent(BryBoardBox::EventTypes::MustStop) || next->NextIDs.empty())
             break;
     }
+    write();
     p->Decision = -1;
     return x;
 }
@@ -185,7 +204,9 @@ void BryGame::CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette() {
             continue;
         // By index: a card may take another out of an active list while it acts.
         for (std::size_t i = 0; i < p->ActiveCards.size(); ++i) {
-            const std::shared_ptr<BryCard> card = p->ActiveCards[i];
+            // Processing a card never takes that card out of a list (a counter it meets is held
+            // while it is removed), so the list's own entry stays valid while it acts.
+            BryCard* card = p->ActiveCards[i].get();
             if (card)
                 card->Process(this, CurrentPlayer, BryCard::ProcessMoments::AfterRoulette);
         }

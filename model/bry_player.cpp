@@ -117,10 +117,14 @@ void BryPlayer::CheckIfMustWarnMoneyChange() {
 void BryPlayer::CheckIfMustWarnAddRandomCard() {
     if (CachedCardsToShow.empty())
         return;
+    // Taken out first, so a handler that draws again starts a new list; the room is kept.
     std::vector<std::shared_ptr<BryCard>> cards;
     cards.swap(CachedCardsToShow);
     for (const auto& card : cards)
         CardAcquiredEvent.Raise(this, card.get());
+    cards.clear();
+    if (CachedCardsToShow.empty())
+        CachedCardsToShow.swap(cards);
 }
 
 void BryPlayer::CalculatePlayerMonetaryValue() {

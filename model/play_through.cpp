@@ -96,7 +96,10 @@ class Driver {
     // A position in the turn order other than the current player's, or -1 with fewer than two
     // players still in the game.
     int RandomTargetIndex() const {
-        if (game_->GetAvailablePlayers().size() < 2)
+        int available = 0;
+        for (const auto& p : game_->Players)
+            available += p->EndedGame ? 0 : 1;
+        if (available < 2)
             return -1;
         const int own = game_->PlayerPlayingIndex;
         const int count = static_cast<int>(game_->Players.size());
@@ -111,7 +114,8 @@ class Driver {
     void UseCards() {
         BryPlayer* p = Current();
         const int draw = Random::Range(0, 3);
-        for (const auto& card : std::vector<std::shared_ptr<BryCard>>(p->Cards)) {
+        // Nothing below changes the hand until the card is played, and that ends the walk.
+        for (const auto& card : p->Cards) {
             const bool jump = card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox;
             if (jump && !options_.playOffers)
                 continue;
@@ -120,7 +124,8 @@ class Driver {
             if (card->DoesItNeedsTarget() && (target < 0 || NothingToTake(*card, *game_->Players[target])))
                 continue;
             if (card->CardAction == BryCard::CardActions::PayOnRouletteValue || draw == 0) {
-                UseCard(card->ID, target);
+                const int id = card->ID;
+                UseCard(id, target);
                 return;
             }
         }

@@ -31,12 +31,15 @@ std::string NameOf(const BryPlayer* p) {
 }  // namespace
 
 void BryTurnAction::ProccessAction(BoardGameModel::Player* player) {
-    auto* bryPlayer = dynamic_cast<BryPlayer*>(player);
+    // The exact classes are the common case; anything derived from them is still accepted.
+    auto* bryPlayer = player && typeid(*player) == typeid(BryPlayer) ? static_cast<BryPlayer*>(player)
+                                                                     : dynamic_cast<BryPlayer*>(player);
     if (!bryPlayer) {
         platform::Log::Error(DebugToString() + ": the player is not a player of this game; nothing happens");
         return;
     }
-    auto* bryGame = dynamic_cast<BryGame*>(game);
+    auto* bryGame =
+        game && typeid(*game) == typeid(BryGame) ? static_cast<BryGame*>(game) : dynamic_cast<BryGame*>(game);
     if (NeedsGame() && !bryGame) {
         platform::Log::Error(DebugToString() +
                              ": the action belongs to no game of this kind; nothing happens");

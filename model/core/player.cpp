@@ -21,6 +21,8 @@ void Player::MakeAction(std::unique_ptr<TurnAction> action) {
 void Player::EndTurn() {
     if (!CurrentTurn)
         CurrentTurn = std::make_unique<Turn>();
+    if (Turns.empty())
+        Turns.reserve(32);  // about a whole game's turns
     Turns.push_back(std::move(CurrentTurn));
     CurrentTurn.reset();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/core/small_block_pool.h"
+
 namespace BoardGameModel {
 
 class Game;
@@ -26,6 +28,12 @@ class TurnAction {
     void SetGame(Game* g) { game = g; }
     Game* GetGame() const { return game; }
 
+    // Actions are made by the thousand in a game; they come from the small-block pool.
+    static void* operator new(std::size_t size) { return SmallBlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        SmallBlockPool::Release(block, size);
+    }
+
     // Program-wide; set for computer-controlled play, read by no rule.
     static inline bool isIA = false;
     static void SetActionAsIAControlled(bool b) { isIA = b; }
@@ -36,7 +44,12 @@ class TurnAction {
 
 class Turn {
   public:
-    Turn() = default;
+    // Room for a usual turn's actions from the start.
+    Turn() { TurnActions.reserve(8); }
+    static void* operator new(std::size_t size) { return SmallBlockPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        SmallBlockPool::Release(block, size);
+    }
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
 

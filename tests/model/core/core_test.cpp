@@ -2,12 +2,15 @@
 // action is processed before it is recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/core/board.h"
 #include "model/core/game.h"
+#include "model/core/small_block_pool.h"
 #include "platform/engine/log.h"
 
 using namespace BoardGameModel;
@@ -178,4 +181,28 @@ TEST(GameTest, AnActionWithNoPlayerToMakeItIsDropped) {
     game.PlayerMadeAction(std::make_unique<ProbeAction>(&game));
     EXPECT_EQ(game.GetCurrentPlayer(), nullptr);
     EXPECT_TRUE(capture.ContainsError("no players"));
+}
+
+TEST(SmallBlockPoolTest, BlocksAreDistinctWhileHeldAndLargeOnesStillWork) {
+    std::vector<void*> held;
+    for (int i = 0; i < 1500; ++i) {  // more than one chunk
+        void* block = SmallBlockPool::Allocate(48);
+        std::memset(block, i & 0xFF, 48);
+        held.push_back(block);
+    }
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end());
+    for (void* block : held)
+        SmallBlockPool::Release(block, 48);
+    void* large = SmallBlockPool::Allocate(SmallBlockPool::kBlockSize + 1000);
+    std::memset(large, 0, SmallBlockPool::kBlockSize + 1000);
+    SmallBlockPool::Release(large, SmallBlockPool::kBlockSize + 1000);
+    // Turns and actions come from the pool and are destroyed through their base class.
+    Game game;
+    game.AddPlayer(std::make_shared<Player>());
+    for (int i = 0; i < 100; ++i) {
+        game.PlayerMadeAction(std::make_unique<ProbeAction>(&game, std::string(40, 'x')));
+        game.PlayerEndedTurn();
+    }
+    EXPECT_EQ(game.Players[0]->GetTurnsCount(), 100);
 }

@@ -1,0 +1,123 @@
+// The model's speed: whole four-player games on the shipped board and catalogue (the target is
+// 20,000 games a second on one thread in a release build), pieces moving along the board, and
+// card draws.
+//   bench/model_bench [--benchmark_filter=WholeGame]
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "model/play_through.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
+
+namespace {
+
+struct Shipped {
+    std::shared_ptr<BryBoard> board;
+    std::shared_ptr<GameScriptedContent> content;
+};
+
+// Loaded once: from $CAMINHOS_ASSETS, or the source tree's assets.
+const Shipped& Content() {
+    static const Shipped shipped = [] {
+        const char* env = std::getenv("CAMINHOS_ASSETS");
+        const std::string dir = env ? env : CAMINHOS_SOURCE_ASSETS_DIR;
+        Shipped s;
+        s.board = BryBoard::LoadFromFile(dir + "/board/board.json");
+        s.content = GameScriptedContent::LoadFromFile(dir + "/catalogue.json");
+        if (s.content)
+            s.content->FixProfessionTaxes();
+        return s;
+    }();
+    return shipped;
+}
+
+void WholeGame(benchmark::State& state) {
+    const Shipped& shipped = Content();
+    if (!shipped.board || !shipped.content) {
+        state.SkipWithError("the shipped board or catalogue cannot be loaded");
+        return;
+    }
+    platform::Random::Seed(1);
+    long turns = 0, unfinished = 0;
+    for (auto _ : state) {
+        BryPlayer::FillCardsPool(*shipped.content);
+        PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board);
+        turns += result.turns;
+        unfinished += result.finished ? 0 : 1;
+        benchmark::DoNotOptimize(result.winnerIndex);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["turns_per_player"] =
+        benchmark::Counter(static_cast<double>(turns) / 4.0 / static_cast<double>(state.iterations()));
+    state.counters["unfinished"] = benchmark::Counter(static_cast<double>(unfinished));
+}
+BENCHMARK(WholeGame)->Unit(benchmark::kMicrosecond);
+
+// One piece spins and moves along the shipped board, choosing ways at random, and starts again
+// at the end of the road. Items are steps taken.
+void MoveAlongBoard(benchmark::State& state) {
+    const Shipped& shipped = Content();
+    if (!shipped.board || !shipped.content) {
+        state.SkipWithError("the shipped board or catalogue cannot be loaded");
+        return;
+    }
+    platform::Random::Seed(2);
+    BryPlayer::FillCardsPool(*shipped.content);
+    BryGame game;
+    game.SetBoard(shipped.board);
+    auto player = std::make_shared<BryPlayer>();
+    player->Profession = shipped.content->GetProfession(std::string("Employee"));
+    player->hadPayOnRouletteValueCard = true;
+    game.AddPlayer(player);
+    long steps = 0;
+    for (auto _ : state) {
+        if (player->CurrentBox->NextIDs.empty())
+            player->CurrentBox = shipped.board->GetFirstBox();
+        const int left = game.MovePlayer(player.get(), platform::Random::Range(1, 11));
+        steps += player->LastMovementCount;
+        if (player->CurrentBox->IsThereABranchNext()) {
+            player->Decision = platform::Random::Range(0, 2);
+            game.MovePlayer(player.get(), left);
+            steps += player->LastMovementCount;
+        }
+    }
+    state.SetItemsProcessed(steps);
+}
+BENCHMARK(MoveAlongBoard);
+
+// Draws from the shipped pool into a hand that is emptied every 32 cards.
+void AddRandomCard(benchmark::State& state) {
+    const Shipped& shipped = Content();
+    if (!shipped.content) {
+        state.SkipWithError("the shipped catalogue cannot be loaded");
+        return;
+    }
+    platform::Random::Seed(3);
+    BryPlayer::FillCardsPool(*shipped.content);
+    BryPlayer player;
+    player.hadPayOnRouletteValueCard = true;  // draws past the roulette cards, as most draws are
+    for (auto _ : state) {
+        player.AddRandomCard(false);
+        if (player.Cards.size() >= 32) {
+            player.Cards.clear();
+            player.CachedCardsToShow.clear();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AddRandomCard);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::Log::SetLevel(platform::LogLevel::Error);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
