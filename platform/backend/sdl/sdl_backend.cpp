@@ -277,9 +277,4 @@ void SdlBackend::Render(Engine& engine) {
     SDL_GL_SwapWindow(windowHandle_);
 }
 
-bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size) {
-    size = drawable_;
-    return renderer_->ReadPixels(drawable_, rgba);
-}
-
 }  // namespace platform

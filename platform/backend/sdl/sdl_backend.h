@@ -48,8 +48,6 @@ class SdlBackend : public Backend {
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
     // True when the last requested screenshot was written.
     bool ScreenshotWritten() const { return screenshotWritten_; }
-    // Reads back the frame drawn last (RGBA, rows from the top).
-    bool ReadLastFrame(std::vector<std::uint8_t>& rgba, glm::ivec2& size);
 
     glm::ivec2 DrawableSize() const { return drawable_; }
     glm::ivec2 WindowSize() const { return window_; }
