@@ -14,6 +14,11 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    for (const char* c = tag; *c; ++c)
+        out.push_back(static_cast<std::uint8_t>(*c));
+}
+
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -39,9 +44,9 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(44 + dataBytes);
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    PutTag(bytes, "RIFF");
     PutU32(bytes, 36 + dataBytes);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(bytes, "WAVEfmt ");
     PutU32(bytes, 16);
     PutU16(bytes, 1);  // PCM
     PutU16(bytes, static_cast<std::uint16_t>(channels));
@@ -49,7 +54,7 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
     PutU32(bytes, static_cast<std::uint32_t>(frequency * channels * 2));
     PutU16(bytes, static_cast<std::uint16_t>(channels * 2));
     PutU16(bytes, 16);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    PutTag(bytes, "data");
     PutU32(bytes, dataBytes);
     for (float s : samples) {
         const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
