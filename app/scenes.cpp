@@ -12,6 +12,10 @@ void RegisterScenes() {
 void StartFirstScene() {
     if (platform::SceneManager::SceneByIndex(0).IsValid()) {
         platform::SceneManager::LoadScene(0);
+    } else if (platform::SceneManager::IsRegistered("showcase")) {
+        // Until the main menu exists, a plain start opens the engine's showcase.
+        platform::Log::Info("The main menu is not built yet; starting the showcase scene");
+        platform::SceneManager::LoadScene("showcase");
     } else {
         platform::Log::Info("No scenes are registered yet; the engine runs an empty world");
     }
