@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/log.h"
 
@@ -427,6 +428,7 @@ std::vector<std::string> BryBoard::CheckStructure() const {
         if (!box)
             continue;
         const std::string name = DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) + ")";
+        std::unordered_set<int> listed;
         for (std::size_t k = 0; k < box->NextIDs.size(); ++k) {
             const int next = box->NextIDs[k];
             if (!firstAt.count(next))
@@ -434,8 +436,7 @@ std::vector<std::string> BryBoard::CheckStructure() const {
                                    ", which is not on the board");
             else if (next == box->ID)
                 problems.push_back(name + " leads to itself");
-            if (std::find(box->NextIDs.begin(), box->NextIDs.begin() + static_cast<long>(k), next) !=
-                box->NextIDs.begin() + static_cast<long>(k))
+            if (!listed.insert(next).second)
                 problems.push_back(name + " lists box " + std::to_string(next) + " twice as a way on");
         }
         if (box->NextIDs.empty() && !BryBoardBox::IsGameOverType(box->BoxType))
@@ -573,11 +574,19 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
         out.push_back("the board has no boxes");
         return finish(nullptr);
     }
-    // Every box a box leads to learns where it is reached from.
+    // Every box a box leads to learns where it is reached from, once each, authored entries
+    // first (what AddPrevID does, kept in a set so a much-reached box is not searched each time).
+    std::unordered_map<const BryBoardBox*, std::unordered_set<int>> known;
     for (const auto& box : board->Boxes) {
         for (const int next : box->NextIDs) {
-            if (auto target = board->GetBox(next))
-                target->AddPrevID(box->ID);
+            const auto& target = board->BoxRef(next);
+            if (!target)
+                continue;
+            auto [entry, fresh] = known.try_emplace(target.get());
+            if (fresh)
+                entry->second.insert(target->PrevIDs.begin(), target->PrevIDs.end());
+            if (entry->second.insert(box->ID).second)
+                target->PrevIDs.push_back(box->ID);
         }
     }
     board->FirstBoxID = board->Boxes.front()->ID;
