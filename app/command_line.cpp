@@ -129,6 +129,22 @@ const std::vector<OptionRow>& Table() {
              o.showSave = true;
              return std::string();
          }},
+        {"--simulate", "N", "play N whole games between computer players, print how they went and exit",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!ParseInt(v, n) || n < 1 || n > 10000000)
+                 return std::string("--simulate needs a number of games from 1 to 10000000, not '") + v + "'";
+             o.simulateGames = n;
+             return std::string();
+         }},
+        {"--players", "N", "the number of players of --simulate, 2 to 4 (default 4)",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             if (!ParseInt(v, n) || n < 2 || n > 4)
+                 return std::string("--players needs 2, 3 or 4, not '") + v + "'";
+             o.simulatePlayers = n;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

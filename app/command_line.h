@@ -32,6 +32,10 @@ struct Options {
     bool checkContent = false;
     // Print the saved game of the preference store and exit.
     bool showSave = false;
+    // Above 0: play that many games between computer players through the model, print how they
+    // went and exit.
+    long simulateGames = 0;
+    int simulatePlayers = 4;
 };
 
 struct ParseResult {

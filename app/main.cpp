@@ -13,6 +13,7 @@
 #include "app/run_loop.h"
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
+#include "debug/simulate/simulate.h"
 #include "front_end/localization/language_check.h"
 #include "front_end/sound/game_sounds.h"
 #include "model/content_check.h"
@@ -72,7 +73,21 @@ int main(int argc, char** argv) {
         return content != 0 ? content : languages;
     }
 
-    if (options.showSave) return app::ShowSave(options);
+    if (options.showSave)
+        return app::ShowSave(options);
+    if (options.simulateGames > 0) {
+        const std::string assetsDir = app::FindAssetsDir(options.assetsDir);
+        if (assetsDir.empty()) {
+            std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+            return 1;
+        }
+        if (options.seed)
+            platform::Random::Seed(*options.seed);
+        debug::SimulateOptions simulate;
+        simulate.games = static_cast<int>(options.simulateGames);
+        simulate.players = options.simulatePlayers;
+        return debug::Simulate(assetsDir, simulate, std::cout);
+    }
 
     if (options.seed) {
         platform::Random::Seed(*options.seed);
