@@ -352,7 +352,7 @@ void BryBoard::RebuildIndex() const {
     indexedCount_ = Boxes.size();
 }
 
-const std::shared_ptr<BryBoardBox>& BryBoard::BoxRef(int id) const {
+const std::shared_ptr<BryBoardBox>& BryBoard::FindBox(int id) const {
     static const std::shared_ptr<BryBoardBox> none;
     if (indexedCount_ != Boxes.size())
         RebuildIndex();

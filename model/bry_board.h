@@ -134,7 +134,18 @@ class BryBoard : public BoardGameModel::Board {
     std::shared_ptr<BryBoardBox> GetBox(int id) const { return BoxRef(id); }
     // The same, as a reference to the board's own entry (an empty pointer when there is none):
     // no copy for the lookups of a moving piece.
-    const std::shared_ptr<BryBoardBox>& BoxRef(int id) const;
+    const std::shared_ptr<BryBoardBox>& BoxRef(int id) const {
+        // The common case, inline: an indexed identifier whose entry still holds that box.
+        if (indexedCount_ == Boxes.size() && id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
+            const int at = index_[static_cast<std::size_t>(id)];
+            if (at >= 0) {
+                const auto& box = Boxes[static_cast<std::size_t>(at)];
+                if (box && box->ID == id)
+                    return box;
+            }
+        }
+        return FindBox(id);
+    }
     std::shared_ptr<BryBoardBox> GetFirstBox() const { return GetBox(FirstBoxID); }
     // Only boxes of this game are accepted; anything else is logged and dropped.
     void AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) override;
@@ -165,6 +176,8 @@ class BryBoard : public BoardGameModel::Board {
     mutable std::vector<int> index_;
     mutable std::size_t indexedCount_ = 0;
     void RebuildIndex() const;
+    // BoxRef's slow path: rebuilds the index when the list changed and searches the list.
+    const std::shared_ptr<BryBoardBox>& FindBox(int id) const;
 };
 
 // Box records by field name ("BoxType" as a number, absent members keep their defaults).

@@ -112,14 +112,16 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
     // The piece's box and the box after it are followed as the board's own entries and written to
     // the player when the move stops (and before a payday pays, so nothing sees a stale box).
     const std::shared_ptr<BryBoardBox>* current = &p->CurrentBox;
-    const std::shared_ptr<BryBoardBox>* after = nullptr;
+    // The last box stepped on whose first next identifier is 1 or more: the box after it is the
+    // piece's next box, looked up once when the move is written.
+    const BryBoardBox* nextFrom = nullptr;
     auto write = [&] {
         if (current != &p->CurrentBox) {
             p->CurrentBox = *current;
             current = &p->CurrentBox;
         }
-        if (after)
-            p->NextBox = *after;
+        if (nextFrom)
+            p->NextBox = CurrentBoard->BoxRef(nextFrom->NextIDs[0]);
         else
             p->NextBox.reset();
     };
@@ -146,7 +148,7 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
         }
         current = &next;
         if (!next->NextIDs.empty() && next->NextIDs[0] >= 1)
-            after = &CurrentBoard->BoxRef(next->NextIDs[0]);
+            nextFrom = next.get();
         // A payday passed on the way pays the plain salary; stopping on it is paid by the box.
         if (x != 1 && next->BoxType == BryBoardBox::BoxTypes::Payment) {
             write();
