@@ -197,9 +197,9 @@ bool BryCard::ProcessMomentFromName(std::string_view name, ProcessMoments& out) 
 
 void to_json(Json& j, const BryCard& card) {
     j = Json{{"ID", card.ID},
-             {"Name", card.Name},
+             {"Name", card.Name.str()},
              {"IsProgrammedByTheProgrammer", card.IsProgrammedByTheProgrammer},
-             {"Description", card.Description},
+             {"Description", card.Description.str()},
              {"setFichaOnRoulette", card.setFichaOnRoulette},
              {"CardAction", static_cast<int>(card.CardAction)},
              {"ValueVariations", card.ValueVariations},
@@ -208,7 +208,7 @@ void to_json(Json& j, const BryCard& card) {
              {"DoesntWearOut", card.DoesntWearOut},
              {"Cancelable", card.Cancelable},
              {"PlayerCanOnlyHaveOne", card.PlayerCanOnlyHaveOne},
-             {"BackImage", card.BackImage},
+             {"BackImage", card.BackImage.str()},
              {"RouletteResult", card.RouletteResult},
              {"FinalVal", card.FinalVal},
              {"CanceledWith", nullptr},
@@ -242,13 +242,20 @@ void ReadEnum(JsonReader& reader, const char* key, Enum& out, int count,
     }
 }
 
+// A text member read into a shared card text; left as it was when missing or not a string.
+void ReadText(JsonReader& reader, std::string_view key, BoardGameModel::InternedText& out) {
+    std::string text = out;
+    if (reader.String(key, text))
+        out = text;
+}
+
 }  // namespace
 
 void ReadCard(JsonReader& reader, BryCard& card) {
     reader.Int("ID", card.ID);
-    reader.String("Name", card.Name);
+    ReadText(reader, "Name", card.Name);
     reader.Bool("IsProgrammedByTheProgrammer", card.IsProgrammedByTheProgrammer);
-    reader.String("Description", card.Description);
+    ReadText(reader, "Description", card.Description);
     reader.Bool("setFichaOnRoulette", card.setFichaOnRoulette);
     ReadEnum(reader, "CardAction", card.CardAction, BryCard::kCardActionCount, &BryCard::CardActionFromName);
     reader.IntList("ValueVariations", card.ValueVariations);
@@ -257,7 +264,7 @@ void ReadCard(JsonReader& reader, BryCard& card) {
     reader.Bool("DoesntWearOut", card.DoesntWearOut);
     reader.Bool("Cancelable", card.Cancelable);
     reader.Bool("PlayerCanOnlyHaveOne", card.PlayerCanOnlyHaveOne);
-    reader.String("BackImage", card.BackImage);
+    ReadText(reader, "BackImage", card.BackImage);
     reader.Int("RouletteResult", card.RouletteResult);
     reader.Int("FinalVal", card.FinalVal);
     if (const Json* counter = reader.Member("CanceledWith"); counter && counter->is_object()) {
@@ -265,12 +272,12 @@ void ReadCard(JsonReader& reader, BryCard& card) {
         JsonReader counterReader(*counter, reader.Context() + " \"CanceledWith\"", nullptr);
         // One level only: the counter card's own "CanceledWith" is not followed.
         counterReader.Int("ID", with->ID);
-        counterReader.String("Name", with->Name);
-        counterReader.String("Description", with->Description);
+        ReadText(counterReader, "Name", with->Name);
+        ReadText(counterReader, "Description", with->Description);
         ReadEnum(counterReader, "CardAction", with->CardAction, BryCard::kCardActionCount,
                  &BryCard::CardActionFromName);
         counterReader.Int("FinalVal", with->FinalVal);
-        counterReader.String("BackImage", with->BackImage);
+        ReadText(counterReader, "BackImage", with->BackImage);
         card.CanceledWith = std::move(with);
     }
     ReadEnum(reader, "ProcessMoment", card.ProcessMoment, BryCard::kProcessMomentCount,

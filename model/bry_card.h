@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/core/interned_text.h"
 #include "platform/engine/event.h"
 #include "platform/json/json.h"
 
@@ -67,10 +68,11 @@ class BryCard {
     // Unique identifier of a copy; authored cards leave it 0.
     int ID = 0;
     // Language key; also the card's identity for the one-per-player rule and the saved game.
-    std::string Name;
+    // The texts are shared by every copy of a card (see InternedText).
+    BoardGameModel::InternedText Name;
     // Only these enter the draw pool.
     bool IsProgrammedByTheProgrammer = true;
-    std::string Description;
+    BoardGameModel::InternedText Description;
     // Set the first time a PayOnRouletteValue card is processed; the spinner shows its chip.
     bool setFichaOnRoulette = false;
     CardActions CardAction = CardActions::PayOnRouletteValue;
@@ -85,7 +87,7 @@ class BryCard {
     bool Cancelable = false;
     bool PlayerCanOnlyHaveOne = false;
     // Sprite name of the card's picture.
-    std::string BackImage;
+    BoardGameModel::InternedText BackImage;
     // Not stored: the player it is played against, and the player the copy was made for.
     BryPlayer* targetPlayer = nullptr;
     BryPlayer* ownerPlayer = nullptr;

@@ -10,6 +10,7 @@
 
 #include "model/core/board.h"
 #include "model/core/game.h"
+#include "model/core/interned_text.h"
 #include "model/core/small_block_pool.h"
 #include "platform/engine/log.h"
 
@@ -205,4 +206,24 @@ TEST(SmallBlockPoolTest, BlocksAreDistinctWhileHeldAndLargeOnesStillWork) {
         game.PlayerEndedTurn();
     }
     EXPECT_EQ(game.Players[0]->GetTurnsCount(), 100);
+}
+
+TEST(InternedTextTest, EqualTextsAreEqualHoweverTheyWereMadeAndCopiesKeepTheirValue) {
+    using BoardGameModel::InternedText;
+    std::string built = "CARD_";
+    built += "STEAL_BIG_NAME";
+    const InternedText a("CARD_STEAL_BIG_NAME");
+    const InternedText b(built);
+    InternedText c = a;
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(&a.str(), &b.str());  // one kept string for both
+    EXPECT_TRUE(c == "CARD_STEAL_BIG_NAME");
+    EXPECT_TRUE(std::string("CARD_STEAL_BIG_NAME") == c);
+    EXPECT_FALSE(a == InternedText("CARD_STEAL_SMALL_NAME"));
+    c = "other";
+    EXPECT_EQ(c.str(), "other");
+    EXPECT_EQ(a.str(), "CARD_STEAL_BIG_NAME");  // assigning a copy leaves the others alone
+    EXPECT_TRUE(InternedText() == InternedText(""));
+    EXPECT_TRUE(InternedText().empty());
+    EXPECT_EQ("card " + a + "!", "card CARD_STEAL_BIG_NAME!");
 }
