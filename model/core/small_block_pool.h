@@ -19,4 +19,20 @@ class SmallBlockPool {
     static void Release(void* block, std::size_t size) noexcept;
 };
 
+// A standard allocator on the pool, for the small lists made as often as the objects above
+// (a turn's list of actions).
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(SmallBlockPool::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { SmallBlockPool::Release(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace BoardGameModel

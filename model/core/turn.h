@@ -53,8 +53,8 @@ class Turn {
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
 
-    // In the order they were made.
-    std::vector<std::unique_ptr<TurnAction>> TurnActions;
+    // In the order they were made. A usual turn's list fits one pool block.
+    std::vector<std::unique_ptr<TurnAction>, PoolAllocator<std::unique_ptr<TurnAction>>> TurnActions;
 
     void AddTurnAction(std::unique_ptr<TurnAction> action);
     // The action made last, or null for a turn that holds none.
