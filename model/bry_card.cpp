@@ -4,6 +4,7 @@
 
 #include "model/bry_game.h"
 #include "model/bry_player.h"
+#include "model/core/small_block_pool.h"
 #include "model/turn_actions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -46,7 +47,8 @@ const std::vector<BryCard::CardActions> BryCard::ActionsThatNeedTargetPlayer = {
 };
 
 std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) const {
-    auto copy = std::make_shared<BryCard>();
+    // Copies are made at every draw; they and their shared count come from the small-block pool.
+    auto copy = std::allocate_shared<BryCard>(BoardGameModel::PoolAllocator<BryCard>());
     copy->ID = CardUniqueID++;
     copy->ownerPlayer = owner;
     copy->targetPlayer = nullptr;

@@ -22,6 +22,7 @@ struct FreeBlock {
 };
 
 constexpr std::size_t kBlocksPerChunk = 512;
+constexpr std::size_t kClassSizes[2] = {SmallBlockPool::kBlockSize, SmallBlockPool::kLargeBlockSize};
 
 // Every chunk ever taken, so they stay reachable for the life of the program.
 std::vector<void*>& Chunks() {
@@ -33,18 +34,21 @@ std::mutex& ChunksMutex() {
     return *mutex;
 }
 
-thread_local FreeBlock* freeList = nullptr;
+// One free list per block size.
+thread_local FreeBlock* freeLists[2] = {nullptr, nullptr};
 
-void Refill() {
-    auto* chunk = static_cast<unsigned char*>(::operator new(SmallBlockPool::kBlockSize* kBlocksPerChunk));
+void Refill(int sizeClass) {
+    const std::size_t blockSize = kClassSizes[sizeClass];
+    auto* chunk = static_cast<unsigned char*>(::operator new(blockSize* kBlocksPerChunk));
     {
         std::lock_guard<std::mutex> lock(ChunksMutex());
         Chunks().push_back(chunk);
     }
+    FreeBlock*& list = freeLists[sizeClass];
     for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
-        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * SmallBlockPool::kBlockSize);
-        block->next = freeList;
-        freeList = block;
+        auto* block = reinterpret_cast<FreeBlock*>(chunk + i * blockSize);
+        block->next = list;
+        list = block;
     }
 }
 
@@ -55,12 +59,13 @@ void* SmallBlockPool::Allocate(std::size_t size) {
 #ifdef CAMINHOS_POOL_BYPASS
     return ::operator new(size);
 #else
-    if (size > kBlockSize)
+    if (size > kLargeBlockSize)
         return ::operator new(size);
-    if (!freeList)
-        Refill();
-    FreeBlock* block = freeList;
-    freeList = block->next;
+    const int sizeClass = size > kBlockSize ? 1 : 0;
+    if (!freeLists[sizeClass])
+        Refill(sizeClass);
+    FreeBlock* block = freeLists[sizeClass];
+    freeLists[sizeClass] = block->next;
     return block;
 #endif
 }
@@ -72,13 +77,14 @@ void SmallBlockPool::Release(void* block, std::size_t size) noexcept {
     (void)size;
     ::operator delete(block);
 #else
-    if (size > kBlockSize) {
+    if (size > kLargeBlockSize) {
         ::operator delete(block);
         return;
     }
+    FreeBlock*& list = freeLists[size > kBlockSize ? 1 : 0];
     auto* free = static_cast<FreeBlock*>(block);
-    free->next = freeList;
-    freeList = free;
+    free->next = list;
+    list = free;
 #endif
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A free list of small fixed-size blocks for the objects a game makes by the thousand (turn
-// actions and turns). A freed block goes back on the list of the thread that frees it and is
+// Free lists of small fixed-size blocks for the objects a game makes by the thousand (turn
+// actions, turns, card copies). A freed block goes back on the list of the thread that frees it and is
 // handed out again, so playing a game does not go to the general allocator for each action.
 // Blocks are taken from the system in chunks that are kept for the life of the program.
 // Sanitizer builds use the general allocator, so that memory errors are still caught.
@@ -12,8 +12,10 @@ namespace BoardGameModel {
 class SmallBlockPool {
   public:
     static constexpr std::size_t kBlockSize = 64;
+    // The second size, for a card copy and its shared count.
+    static constexpr std::size_t kLargeBlockSize = 192;
 
-    // A block of at least size bytes; sizes above kBlockSize come from the general allocator.
+    // A block of at least size bytes; sizes above kLargeBlockSize come from the general allocator.
     static void* Allocate(std::size_t size);
     // Gives back a block of the size it was asked for.
     static void Release(void* block, std::size_t size) noexcept;

@@ -191,10 +191,26 @@ TEST(SmallBlockPoolTest, BlocksAreDistinctWhileHeldAndLargeOnesStillWork) {
         std::memset(block, i & 0xFF, 48);
         held.push_back(block);
     }
+    const std::vector<void*> inOrder = held;
     std::sort(held.begin(), held.end());
     EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end());
+    // The second size: its blocks are as distinct and do not mix with the first size's.
+    std::vector<void*> second;
+    for (int i = 0; i < 700; ++i) {
+        void* block = SmallBlockPool::Allocate(SmallBlockPool::kLargeBlockSize);
+        std::memset(block, 0x5A, SmallBlockPool::kLargeBlockSize);
+        second.push_back(block);
+    }
+    std::vector<void*> all = held;
+    all.insert(all.end(), second.begin(), second.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    for (std::size_t i = 0; i < inOrder.size(); ++i)  // the small blocks were not overwritten
+        EXPECT_EQ(*static_cast<unsigned char*>(inOrder[i]), static_cast<unsigned char>(i & 0xFF)) << i;
     for (void* block : held)
         SmallBlockPool::Release(block, 48);
+    for (void* block : second)
+        SmallBlockPool::Release(block, SmallBlockPool::kLargeBlockSize);
     void* large = SmallBlockPool::Allocate(SmallBlockPool::kBlockSize + 1000);
     std::memset(large, 0, SmallBlockPool::kBlockSize + 1000);
     SmallBlockPool::Release(large, SmallBlockPool::kBlockSize + 1000);
