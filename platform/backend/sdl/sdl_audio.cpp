@@ -160,21 +160,28 @@ class SdlAudioDevice final : public AudioDevice {
 };
 
 bool g_audioOpen = false;
+// The audio subsystem stays up after a device that could not be opened, until the program closes:
+// quitting it waits for SDL's device-watching thread, which sleeps in steps of 100 ms, and that
+// wait would delay the first frame on a machine without a sound card.
+bool g_audioSubsystemUp = false;
 
 }  // namespace
 
 bool OpenSdlAudio() {
     if (g_audioOpen)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("Sound: no audio device (") + SDL_GetError() + "); playing silently");
-        return false;
+    if (!g_audioSubsystemUp) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("Sound: no audio device (") + SDL_GetError() + "); playing silently");
+            return false;
+        }
+        g_audioSubsystemUp = true;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         Log::Warning(std::string("Sound: the mixer can't open the device (") + Mix_GetError() +
                      "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mix_Quit();
         return false;
     }
     Mix_AllocateChannels(kChannels);
@@ -187,13 +194,16 @@ bool OpenSdlAudio() {
 }
 
 void CloseSdlAudio() {
-    if (!g_audioOpen)
-        return;
-    SetAudioDevice(nullptr);  // frees the chunks while the mixer is open
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_audioOpen = false;
+    if (g_audioOpen) {
+        SetAudioDevice(nullptr);  // frees the chunks while the mixer is open
+        Mix_CloseAudio();
+        Mix_Quit();
+        g_audioOpen = false;
+    }
+    if (g_audioSubsystemUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_audioSubsystemUp = false;
+    }
 }
 
 }  // namespace platform

@@ -160,8 +160,7 @@ SdlBackend::~SdlBackend() {
         renderer_->Shutdown();
     }
     renderer_.reset();
-    if (audioOpen_)
-        CloseSdlAudio();
+    CloseSdlAudio();  // also after a device that could not be opened
     if (context_)
         SDL_GL_DeleteContext(context_);
     if (windowHandle_)

@@ -76,6 +76,7 @@ class SdlBackend : public Backend {
 // Starts the SDL2_mixer device and registers it as the audio device. False, with a warning, when
 // there is no sound device (the null device stays).
 bool OpenSdlAudio();
+// Closes the device and the audio subsystem; nothing happens when neither is up.
 void CloseSdlAudio();
 
 }  // namespace platform
