@@ -27,6 +27,18 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 
+namespace {
+
+// The assets folder, or empty after telling the player how to name it.
+std::string FindAssetsOrSay(const app::Options& options) {
+    std::string dir = app::FindAssetsDir(options.assetsDir);
+    if (dir.empty())
+        std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+    return dir;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const auto startTime = std::chrono::steady_clock::now();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -63,11 +75,9 @@ int main(int argc, char** argv) {
     if (!options.checkBoard.empty())
         return RunCheckBoard(options.checkBoard, std::cout);
     if (options.checkContent) {
-        const std::string assetsDir = app::FindAssetsDir(options.assetsDir);
-        if (assetsDir.empty()) {
-            std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+        const std::string assetsDir = FindAssetsOrSay(options);
+        if (assetsDir.empty())
             return 1;
-        }
         const int content = RunCheckContent(assetsDir, std::cout);
         const int languages = RunCheckLanguageFiles(assetsDir, std::cout);
         return content != 0 ? content : languages;
@@ -76,11 +86,9 @@ int main(int argc, char** argv) {
     if (options.showSave)
         return app::ShowSave(options);
     if (options.simulateGames > 0) {
-        const std::string assetsDir = app::FindAssetsDir(options.assetsDir);
-        if (assetsDir.empty()) {
-            std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+        const std::string assetsDir = FindAssetsOrSay(options);
+        if (assetsDir.empty())
             return 1;
-        }
         if (options.seed)
             platform::Random::Seed(*options.seed);
         debug::SimulateOptions simulate;
@@ -96,11 +104,9 @@ int main(int argc, char** argv) {
         platform::Log::Info("Random seed " + std::to_string(platform::Random::SeedFromSystem()));
     }
 
-    const std::string assets = app::FindAssetsDir(options.assetsDir);
-    if (assets.empty()) {
-        std::cerr << "caminhos: can't find the assets folder; pass --assets DIR\n";
+    const std::string assets = FindAssetsOrSay(options);
+    if (assets.empty())
         return 1;
-    }
     platform::Resources::SetAssetsRoot(assets);
 
     const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;

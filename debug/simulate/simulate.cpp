@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "model/bry_player.h"
 #include "model/play_through.h"
 
 namespace debug {
@@ -16,12 +17,6 @@ float Percentile(const std::vector<float>& sorted, double q) {
         return 0.0f;
     const auto at = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(at, sorted.size() - 1)];
-}
-
-std::string Money(float amount) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(amount));
-    return buffer;
 }
 
 }  // namespace
@@ -86,9 +81,9 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
                   static_cast<double>(Percentile(turnsPerPlayer, 0.95)),
                   static_cast<double>(Percentile(turnsPerPlayer, 1.0)));
     out << line;
-    out << "final fortune: 5% " << Money(Percentile(fortunes, 0.05)) << ", median "
-        << Money(Percentile(fortunes, 0.5)) << ", 95% " << Money(Percentile(fortunes, 0.95))
-        << "; best minus worst in a game: median " << Money(Percentile(spreads, 0.5)) << "\n";
+    out << "final fortune: 5% " << FormatAmount(Percentile(fortunes, 0.05)) << ", median "
+        << FormatAmount(Percentile(fortunes, 0.5)) << ", 95% " << FormatAmount(Percentile(fortunes, 0.95))
+        << "; best minus worst in a game: median " << FormatAmount(Percentile(spreads, 0.5)) << "\n";
     out << "players with debt at the end: " << (playersSeen ? 100 * indebted / playersSeen : 0) << "%\n";
     out << "wins by seat:";
     for (std::size_t seat = 0; seat < winsBySeat.size(); ++seat)

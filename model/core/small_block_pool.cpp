@@ -37,6 +37,11 @@ std::mutex& ChunksMutex() {
 // One free list per block size.
 thread_local FreeBlock* freeLists[2] = {nullptr, nullptr};
 
+// The list of the smallest block size that holds size bytes (size is at most kLargeBlockSize).
+int SizeClass(std::size_t size) {
+    return size > SmallBlockPool::kBlockSize ? 1 : 0;
+}
+
 void Refill(int sizeClass) {
     const std::size_t blockSize = kClassSizes[sizeClass];
     auto* chunk = static_cast<unsigned char*>(::operator new(blockSize* kBlocksPerChunk));
@@ -61,7 +66,7 @@ void* SmallBlockPool::Allocate(std::size_t size) {
 #else
     if (size > kLargeBlockSize)
         return ::operator new(size);
-    const int sizeClass = size > kBlockSize ? 1 : 0;
+    const int sizeClass = SizeClass(size);
     if (!freeLists[sizeClass])
         Refill(sizeClass);
     FreeBlock* block = freeLists[sizeClass];
@@ -81,7 +86,7 @@ void SmallBlockPool::Release(void* block, std::size_t size) noexcept {
         ::operator delete(block);
         return;
     }
-    FreeBlock*& list = freeLists[size > kBlockSize ? 1 : 0];
+    FreeBlock*& list = freeLists[SizeClass(size)];
     auto* free = static_cast<FreeBlock*>(block);
     free->next = list;
     list = free;

@@ -21,8 +21,8 @@ class SmallBlockPool {
     static void Release(void* block, std::size_t size) noexcept;
 };
 
-// A standard allocator on the pool, for the small lists made as often as the objects above
-// (a turn's list of actions).
+// A standard allocator on the pool, for what is made as often as the objects above and is not
+// made with new (a turn's list of actions, a card copy made with allocate_shared).
 template <class T>
 struct PoolAllocator {
     using value_type = T;
