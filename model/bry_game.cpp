@@ -258,12 +258,13 @@ float BryGame::WinnerScore(const BryPlayer& p) {
 }
 
 void BryGame::ProcessWinner() {
-    // Every game has a winner, however deep in debt the whole table is; a tie goes to the player
-    // earliest in turn order.
+    // The winner is the highest final fortune, the same total the end of the game counts out, so
+    // the table never watches one player come out highest and another crowned. Every game has a
+    // winner, however deep in debt the whole table is; a tie goes to the player earliest in turn order.
     float best = -std::numeric_limits<float>::infinity();
     PlayerWinner = nullptr;
     for (const auto& p : Players) {
-        const float score = WinnerScore(*p);
+        const float score = p->GetFinalMoneyResult();
         if (score > best) {
             best = score;
             PlayerWinner = p.get();

@@ -164,17 +164,29 @@ TEST(GameTest, EndOfTurnRanksThePlayerByMonetaryValue) {
     EXPECT_EQ(t.P(1).PositionInCurrentGame, 3);
 }
 
-TEST(GameTest, WinnerScoreTiesAndStability) {
+TEST(GameTest, TheWinnerIsTheHighestFinalFortune) {
+    // Successes and shares count: the player the end of the game counts out highest is the winner.
     Table t({"A", "B", "C"});
     t.P(0).Money = 50000;
     t.P(0).Debt = 130000;
     t.P(0).House = MakeHouse("h", 10, 100000);
     t.P(0).Childs = {true, false};
-    EXPECT_FLOAT_EQ(BryGame::WinnerScore(t.P(0)), 22000);
+    EXPECT_FLOAT_EQ(t.P(0).GetFinalMoneyResult(), 20000);
+    t.P(1).Money = 10000;
+    t.P(1).HasShares = true;
+    t.P(1).SharesValue = 15000;
+    t.P(2).Money = 1000;
+    EXPECT_EQ(t.game.GetWinner(), &t.P(1));
+    EXPECT_FLOAT_EQ(t.game.GetWinner()->GetFinalMoneyResult(), 25000);
+}
+
+TEST(GameTest, AWinnerTieGoesToTheEarlierPlayerAndStays) {
+    Table t({"A", "B", "C"});
+    t.P(0).Money = 22000;
     t.P(1).Money = 22000;
     t.P(2).Money = 1000;
-    EXPECT_EQ(t.game.GetWinner(), &t.P(0));  // the tie goes to the earlier player
-    t.P(2).Money = 1e6;
+    EXPECT_EQ(t.game.GetWinner(), &t.P(0));
+    t.P(2).Money = 1e6;  // the winner is settled once
     EXPECT_EQ(t.game.GetWinner(), &t.P(0));
 }
 
