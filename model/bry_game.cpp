@@ -252,11 +252,6 @@ void BryGame::SetTurnToNextPlayer() {
     }
 }
 
-float BryGame::WinnerScore(const BryPlayer& p) {
-    return p.Money - p.Debt + (p.House ? p.House->CostMax : 0.0f) +
-           1000.0f * static_cast<float>(p.GetChildCount());
-}
-
 void BryGame::ProcessWinner() {
     // The winner is the highest final fortune, the same total the end of the game counts out, so
     // the table never watches one player come out highest and another crowned. Every game has a

@@ -65,8 +65,6 @@ class BryGame : public BoardGameModel::Game {
     void ProcessWinner();
     // The winner, computed once.
     BryPlayer* GetWinner();
-    // The winner's score: Money - Debt + house + 1,000 per child.
-    static float WinnerScore(const BryPlayer& p);
     // 1 + the players ranked ahead of p by MonetaryValue (earlier in turn order on a tie).
     int RankOf(const BryPlayer* p) const;
 

@@ -52,7 +52,8 @@ TEST_F(ShippedContent, FourPlayersPlayToTheEndAndOneWins) {
                 // The board's length keeps a game between 15 and 60 turns a player.
                 EXPECT_GE(p->GetTurnsCount(), 15);
                 EXPECT_LE(p->GetTurnsCount(), 60);
-                EXPECT_LE(BryGame::WinnerScore(*p), BryGame::WinnerScore(*winner));
+                // The crowned winner has the highest final fortune, the total the end of the game shows.
+                EXPECT_LE(p->GetFinalMoneyResult(), winner->GetFinalMoneyResult());
                 EXPECT_EQ(p->CurrentTurn, nullptr);
             }
         }
