@@ -1,6 +1,7 @@
 #include "model/bry_card.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "model/bry_game.h"
 #include "model/bry_player.h"
@@ -14,7 +15,8 @@ using platform::JsonReader;
 
 namespace {
 
-constexpr const char* kCardActionNames[BryCard::kCardActionCount] = {
+// Indexed by CardActions; a name left out does not compile.
+constexpr const char* kCardActionNames[] = {
     "PayOnRouletteValue",
     "AddToRoulette",
     "LastMakesMoreMoney",
@@ -32,11 +34,14 @@ constexpr const char* kCardActionNames[BryCard::kCardActionCount] = {
     "SharesSellPercentBenefit",
     "WinSuccessBasedOnFamily",
 };
+static_assert(std::size(kCardActionNames) == BryCard::kCardActionCount, "every card action needs its name");
 
-constexpr const char* kProcessMomentNames[BryCard::kProcessMomentCount] = {
+// Indexed by ProcessMoments.
+constexpr const char* kProcessMomentNames[] = {
     "InstantUse",        "NeedsRouletteThrow", "AfterRoulette",     "NeedsRouletteThrowAndAfterRoulette",
     "AfterRoundIsEnded", "OnPayment",          "OnNegativePayment",
 };
+static_assert(std::size(kProcessMomentNames) == BryCard::kProcessMomentCount, "every moment needs its name");
 
 }  // namespace
 

@@ -37,7 +37,8 @@ class BryCard {
         SharesSellPercentBenefit = 14,
         WinSuccessBasedOnFamily = 15,
     };
-    static constexpr int kCardActionCount = 16;
+    // One more than the last action; every action has a name (checked where the names are listed).
+    static constexpr int kCardActionCount = static_cast<int>(CardActions::WinSuccessBasedOnFamily) + 1;
 
     // Cards are processed only at InstantUse, AfterRoulette and OnPayment; a card with any other
     // moment never takes effect.
@@ -50,7 +51,7 @@ class BryCard {
         OnPayment = 5,
         OnNegativePayment = 6,
     };
-    static constexpr int kProcessMomentCount = 7;
+    static constexpr int kProcessMomentCount = static_cast<int>(ProcessMoments::OnNegativePayment) + 1;
 
     // FinalVal codes of a StoleFromTargetPlayer card: steal a success token, steal a card.
     static constexpr int SUCCESS_TOKEN = -2;

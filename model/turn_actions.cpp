@@ -1,6 +1,7 @@
 #include "model/turn_actions.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "model/bry_game.h"
@@ -315,8 +316,9 @@ std::unique_ptr<BoardGameModel::TurnAction> Make(BryGame* game) {
     return std::make_unique<Action>(game);
 }
 
-// Indexed by TurnActionTypes; null where the action needs more than the game.
-constexpr Factory kFactories[BryBoardBox::kTurnActionTypeCount] = {
+// Indexed by TurnActionTypes; null where the action needs more than the game. An entry left out
+// does not compile.
+constexpr Factory kFactories[] = {
     nullptr,                              // DiceRoulette: needs the spinner's number
     &Make<TurnActionMoveLastDiceResult>,  // MoveLastDiceResult
     nullptr,                              // SelectSomething: needs the choice
@@ -330,6 +332,8 @@ constexpr Factory kFactories[BryBoardBox::kTurnActionTypeCount] = {
     &Make<TurnActionFamilyGrow>,          // FamilyGrow
     &Make<TurnActionPayment>,             // Payment
 };
+static_assert(std::size(kFactories) == BryBoardBox::kTurnActionTypeCount,
+              "every turn action type needs its entry");
 
 }  // namespace
 

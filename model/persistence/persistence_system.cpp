@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
@@ -15,10 +16,11 @@ using platform::Json;
 using platform::JsonReader;
 using platform::Log;
 
-// The labels of the eight record items, in record order.
+// The labels of the eight record items, indexed by PersistanceIndePos.
 constexpr const char* kLabels[] = {"Profession", "House", "Successes",   "Childs",
                                    "Sprite",     "Cards", "ActiveCards", "Path"};
-constexpr int kItemCount = 8;
+constexpr int kItemCount = static_cast<int>(PersistenceSystem::PersistanceIndePos::Path) + 1;
+static_assert(std::size(kLabels) == kItemCount, "every record item needs its label");
 
 std::string Trim(const std::string& text) {
     const auto first =

@@ -1,6 +1,9 @@
 // Cards: copies, countering, and what each card with an effect does at its moment.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "model/turn_actions.h"
 #include "model_fixtures.h"
 #include "platform/engine/log.h"
@@ -177,4 +180,39 @@ TEST(CardTest, WrittenCardReadsBackTheSame) {
     EXPECT_EQ(platform::Json(back), written);
     EXPECT_EQ(written["CardAction"], 11);
     EXPECT_EQ(written["CanceledWith"]["Name"], "SHIELD");
+}
+
+// Every action and moment has its own name, and each name reads back as its value; the name
+// tables do not compile with an entry missing.
+TEST(CardTest, EveryActionAndMomentConvertsToItsNameAndBack) {
+    std::set<std::string> actionNames;
+    for (int value = 0; value < BryCard::kCardActionCount; ++value) {
+        const auto action = static_cast<Actions>(value);
+        const std::string name = BryCard::CardActionName(action);
+        EXPECT_NE(name, "?") << value;
+        EXPECT_TRUE(actionNames.insert(name).second) << name << " names two actions";
+        Actions back = Actions::Bet;
+        ASSERT_TRUE(BryCard::CardActionFromName(name, back)) << name;
+        EXPECT_EQ(back, action) << name;
+    }
+    EXPECT_EQ(BryCard::CardActionName(Actions::WinSuccessBasedOnFamily),
+              std::string("WinSuccessBasedOnFamily"));
+    std::set<std::string> momentNames;
+    for (int value = 0; value < BryCard::kProcessMomentCount; ++value) {
+        const auto moment = static_cast<Moments>(value);
+        const std::string name = BryCard::ProcessMomentName(moment);
+        EXPECT_NE(name, "?") << value;
+        EXPECT_TRUE(momentNames.insert(name).second) << name << " names two moments";
+        Moments back = Moments::OnNegativePayment;
+        ASSERT_TRUE(BryCard::ProcessMomentFromName(name, back)) << name;
+        EXPECT_EQ(back, moment) << name;
+    }
+    EXPECT_EQ(BryCard::ProcessMomentName(Moments::OnNegativePayment), std::string("OnNegativePayment"));
+    // Outside the enumerations: no name, and no value for an unknown name.
+    EXPECT_STREQ(BryCard::CardActionName(static_cast<Actions>(BryCard::kCardActionCount)), "?");
+    EXPECT_STREQ(BryCard::ProcessMomentName(static_cast<Moments>(-1)), "?");
+    Actions untouched = Actions::Bet;
+    EXPECT_FALSE(BryCard::CardActionFromName("Steal", untouched));
+    EXPECT_FALSE(BryCard::CardActionFromName("", untouched));
+    EXPECT_EQ(untouched, Actions::Bet);
 }
