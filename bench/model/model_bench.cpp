@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "model/play_through.h"
+#include "debug/play_through/play_through.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 

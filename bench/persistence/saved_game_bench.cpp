@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "debug/play_through/play_through.h"
 #include "model/persistence/persistence_system.h"
-#include "model/play_through.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
@@ -37,19 +37,23 @@ Fixture& Shared() {
         options.players = 4;
         f.game = PlayRandomGame(*f.content, f.board, options).game;
         BryPlayer::FillCardsPool(*f.content);
-        f.dir = std::filesystem::temp_directory_path() / ("caminhos-save-bench-" + std::to_string(::getpid()));
+        f.dir =
+            std::filesystem::temp_directory_path() / ("caminhos-save-bench-" + std::to_string(::getpid()));
         platform::PlayerPrefs::Open(f.dir.string());
         return f;
     }();
     return fixture;
 }
 
-std::string Road(const BryPlayer& p) { return "Path" + std::to_string(p.ID + 1); }
+std::string Road(const BryPlayer& p) {
+    return "Path" + std::to_string(p.ID + 1);
+}
 
 void BM_SaveFourPlayerGameAtItsLastTurn(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
-        if (!PersistenceSystem::Save(*f.game, *f.content, Road)) state.SkipWithError("save failed");
+        if (!PersistenceSystem::Save(*f.game, *f.content, Road))
+            state.SkipWithError("save failed");
     }
     state.counters["game_json_bytes"] = static_cast<double>(PersistenceSystem::GameJson(*f.game).size());
 }
@@ -60,7 +64,8 @@ void BM_LoadFourPlayerGameAtItsLastTurn(benchmark::State& state) {
     PersistenceSystem::Save(*f.game, *f.content, Road);
     for (auto _ : state) {
         auto loaded = PersistenceSystem::Load(*f.content);
-        if (!loaded) state.SkipWithError("load failed");
+        if (!loaded)
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(loaded.game.get());
     }
 }

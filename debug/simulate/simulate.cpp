@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "debug/play_through/play_through.h"
+#include "front_end/localization/language_check.h"
 #include "model/bry_player.h"
-#include "model/play_through.h"
+#include "model/content_check.h"
 
 namespace debug {
 namespace {
@@ -19,13 +24,69 @@ float Percentile(const std::vector<float>& sorted, double q) {
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
+// "25.9%" of part in whole; "-" when whole is 0.
+std::string Share(long part, long whole) {
+    if (whole <= 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%",
+                  100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return text;
+}
+
+// What --check-content refuses in the board, the catalogue and the language files, so that no
+// figure is printed for content that would not ship.
+std::vector<std::string> ContentProblems(const std::string& assetsDir, const BryBoard& board,
+                                         const GameScriptedContent& content) {
+    std::vector<std::string> problems = CheckBoardContent(board);
+    for (auto& line : CheckCatalogue(content, &board))
+        problems.push_back(std::move(line));
+    std::set<std::string> keys;
+    std::ifstream keysIn(assetsDir + "/Lang/keys.txt");
+    if (!keysIn)
+        problems.push_back(assetsDir + "/Lang/keys.txt: cannot open the list of language keys");
+    for (std::string line; std::getline(keysIn, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            keys.insert(line);
+    }
+    for (auto& line : CheckLanguageKeys(board, content, keys))
+        problems.push_back(std::move(line));
+    for (auto& line : CheckLanguageFiles(assetsDir))
+        problems.push_back(std::move(line));
+    return problems;
+}
+
+struct ProfessionTally {
+    long players = 0;
+    long wins = 0;
+    std::vector<float> fortunes;
+};
+
+// One fork: the games in which both ways were taken, and who won them.
+struct ForkTally {
+    long contested = 0;
+    long contestedWins[2] = {0, 0};
+    // Every player who took each way, and how many of them won.
+    long takers[2] = {0, 0};
+    long takerWins[2] = {0, 0};
+};
+
 }  // namespace
 
 int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::ostream& out) {
-    auto board = BryBoard::LoadFromFile(assetsDir + "/board/board.json");
-    auto content = GameScriptedContent::LoadFromFile(assetsDir + "/catalogue.json");
-    if (!board || !content) {
-        out << "the shipped board or catalogue can't be read (see the log)\n";
+    std::vector<std::string> problems;
+    auto board = BryBoard::LoadFromFile(assetsDir + "/board/board.json", &problems);
+    auto content = GameScriptedContent::LoadFromFile(assetsDir + "/catalogue.json", &problems);
+    if (board && content) {
+        for (auto& line : ContentProblems(assetsDir, *board, *content))
+            problems.push_back(std::move(line));
+    }
+    if (!board || !content || !problems.empty()) {
+        out << "the shipped board, catalogue or language files do not pass the content check:\n";
+        for (const auto& line : problems)
+            out << "  " << line << "\n";
         return 1;
     }
     content->FixProfessionTaxes();
@@ -34,7 +95,9 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     play.players = options.players;
     play.playOffers = options.playOffers;
     std::vector<float> turnsPerPlayer, fortunes, spreads;
-    std::vector<int> winsBySeat(static_cast<std::size_t>(options.players), 0);
+    std::vector<long> winsBySeat(static_cast<std::size_t>(options.players), 0);
+    std::map<std::string, ProfessionTally> byProfession;
+    std::map<int, ForkTally> byFork;
     int unfinished = 0, indebted = 0, playersSeen = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int game = 0; game < options.games; ++game) {
@@ -50,15 +113,45 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
             spreads.push_back(*high - *low);
             fortunes.insert(fortunes.end(), result.finalFortunes.begin(), result.finalFortunes.end());
         }
-        if (result.winnerIndex >= 0 && result.winnerIndex < options.players) {
-            ++winsBySeat[static_cast<std::size_t>(result.winnerIndex)];
+        const int winner = result.winnerIndex;
+        if (winner >= 0 && winner < options.players)
+            ++winsBySeat[static_cast<std::size_t>(winner)];
+        if (!result.game)
+            continue;
+        const auto& players = result.game->Players;
+        for (std::size_t seat = 0; seat < players.size(); ++seat) {
+            const BryPlayer& p = *players[seat];
+            ++playersSeen;
+            if (p.Debt > 0.0f)
+                ++indebted;
+            ProfessionTally& tally = byProfession[p.Profession ? p.Profession->ID : std::string("(none)")];
+            ++tally.players;
+            tally.wins += static_cast<int>(seat) == winner ? 1 : 0;
+            tally.fortunes.push_back(p.GetFinalMoneyResult());
         }
-        if (result.game) {
-            for (const auto& p : result.game->Players) {
-                ++playersSeen;
-                if (p->Debt > 0.0f)
-                    ++indebted;
+        // Which ways each fork saw taken in this game, and the winner's.
+        std::map<int, std::pair<std::set<int>, int>> ways;  // fork -> (ways taken, winner's way)
+        for (std::size_t seat = 0; seat < result.forkChoices.size(); ++seat) {
+            for (const ForkChoice& choice : result.forkChoices[seat]) {
+                if (choice.way < 0 || choice.way > 1)
+                    continue;
+                auto& [taken, winnersWay] =
+                    ways.try_emplace(choice.forkBoxID, std::set<int>{}, -1).first->second;
+                taken.insert(choice.way);
+                if (static_cast<int>(seat) == winner)
+                    winnersWay = choice.way;
+                ForkTally& fork = byFork[choice.forkBoxID];
+                ++fork.takers[choice.way];
+                fork.takerWins[choice.way] += static_cast<int>(seat) == winner ? 1 : 0;
             }
+        }
+        for (const auto& [forkID, seen] : ways) {
+            if (seen.first.size() < 2)
+                continue;
+            ForkTally& fork = byFork[forkID];
+            ++fork.contested;
+            if (seen.second >= 0)
+                ++fork.contestedWins[seen.second];
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -69,7 +162,7 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     for (float t : turnsPerPlayer)
         turnSum += t;
 
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line, "%d games of %d computer players in %.2f s: %.0f games a second\n",
                   options.games, options.players, seconds, seconds > 0 ? options.games / seconds : 0.0);
     out << line;
@@ -84,11 +177,57 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     out << "final fortune: 5% " << FormatAmount(Percentile(fortunes, 0.05)) << ", median "
         << FormatAmount(Percentile(fortunes, 0.5)) << ", 95% " << FormatAmount(Percentile(fortunes, 0.95))
         << "; best minus worst in a game: median " << FormatAmount(Percentile(spreads, 0.5)) << "\n";
-    out << "players with debt at the end: " << (playersSeen ? 100 * indebted / playersSeen : 0) << "%\n";
+    out << "players with debt at the end: " << Share(indebted, playersSeen) << "\n";
     out << "wins by seat:";
     for (std::size_t seat = 0; seat < winsBySeat.size(); ++seat)
         out << " " << seat + 1 << ": " << winsBySeat[seat];
+    out << "\nwin share by seat:";
+    for (std::size_t seat = 0; seat < winsBySeat.size(); ++seat)
+        out << " " << seat + 1 << ": " << Share(winsBySeat[seat], options.games);
     out << "\n";
+
+    // Professions in catalogue order, then any the catalogue does not list.
+    out << "by profession (win share among the players who have it; final fortune):\n";
+    std::vector<std::string> order;
+    for (const auto& profession : content->Professions)
+        order.push_back(profession->ID);
+    for (const auto& [id, tally] : byProfession) {
+        if (std::find(order.begin(), order.end(), id) == order.end())
+            order.push_back(id);
+    }
+    for (const auto& id : order) {
+        auto found = byProfession.find(id);
+        if (found == byProfession.end())
+            continue;
+        ProfessionTally& tally = found->second;
+        std::sort(tally.fortunes.begin(), tally.fortunes.end());
+        double sum = 0;
+        for (float f : tally.fortunes)
+            sum += f;
+        std::snprintf(line, sizeof line, "  %-14s wins %6s of %6ld players; fortune median ", id.c_str(),
+                      Share(tally.wins, tally.players).c_str(), tally.players);
+        out << line << FormatAmount(Percentile(tally.fortunes, 0.5)) << ", average "
+            << FormatAmount(static_cast<float>(sum / static_cast<double>(tally.fortunes.size()))) << "\n";
+    }
+
+    // Forks in board order, each way named by the box it leads to.
+    out << "by road at each fork (win share in the games where both ways are taken; per player):\n";
+    for (const auto& box : board->Boxes) {
+        auto found = byFork.find(box->ID);
+        if (found == byFork.end())
+            continue;
+        const ForkTally& fork = found->second;
+        std::snprintf(line, sizeof line,
+                      "  box %d %s: way 0 (box %d) %s, way 1 (box %d) %s of %ld games; per player %s / %s\n",
+                      box->ID, BryBoardBox::BoxTypeName(box->BoxType),
+                      box->NextIDs.empty() ? 0 : box->NextIDs[0],
+                      Share(fork.contestedWins[0], fork.contested).c_str(),
+                      box->NextIDs.size() < 2 ? 0 : box->NextIDs[1],
+                      Share(fork.contestedWins[1], fork.contested).c_str(), fork.contested,
+                      Share(fork.takerWins[0], fork.takers[0]).c_str(),
+                      Share(fork.takerWins[1], fork.takers[1]).c_str());
+        out << line;
+    }
     if (unfinished > 0) {
         out << unfinished << " games did not finish\n";
         return 1;

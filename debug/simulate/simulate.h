@@ -1,7 +1,9 @@
 #pragma once
 // `caminhos --simulate N`: plays N whole games between computer players through the model,
-// headless and as fast as one thread allows, and prints how they went: speed, length, fortunes,
-// loans and which seat won. It is how the balance of the board and catalogue is watched.
+// headless and as fast as one thread allows, with the computer player's own decisions, and
+// prints how they went: speed, length, fortunes, loans, and the win shares by seat, by
+// profession and by road at each fork, with the final fortune by profession. It is how the
+// balance of the board and catalogue is watched.
 
 #include <ostream>
 #include <string>
@@ -15,7 +17,8 @@ struct SimulateOptions {
     bool playOffers = false;
 };
 
-// Returns the exit code: 0, or 1 when the content can't be read or a game did not finish.
+// Returns the exit code: 0, or 1 when the content can't be read, fails the content checks or a
+// game did not finish.
 int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::ostream& out);
 
 }  // namespace debug

@@ -1,8 +1,8 @@
 #pragma once
 // Plays one whole game through the model alone, step by step in the order the match director
-// makes its turn actions, answering every question at random the way a computer player does.
-// It is what tests, benchmarks and the tuning of the board and catalogue play; the real match
-// runs through the director, the computer player and the presentation.
+// makes its turn actions, with the computer player's own decisions (model/ai_player.h) at every
+// card, spin and box. It is what tests, benchmarks and the tuning of the board and catalogue
+// play; the real match runs the same decisions through the director and the presentation.
 
 #include <memory>
 #include <vector>
@@ -15,8 +15,16 @@ struct PlayThroughOptions {
     int players = 4;
     // A safety bound: a game still running after this many turns per player stops unfinished.
     int maxTurnsPerPlayer = 500;
-    // Also play what a person might: insurance and shares offers, and the jump card.
+    // Also play what a person might and the computer player never does: insurance and shares
+    // offers, and the jump card.
     bool playOffers = false;
+};
+
+// The way a player took at a fork: the direction box and the answer given there (0 the main
+// road, 1 the side road).
+struct ForkChoice {
+    int forkBoxID = 0;
+    int way = 0;
 };
 
 struct PlayThroughResult {
@@ -26,6 +34,8 @@ struct PlayThroughResult {
     // By turn order.
     std::vector<int> turnsPerPlayer;
     std::vector<float> finalFortunes;
+    // By turn order: each fork the player's piece waited at, in the order reached.
+    std::vector<std::vector<ForkChoice>> forkChoices;
     int winnerIndex = -1;
     std::unique_ptr<BryGame> game;
 };

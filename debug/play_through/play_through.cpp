@@ -1,5 +1,6 @@
-#include "model/play_through.h"
+#include "debug/play_through/play_through.h"
 
+#include "model/ai_player.h"
 #include "model/turn_actions.h"
 #include "platform/engine/random.h"
 
@@ -27,6 +28,7 @@ class Driver {
             result.turnsPerPlayer.push_back(p->GetTurnsCount());
             result.finalFortunes.push_back(p->GetFinalMoneyResult());
         }
+        result.forkChoices = std::move(forkChoices_);
         result.winnerIndex = game_->GetPlayerIndex(game_->GetWinner());
         result.game = std::move(game_);
         return result;
@@ -55,6 +57,7 @@ class Driver {
         game_->SetAllPlayersToFirstBox();
         game_->InitGame();
         game_->SetTurnToNextPlayer();
+        forkChoices_.assign(static_cast<std::size_t>(options_.players), {});
     }
 
     bool AllEnded() const {
@@ -75,72 +78,39 @@ class Driver {
     void PlayTurn() {
         if (options_.playOffers)
             PlayOffers();
-        // A jump card settles the box it reaches and leaves the spin to come.
-        UseCards();
-        const int spin = Random::Range(1, 11);
-        Make<TurnActionDiceRoulette>(spin);
+        // The computer player decides on a card, then spins at once.
+        const AiDecisions::CardChoice choice = AiDecisions::CheckIfWantToUseCards(*game_, *Current());
+        if (choice.WantsCard())
+            UseCard(choice.cardID, choice.targetIndex);
+        Make<TurnActionDiceRoulette>(Spin());
         game_->CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette();
         Make<TurnActionMoveLastDiceResult>();
         SettleBox();
         game_->PlayerEndedTurn();
     }
 
+    // The spinner's number for a computer player.
+    static int Spin() { return Random::Range(1, 11); }
+
+    // What a person might do before the spin and the computer player never does: buy insurance,
+    // trade shares, take a shortcut with a jump card (which settles the box it reaches and leaves
+    // the spin to come).
     void PlayOffers() {
         BryPlayer* p = Current();
         if (!p->HasInsurance && Random::Range(0, 8) == 0)
             Make<TurnActionInsuranceBuy>();
         if (Random::Range(0, 10) == 0)
             Make<TurnActionSharesBuyOrSell>();
-    }
-
-    // A position in the turn order other than the current player's, or -1 with fewer than two
-    // players still in the game.
-    int RandomTargetIndex() const {
-        int available = 0;
-        for (const auto& p : game_->Players)
-            available += p->EndedGame ? 0 : 1;
-        if (available < 2)
-            return -1;
-        const int own = game_->PlayerPlayingIndex;
-        const int count = static_cast<int>(game_->Players.size());
-        int index = own;
-        for (int draw = 0; draw < 100 && index == own; ++draw)
-            index = Random::Range(0, count);
-        return index;
-    }
-
-    // At most one card a turn: a roulette card always, any other one time in three, the
-    // earliest in the hand first. Jump cards only when playing like a person.
-    void UseCards() {
-        BryPlayer* p = Current();
-        const int draw = Random::Range(0, 3);
-        // Nothing below changes the hand until the card is played, and that ends the walk.
         for (const auto& card : p->Cards) {
-            const bool jump = card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox;
-            if (jump && !options_.playOffers)
-                continue;
-            const int target = card->DoesItNeedsTarget() ? RandomTargetIndex() : -1;
-            // A card that needs a target, or would find nothing to take from it, is kept for later.
-            if (card->DoesItNeedsTarget() && (target < 0 || NothingToTake(*card, *game_->Players[target])))
-                continue;
-            if (card->CardAction == BryCard::CardActions::PayOnRouletteValue || draw == 0) {
-                const int id = card->ID;
-                UseCard(id, target);
-                return;
+            if (card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox) {
+                if (Random::Range(0, 3) == 0)
+                    UseCard(card->ID, -1);
+                break;
             }
         }
     }
 
-    static bool NothingToTake(const BryCard& card, const BryPlayer& target) {
-        if (card.CardAction != BryCard::CardActions::StoleFromTargetPlayer)
-            return false;
-        if (card.FinalVal == BryCard::SUCCESS_TOKEN)
-            return target.Successes.empty();
-        if (card.FinalVal == BryCard::CARD)
-            return target.Cards.empty();
-        return false;
-    }
-
+    // The director's UseCard.
     void UseCard(int cardID, int targetIndex) {
         BryPlayer* p = Current();
         p->UseCard(cardID);
@@ -148,7 +118,7 @@ class Driver {
         if (!card)
             return;
         if (targetIndex >= 0)
-            card->SetTarget(game_->Players[targetIndex].get());
+            card->SetTarget(game_->Players[static_cast<std::size_t>(targetIndex)].get());
         card->Process(game_.get(), p, BryCard::ProcessMoments::InstantUse);
         const bool countered = card->CanceledWith != nullptr;
         if (!countered)
@@ -159,22 +129,30 @@ class Driver {
             SettleBox();
     }
 
-    // The landing rule of the box the piece stopped on, with the computer player's answers.
+    int Answer(const BryBoardBox& box) const {
+        return AiDecisions::HandleBoardBox(*game_, *Current(), box, content_);
+    }
+
+    // The landing rule of the box the piece stopped on, with the computer player's answers, as the
+    // director's box callbacks settle it.
     void SettleBox() {
         // A continued move that ends on another fork is settled there again; the bound only
         // guards against a board that would keep a piece turning at forks for ever.
         for (int settled = 0; settled < 64; ++settled) {
             BryPlayer* p = Current();
-            const BoxTypes type = p->CurrentBox->BoxType;
+            const std::shared_ptr<BryBoardBox> box = p->CurrentBox;
+            const BoxTypes type = box->BoxType;
             if (type == BoxTypes::RandomGood)
                 p->ChangeSharesValue(true);
             if (type == BoxTypes::RandomBad)
                 p->ChangeSharesValue(false);
+            const int answer = Answer(*box);
             if (BryBoardBox::IsDirectionType(type)) {
-                const int way = Random::Range(0, 2);
-                Make<TurnActionSelectSomething>(way);
+                forkChoices_[static_cast<std::size_t>(game_->PlayerPlayingIndex)].push_back(
+                    {box->ID, answer});
+                Make<TurnActionSelectSomething>(answer);
                 if (type == BoxTypes::EmployeeOrAcademic) {
-                    if (way == 1)
+                    if (answer == AiDecisions::OK)
                         Make<TurnActionSelectProfession>(content_.GetProfession(std::string("Employee")));
                     else
                         p->MoneyChange(-static_cast<float>(BryGame::ACADEMIC_COST), true);
@@ -185,35 +163,37 @@ class Driver {
             switch (type) {
                 case BoxTypes::Wedding:
                 case BoxTypes::FamilyGrow:
-                    Make<TurnActionDiceRoulette>(Random::Range(1, 11));
+                    // The family spin decides the amount; the box's own actions are not applied.
+                    Make<TurnActionDiceRoulette>(Spin());
                     Make<TurnActionFamilyGrow>();
                     return;
                 case BoxTypes::Home:
-                    Make<TurnActionHome>(content_.GetHouse(Random::Range(0, 2)));
+                    Make<TurnActionHome>(content_.GetHouse(answer));
                     break;
                 case BoxTypes::HomeRebuy:
-                    if (Random::Range(0, 2) == 1) {
-                        // Selling what is not owned would only log; the offer of a house follows either way.
+                    if (answer == AiDecisions::OK) {
+                        // The house is sold at its resale price, then the first home box's offer
+                        // is answered as if the piece stood there.
                         if (p->House)
                             Make<TurnActionHome>(nullptr);
-                        Make<TurnActionHome>(content_.GetHouse(Random::Range(0, 2)));
+                        if (const auto home = FirstHomeBox())
+                            Make<TurnActionHome>(content_.GetHouse(Answer(*home)));
                     }
                     break;
                 case BoxTypes::Profession:
-                    Make<TurnActionSelectProfession>(content_.GetProfession(
-                        Random::Range(1, static_cast<int>(content_.Professions.size()))));
+                    Make<TurnActionSelectProfession>(content_.GetProfession(answer));
                     break;
-                case BoxTypes::Vengeance: {
-                    const int target = RandomTargetIndex();
-                    if (target >= 0)
-                        Make<TurnActionVengeance>(game_->Players[target].get());
+                case BoxTypes::Vengeance:
+                    if (answer >= 0)
+                        Make<TurnActionVengeance>(game_->Players[static_cast<std::size_t>(answer)].get());
                     break;
-                }
                 case BoxTypes::GameOver:
                 case BoxTypes::GameOverExtended:
                     p->EndedGame = true;
                     return;
                 default:
+                    if (answer != AiDecisions::CANCEL)
+                        Make<TurnActionSelectSomething>(answer);
                     break;
             }
             game_->ProcessBoardBoxOnCurrentPlayer();
@@ -221,10 +201,26 @@ class Driver {
         }
     }
 
+    const BryBoardBox* FirstHomeBox() {
+        if (!firstHomeLooked_) {
+            firstHomeLooked_ = true;
+            for (const auto& box : board_->Boxes) {
+                if (box->BoxType == BoxTypes::Home) {
+                    firstHome_ = box.get();
+                    break;
+                }
+            }
+        }
+        return firstHome_;
+    }
+
     GameScriptedContent& content_;
     std::shared_ptr<BryBoard> board_;
     PlayThroughOptions options_;
     std::unique_ptr<BryGame> game_;
+    std::vector<std::vector<ForkChoice>> forkChoices_;
+    const BryBoardBox* firstHome_ = nullptr;
+    bool firstHomeLooked_ = false;
 };
 
 }  // namespace
