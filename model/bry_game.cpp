@@ -8,6 +8,8 @@
 
 using BoardGameModel::TurnAction;
 
+template class BoardGameModel::BasicGame<BryPlayer, BryBoard>;
+
 bool BryGame::AddPlayer(std::shared_ptr<BryPlayer> p) {
     if (!p) {
         platform::Log::Error("BryGame.AddPlayer: no player given");
@@ -17,28 +19,6 @@ bool BryGame::AddPlayer(std::shared_ptr<BryPlayer> p) {
         p->CurrentBox = CurrentBoard->GetFirstBox();
     Players.push_back(std::move(p));
     return true;
-}
-
-bool BryGame::AddPlayer(std::shared_ptr<BoardGameModel::Player> p) {
-    auto typed = std::dynamic_pointer_cast<BryPlayer>(p);
-    if (!typed) {
-        platform::Log::Error("BryGame.AddPlayer: only players of this game can join it");
-        return false;
-    }
-    return AddPlayer(std::move(typed));
-}
-
-void BryGame::SetPlayerOrder(BoardGameModel::Player* p, int newIndexPos) {
-    BoardGameModel::SwapPlayerIntoPosition(Players, p, newIndexPos, "BryGame");
-}
-
-void BryGame::SetBoard(std::shared_ptr<BoardGameModel::Board> board) {
-    auto typed = std::dynamic_pointer_cast<BryBoard>(board);
-    if (board && !typed) {
-        platform::Log::Error("BryGame.SetBoard: only a board of this game can be played");
-        return;
-    }
-    SetBoard(std::move(typed));
 }
 
 void BryGame::SetAllPlayersToFirstBox() {

@@ -12,29 +12,25 @@
 #include "model/bry_player.h"
 #include "model/core/game.h"
 
-class BryGame : public BoardGameModel::Game {
+// The generic game made for this game's players and board (built once, in bry_game.cpp).
+extern template class BoardGameModel::BasicGame<BryPlayer, BryBoard>;
+
+class BryGame : public BoardGameModel::BasicGame<BryPlayer, BryBoard> {
   public:
+    // The generic game this one is: it holds the players (in turn order), the board and the
+    // current player, typed as this game's own.
+    using GenericGame = BoardGameModel::BasicGame<BryPlayer, BryBoard>;
+
     // Price of the academic way at an EmployeeOrAcademic box (charged by the director).
     static constexpr int ACADEMIC_COST = 100000;
 
     BryGame() = default;
 
-    // In turn order. Replaces Game::Players, as the fields below replace theirs.
-    std::vector<std::shared_ptr<BryPlayer>> Players;
-    std::shared_ptr<BryBoard> CurrentBoard;
-    BryPlayer* CurrentPlayer = nullptr;
     BryPlayer* PlayerWinner = nullptr;
 
     // Appends p; with a board set, p starts on its first box. Always true.
-    bool AddPlayer(std::shared_ptr<BryPlayer> p);
-    bool AddPlayer(std::shared_ptr<BoardGameModel::Player> p) override;
-    void SetPlayerOrder(BoardGameModel::Player* p, int newIndexPos) override;
-    void SetBoard(std::shared_ptr<BryBoard> board) { CurrentBoard = std::move(board); }
-    void SetBoard(std::shared_ptr<BoardGameModel::Board> board) override;
+    bool AddPlayer(std::shared_ptr<BryPlayer> p) override;
     const std::shared_ptr<BryBoard>& GetBoard() const { return CurrentBoard; }
-    std::vector<std::shared_ptr<BryPlayer>>& GetPlayers() { return Players; }
-    const std::vector<std::shared_ptr<BryPlayer>>& GetPlayers() const { return Players; }
-    BryPlayer* GetCurrentPlayer() const override { return CurrentPlayer; }
     void SetCurrentPlayer(BryPlayer* cp) { CurrentPlayer = cp; }
 
     // Every player on the board's first box (a new game's world).

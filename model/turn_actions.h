@@ -18,7 +18,7 @@ struct ProfessionData;
 // Shared base: the typed views of the game and of the player.
 class BryTurnAction : public BoardGameModel::TurnAction {
   public:
-    explicit BryTurnAction(BoardGameModel::Game* game) : TurnAction(game) {}
+    explicit BryTurnAction(BoardGameModel::GameBase* game) : TurnAction(game) {}
     void ProccessAction(BoardGameModel::Player* player) final;
 
   protected:
@@ -32,7 +32,8 @@ class BryTurnAction : public BoardGameModel::TurnAction {
 // The spinner's number becomes the player's last spin.
 class TurnActionDiceRoulette : public BryTurnAction {
   public:
-    TurnActionDiceRoulette(BoardGameModel::Game* game, int diceVal) : BryTurnAction(game), DiceVal(diceVal) {}
+    TurnActionDiceRoulette(BoardGameModel::GameBase* game, int diceVal)
+        : BryTurnAction(game), DiceVal(diceVal) {}
     int DiceVal;
     std::string DebugToString() const override;
 
@@ -43,7 +44,7 @@ class TurnActionDiceRoulette : public BryTurnAction {
 // Moves the current player by the spin recorded just before it; anything else before it: nothing.
 class TurnActionMoveLastDiceResult : public BryTurnAction {
   public:
-    explicit TurnActionMoveLastDiceResult(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionMoveLastDiceResult(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -54,7 +55,7 @@ class TurnActionMoveLastDiceResult : public BryTurnAction {
 // A way chosen at a direction box or an answer to a dialog.
 class TurnActionSelectSomething : public BryTurnAction {
   public:
-    TurnActionSelectSomething(BoardGameModel::Game* game, int selection)
+    TurnActionSelectSomething(BoardGameModel::GameBase* game, int selection)
         : BryTurnAction(game), selection(selection) {}
     int selection;
     std::string DebugToString() const override;
@@ -65,7 +66,7 @@ class TurnActionSelectSomething : public BryTurnAction {
 
 class TurnActionSelectProfession : public BryTurnAction {
   public:
-    TurnActionSelectProfession(BoardGameModel::Game* game, std::shared_ptr<ProfessionData> profession)
+    TurnActionSelectProfession(BoardGameModel::GameBase* game, std::shared_ptr<ProfessionData> profession)
         : BryTurnAction(game), Profession(std::move(profession)) {}
     std::shared_ptr<ProfessionData> Profession;
     std::string DebugToString() const override;
@@ -77,7 +78,7 @@ class TurnActionSelectProfession : public BryTurnAction {
 // With a house: buys it for its CostMin. Without: sells the owned house for its CostMax.
 class TurnActionHome : public BryTurnAction {
   public:
-    TurnActionHome(BoardGameModel::Game* game, std::shared_ptr<HouseData> house)
+    TurnActionHome(BoardGameModel::GameBase* game, std::shared_ptr<HouseData> house)
         : BryTurnAction(game), House(std::move(house)) {}
     std::shared_ptr<HouseData> House;
     std::string DebugToString() const override;
@@ -88,7 +89,7 @@ class TurnActionHome : public BryTurnAction {
 
 class TurnActionInsuranceBuy : public BryTurnAction {
   public:
-    explicit TurnActionInsuranceBuy(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionInsuranceBuy(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -98,7 +99,7 @@ class TurnActionInsuranceBuy : public BryTurnAction {
 // Sells held shares at their value, or buys them.
 class TurnActionSharesBuyOrSell : public BryTurnAction {
   public:
-    explicit TurnActionSharesBuyOrSell(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionSharesBuyOrSell(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -107,7 +108,8 @@ class TurnActionSharesBuyOrSell : public BryTurnAction {
 
 class TurnActionAskForCredit : public BryTurnAction {
   public:
-    TurnActionAskForCredit(BoardGameModel::Game* game, float amount) : BryTurnAction(game), amount(amount) {}
+    TurnActionAskForCredit(BoardGameModel::GameBase* game, float amount)
+        : BryTurnAction(game), amount(amount) {}
     // The payment about to be made: 0 or below.
     float amount;
     std::string DebugToString() const override;
@@ -119,7 +121,7 @@ class TurnActionAskForCredit : public BryTurnAction {
 // The box's Money, turned around by an active MakeTargetPlayerPayPercentForYou card.
 class TurnActionMoneyChange : public BryTurnAction {
   public:
-    explicit TurnActionMoneyChange(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionMoneyChange(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -129,7 +131,7 @@ class TurnActionMoneyChange : public BryTurnAction {
 // The box's Money unless the player is insured.
 class TurnActionAccidentHappened : public BryTurnAction {
   public:
-    explicit TurnActionAccidentHappened(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionAccidentHappened(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -138,7 +140,7 @@ class TurnActionAccidentHappened : public BryTurnAction {
 
 class TurnActionTaxes : public BryTurnAction {
   public:
-    explicit TurnActionTaxes(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionTaxes(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -148,7 +150,7 @@ class TurnActionTaxes : public BryTurnAction {
 // Payday on the box itself: salary plus 5 % and a card, announced when the box is processed.
 class TurnActionPayment : public BryTurnAction {
   public:
-    explicit TurnActionPayment(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionPayment(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:
@@ -157,7 +159,7 @@ class TurnActionPayment : public BryTurnAction {
 
 class TurnActionWinSucess : public BryTurnAction {
   public:
-    explicit TurnActionWinSucess(BoardGameModel::Game* game, int count = 1)
+    explicit TurnActionWinSucess(BoardGameModel::GameBase* game, int count = 1)
         : BryTurnAction(game), coutToAdd(count) {}
     // Tokens to add, each drawn separately.
     int coutToAdd;
@@ -171,7 +173,7 @@ class TurnActionWinSucess : public BryTurnAction {
 // just before it.
 class TurnActionFamilyGrow : public BryTurnAction {
   public:
-    explicit TurnActionFamilyGrow(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionFamilyGrow(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     // Indexed by the spin, 0 to 10.
     static constexpr std::array<float, 11> MoneyByDiceResult = {0,    2000, 2000, 2000, 3000, 3000,
                                                                 3000, 4000, 4000, 4000, 5000};
@@ -185,7 +187,7 @@ class TurnActionFamilyGrow : public BryTurnAction {
 // Takes the target's salary (10,000 without a profession).
 class TurnActionVengeance : public BryTurnAction {
   public:
-    TurnActionVengeance(BoardGameModel::Game* game, BryPlayer* target)
+    TurnActionVengeance(BoardGameModel::GameBase* game, BryPlayer* target)
         : BryTurnAction(game), TargetPlayer(target) {}
     BryPlayer* TargetPlayer;
     static constexpr float kAmountWithoutProfession = 10000.0f;
@@ -197,7 +199,7 @@ class TurnActionVengeance : public BryTurnAction {
 
 class TurnActionStoleMoneyFromPlayer : public BryTurnAction {
   public:
-    TurnActionStoleMoneyFromPlayer(BoardGameModel::Game* game, BryPlayer* target, float amount)
+    TurnActionStoleMoneyFromPlayer(BoardGameModel::GameBase* game, BryPlayer* target, float amount)
         : BryTurnAction(game), targetPlayer(target), MoneyAmount(amount) {}
     BryPlayer* targetPlayer;
     float MoneyAmount;
@@ -209,7 +211,7 @@ class TurnActionStoleMoneyFromPlayer : public BryTurnAction {
 
 class TurnActionStoleCardFromPlayer : public BryTurnAction {
   public:
-    TurnActionStoleCardFromPlayer(BoardGameModel::Game* game, BryPlayer* target)
+    TurnActionStoleCardFromPlayer(BoardGameModel::GameBase* game, BryPlayer* target)
         : BryTurnAction(game), targetPlayer(target) {}
     BryPlayer* targetPlayer;
     std::string DebugToString() const override;
@@ -221,7 +223,7 @@ class TurnActionStoleCardFromPlayer : public BryTurnAction {
 // Removes a token from the target and gives the player a newly drawn one.
 class TurnActionStoleSuccessFromPlayer : public BryTurnAction {
   public:
-    TurnActionStoleSuccessFromPlayer(BoardGameModel::Game* game, BryPlayer* target)
+    TurnActionStoleSuccessFromPlayer(BoardGameModel::GameBase* game, BryPlayer* target)
         : BryTurnAction(game), targetPlayer(target) {}
     BryPlayer* targetPlayer;
     std::string DebugToString() const override;
@@ -233,7 +235,7 @@ class TurnActionStoleSuccessFromPlayer : public BryTurnAction {
 // Records that a card was played.
 class TurnActionUseCard : public BryTurnAction {
   public:
-    TurnActionUseCard(BoardGameModel::Game* game, int cardID) : BryTurnAction(game), CardIDUsed(cardID) {}
+    TurnActionUseCard(BoardGameModel::GameBase* game, int cardID) : BryTurnAction(game), CardIDUsed(cardID) {}
     int CardIDUsed;
     std::string DebugToString() const override;
 
@@ -243,7 +245,7 @@ class TurnActionUseCard : public BryTurnAction {
 
 class TurnActionEndGame : public BryTurnAction {
   public:
-    explicit TurnActionEndGame(BoardGameModel::Game* game) : BryTurnAction(game) {}
+    explicit TurnActionEndGame(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
 
   protected:

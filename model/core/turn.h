@@ -10,12 +10,12 @@
 
 namespace BoardGameModel {
 
-class Game;
+class GameBase;
 class Player;
 
 class TurnAction {
   public:
-    explicit TurnAction(Game* game) : game(game) {}
+    explicit TurnAction(GameBase* game) : game(game) {}
     virtual ~TurnAction() = default;
     TurnAction(const TurnAction&) = delete;
     TurnAction& operator=(const TurnAction&) = delete;
@@ -25,8 +25,8 @@ class TurnAction {
     // One line for debug output.
     virtual std::string DebugToString() const;
 
-    void SetGame(Game* g) { game = g; }
-    Game* GetGame() const { return game; }
+    void SetGame(GameBase* g) { game = g; }
+    GameBase* GetGame() const { return game; }
 
     // Actions are made by the thousand in a game; they come from the small-block pool.
     static void* operator new(std::size_t size) { return SmallBlockPool::Allocate(size); }
@@ -39,7 +39,7 @@ class TurnAction {
     static void SetActionAsIAControlled(bool b) { isIA = b; }
 
   protected:
-    Game* game;
+    GameBase* game;
 };
 
 class Turn {

@@ -238,3 +238,26 @@ TEST(GameTest, RestoredPlayersAreRelinkedToTheBoardsBoxes) {
     t.game.SetAllPlayersToFirstBox();
     EXPECT_EQ(t.P(0).CurrentBox->ID, 1);
 }
+
+// The generic game and this one share one list of players, one board and one current player:
+// code that knows only the generic game sees this game's table.
+TEST(GameTest, TheGenericGameSeesThePlayersBoardAndTurnOfThisGame) {
+    Table t({"A", "B", "C"});
+    BryGame::GenericGame& generic = t.game;
+    ASSERT_EQ(generic.Players.size(), 3u);
+    ASSERT_EQ(generic.GetPlayers().size(), 3u);
+    EXPECT_EQ(generic.Players[1].get(), &t.P(1));
+    EXPECT_EQ(generic.CurrentBoard, t.board);
+    EXPECT_EQ(generic.CurrentPlayer, &t.P(0));
+    // Passing the turn through the generic game moves this game's turn, and the other way round.
+    generic.PlayerEndedTurn();
+    EXPECT_EQ(t.game.CurrentPlayer, &t.P(1));
+    EXPECT_EQ(generic.CurrentPlayer, &t.P(1));
+    t.game.PlayerEndedTurn();
+    EXPECT_EQ(generic.GetCurrentPlayer(), &t.P(2));
+    EXPECT_EQ(generic.PlayerPlayingIndex, 2);
+    // A player added through the generic game starts on this game's first box.
+    generic.AddPlayer(MakePlayer("D", 3));
+    ASSERT_EQ(t.game.Players.size(), 4u);
+    EXPECT_EQ(t.P(3).CurrentBox, t.board->GetFirstBox());
+}
