@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <functional>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -13,14 +12,6 @@
 namespace app {
 namespace {
 
-struct OptionRow {
-    const char* name;
-    const char* valueName;  // null for a flag
-    const char* help;
-    // Applies the value; returns an error text, empty when the value is good.
-    std::function<std::string(Options&, const std::string&)> apply;
-};
-
 template <class Int>
 bool ParseInt(const std::string& text, Int& out) {
     const char* end = text.data() + text.size();
@@ -28,7 +19,9 @@ bool ParseInt(const std::string& text, Int& out) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
-const std::vector<OptionRow>& Table() {
+}  // namespace
+
+const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> rows = {
         {"--help", nullptr, "show this help and exit",
          [](Options& o, const std::string&) {
@@ -85,8 +78,6 @@ const std::vector<OptionRow>& Table() {
          }},
         {"--screenshot", "FILE", "write the last frame as a PNG (after --frames N, default 60) and exit",
          [](Options& o, const std::string& v) {
-             if (v.empty())
-                 return std::string("--screenshot needs a file name");
              o.screenshot = v;
              return std::string();
          }},
@@ -100,22 +91,16 @@ const std::vector<OptionRow>& Table() {
          }},
         {"--scene", "NAME", "the scene to start in (e.g. showcase)",
          [](Options& o, const std::string& v) {
-             if (v.empty())
-                 return std::string("--scene needs a scene name");
              o.scene = v;
              return std::string();
          }},
         {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
          [](Options& o, const std::string& v) {
-             if (v.empty())
-                 return std::string("--export-sounds needs a folder");
              o.exportSoundsDir = v;
              return std::string();
          }},
         {"--check-board", "FILE", "check a board file, print ok or its problems and exit",
          [](Options& o, const std::string& v) {
-             if (v.empty())
-                 return std::string("--check-board needs a board file");
              o.checkBoard = v;
              return std::string();
          }},
@@ -157,8 +142,6 @@ const std::vector<OptionRow>& Table() {
     return rows;
 }
 
-}  // namespace
-
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
     ParseResult result;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -171,7 +154,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             hasInlineValue = true;
         }
         const OptionRow* row = nullptr;
-        for (const auto& candidate : Table()) {
+        for (const auto& candidate : OptionTable()) {
             if (name == candidate.name)
                 row = &candidate;
         }
@@ -180,14 +163,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
             return result;
         }
         if (row->valueName && !hasInlineValue) {
-            if (i + 1 >= arguments.size()) {
-                result.error =
-                    std::string("option '") + row->name + "' needs a value (" + row->valueName + ")";
-                return result;
-            }
-            value = arguments[++i];
+            // The next option is not a value: "--data-dir --headless" would make a folder named
+            // "--headless".
+            if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0)
+                value = arguments[++i];
         } else if (!row->valueName && hasInlineValue) {
             result.error = std::string("option '") + row->name + "' takes no value";
+            return result;
+        }
+        // An empty value is a missing one: "--data-dir=$UNSET" must not fall back to the player's
+        // own store.
+        if (row->valueName && value.empty()) {
+            result.error = std::string("option '") + row->name + "' needs a value (" + row->valueName + ")";
             return result;
         }
         if (std::string error = row->apply(result.options, value); !error.empty()) {
@@ -201,7 +188,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& arguments) {
 std::string Usage() {
     std::ostringstream out;
     out << "usage: caminhos [OPTIONS]\n\nOptions:\n";
-    for (const auto& row : Table()) {
+    for (const auto& row : OptionTable()) {
         std::string left = row.name;
         if (row.valueName)
             left += std::string(" ") + row.valueName;

@@ -2,6 +2,7 @@
 // The command line of `caminhos`: every option is one row of the table in command_line.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
     bool ok() const { return error.empty(); }
 };
+
+// One row of the option table: the option, the name of its value (null for a flag), its help line.
+struct OptionRow {
+    const char* name;
+    const char* valueName;
+    const char* help;
+    // Applies the value; returns an error text, empty when the value is good.
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionRow>& OptionTable();
 
 ParseResult ParseCommandLine(const std::vector<std::string>& arguments);
 std::string Usage();
