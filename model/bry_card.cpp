@@ -6,6 +6,7 @@
 #include "model/bry_game.h"
 #include "model/bry_player.h"
 #include "model/core/small_block_pool.h"
+#include "model/stored_members.h"
 #include "model/turn_actions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -202,93 +203,80 @@ bool BryCard::ProcessMomentFromName(std::string_view name, ProcessMoments& out) 
     return false;
 }
 
-void to_json(Json& j, const BryCard& card) {
-    j = Json{{"ID", card.ID},
-             {"Name", card.Name.str()},
-             {"IsProgrammedByTheProgrammer", card.IsProgrammedByTheProgrammer},
-             {"Description", card.Description.str()},
-             {"setFichaOnRoulette", card.setFichaOnRoulette},
-             {"CardAction", static_cast<int>(card.CardAction)},
-             {"ValueVariations", card.ValueVariations},
-             {"ActivateOnRouletteResult", card.ActivateOnRouletteResult},
-             {"UsesAvailable", card.UsesAvailable},
-             {"DoesntWearOut", card.DoesntWearOut},
-             {"Cancelable", card.Cancelable},
-             {"PlayerCanOnlyHaveOne", card.PlayerCanOnlyHaveOne},
-             {"BackImage", card.BackImage.str()},
-             {"RouletteResult", card.RouletteResult},
-             {"FinalVal", card.FinalVal},
-             {"CanceledWith", nullptr},
-             {"ProcessMoment", static_cast<int>(card.ProcessMoment)}};
-    // A counter card is never itself cancelled, so this goes one level deep.
-    if (card.CanceledWith && card.CanceledWith.get() != &card) {
-        Json counter = *card.CanceledWith;
-        counter["CanceledWith"] = nullptr;
-        j["CanceledWith"] = std::move(counter);
-    }
-}
-
 namespace {
 
-template <class Enum>
-void ReadEnum(JsonReader& reader, const char* key, Enum& out, int count,
-              bool (*fromName)(std::string_view, Enum&)) {
-    const Json* member = reader.Member(key);
-    if (!member)
+void WriteCanceledWith(Json& object, const char* name, const BryCard& card);
+void ReadCanceledWith(JsonReader& reader, const char* name, BryCard& card);
+
+using CardMember = StoredMember<BryCard>;
+
+// The stored members of a card, written and read from this one list. Enumerations are written as
+// numbers; reading also takes their names, as the authored catalogue writes them.
+constexpr CardMember kCardMembers[] = {
+    CardMember::Value<&BryCard::ID>("ID"),
+    CardMember::Value<&BryCard::Name>("Name"),
+    CardMember::Value<&BryCard::IsProgrammedByTheProgrammer>("IsProgrammedByTheProgrammer"),
+    CardMember::Value<&BryCard::Description>("Description"),
+    CardMember::Value<&BryCard::setFichaOnRoulette>("setFichaOnRoulette"),
+    CardMember::Enum<&BryCard::CardAction, &BryCard::CardActionFromName, BryCard::kCardActionCount>(
+        "CardAction"),
+    CardMember::Value<&BryCard::ValueVariations>("ValueVariations"),
+    CardMember::Value<&BryCard::ActivateOnRouletteResult>("ActivateOnRouletteResult"),
+    CardMember::Value<&BryCard::UsesAvailable>("UsesAvailable"),
+    CardMember::Value<&BryCard::DoesntWearOut>("DoesntWearOut"),
+    CardMember::Value<&BryCard::Cancelable>("Cancelable"),
+    CardMember::Value<&BryCard::PlayerCanOnlyHaveOne>("PlayerCanOnlyHaveOne"),
+    CardMember::Value<&BryCard::BackImage>("BackImage"),
+    CardMember::Value<&BryCard::RouletteResult>("RouletteResult"),
+    CardMember::Value<&BryCard::FinalVal>("FinalVal"),
+    {"CanceledWith", &WriteCanceledWith, &ReadCanceledWith},
+    CardMember::Enum<&BryCard::ProcessMoment, &BryCard::ProcessMomentFromName, BryCard::kProcessMomentCount>(
+        "ProcessMoment"),
+};
+
+// A counter card is never itself cancelled, so the counter goes one level deep: it is written
+// and read with every member but its own "CanceledWith", which is written as null.
+void WriteCanceledWith(Json& object, const char* name, const BryCard& card) {
+    object[name] = nullptr;
+    if (!card.CanceledWith || card.CanceledWith.get() == &card)
         return;
-    int value = 0;
-    if (member->is_string()) {
-        if (!fromName(member->get_ref<const std::string&>(), out))
-            reader.Problem(std::string("\"") + key + "\" \"" + member->get<std::string>() +
-                           "\" is not a known name");
-    } else if (JsonReader::ToInt(*member, value) && value >= 0 && value < count) {
-        out = static_cast<Enum>(value);
-    } else {
-        reader.Problem(std::string("\"") + key + "\" must be a name or a number from 0 to " +
-                       std::to_string(count - 1));
+    Json counter = Json::object();
+    for (const auto& member : kCardMembers) {
+        if (member.write != &WriteCanceledWith)
+            member.write(counter, member.name, *card.CanceledWith);
     }
+    counter[name] = nullptr;
+    object[name] = std::move(counter);
 }
 
-// A text member read into a shared card text; left as it was when missing or not a string.
-void ReadText(JsonReader& reader, std::string_view key, BoardGameModel::InternedText& out) {
-    std::string text = out;
-    if (reader.String(key, text))
-        out = text;
+void ReadCanceledWith(JsonReader& reader, const char* name, BryCard& card) {
+    const Json* member = reader.Member(name);
+    if (!member || member->is_null())
+        return;
+    if (!member->is_object()) {
+        reader.Problem(std::string("\"") + name + "\" must be a card object or null");
+        return;
+    }
+    auto counter = std::make_shared<BryCard>();
+    std::vector<std::string> problems;
+    JsonReader counterReader(*member, reader.Context() + " \"" + name + "\"", &problems);
+    for (const auto& counterMember : kCardMembers) {
+        if (counterMember.read != &ReadCanceledWith)
+            counterMember.read(counterReader, counterMember.name, *counter);
+    }
+    for (const auto& problem : problems)
+        reader.Problem(problem);
+    card.CanceledWith = std::move(counter);
 }
 
 }  // namespace
 
+void to_json(Json& j, const BryCard& card) {
+    j = WriteMembers(kCardMembers, card);
+}
+
 void ReadCard(JsonReader& reader, BryCard& card) {
-    reader.Int("ID", card.ID);
-    ReadText(reader, "Name", card.Name);
-    reader.Bool("IsProgrammedByTheProgrammer", card.IsProgrammedByTheProgrammer);
-    ReadText(reader, "Description", card.Description);
-    reader.Bool("setFichaOnRoulette", card.setFichaOnRoulette);
-    ReadEnum(reader, "CardAction", card.CardAction, BryCard::kCardActionCount, &BryCard::CardActionFromName);
-    reader.IntList("ValueVariations", card.ValueVariations);
-    reader.Int("ActivateOnRouletteResult", card.ActivateOnRouletteResult);
-    reader.Int("UsesAvailable", card.UsesAvailable);
-    reader.Bool("DoesntWearOut", card.DoesntWearOut);
-    reader.Bool("Cancelable", card.Cancelable);
-    reader.Bool("PlayerCanOnlyHaveOne", card.PlayerCanOnlyHaveOne);
-    ReadText(reader, "BackImage", card.BackImage);
-    reader.Int("RouletteResult", card.RouletteResult);
-    reader.Int("FinalVal", card.FinalVal);
-    if (const Json* counter = reader.Member("CanceledWith"); counter && counter->is_object()) {
-        auto with = std::make_shared<BryCard>();
-        JsonReader counterReader(*counter, reader.Context() + " \"CanceledWith\"", nullptr);
-        // One level only: the counter card's own "CanceledWith" is not followed.
-        counterReader.Int("ID", with->ID);
-        ReadText(counterReader, "Name", with->Name);
-        ReadText(counterReader, "Description", with->Description);
-        ReadEnum(counterReader, "CardAction", with->CardAction, BryCard::kCardActionCount,
-                 &BryCard::CardActionFromName);
-        counterReader.Int("FinalVal", with->FinalVal);
-        ReadText(counterReader, "BackImage", with->BackImage);
-        card.CanceledWith = std::move(with);
-    }
-    ReadEnum(reader, "ProcessMoment", card.ProcessMoment, BryCard::kProcessMomentCount,
-             &BryCard::ProcessMomentFromName);
+    ReadMembers(kCardMembers, reader, card);
 }
 
 void from_json(const Json& j, BryCard& card) {

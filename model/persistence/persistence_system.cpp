@@ -5,10 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
+#include "model/stored_members.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/json/json.h"
+
+void to_json(platform::Json& j, const BryPlayer& p);
 
 namespace {
 
@@ -21,6 +25,9 @@ constexpr const char* kLabels[] = {"Profession", "House", "Successes",   "Childs
                                    "Sprite",     "Cards", "ActiveCards", "Path"};
 constexpr int kItemCount = static_cast<int>(PersistenceSystem::PersistanceIndePos::Path) + 1;
 static_assert(std::size(kLabels) == kItemCount, "every record item needs its label");
+
+// The value of each item of a record, or nothing for an item the record does not hold.
+using RecordValues = std::vector<std::optional<std::string>>;
 
 std::string Trim(const std::string& text) {
     const auto first =
@@ -74,7 +81,8 @@ std::string JoinNames(const std::vector<std::shared_ptr<BryCard>>& cards) {
 }
 
 // ------------------------------------------------------------------------------------------
-// Writing
+// The stored members of the "Game" text: the game, and each player in it. Each list is used
+// both to write the text and to read it back.
 
 Json TurnJson(const BoardGameModel::Turn& turn) {
     Json actions = Json::array();
@@ -85,155 +93,113 @@ Json TurnJson(const BoardGameModel::Turn& turn) {
     return Json{{"TurnActions", std::move(actions)}};
 }
 
-Json CardsJson(const std::vector<std::shared_ptr<BryCard>>& cards) {
-    Json out = Json::array();
-    for (const auto& card : cards) {
-        if (card)
-            out.push_back(*card);
-    }
-    return out;
-}
-
-Json BoxJson(const std::shared_ptr<BryBoardBox>& box) {
-    return box ? Json(*box) : Json(nullptr);
-}
-
-Json PlayerJson(const BryPlayer& p) {
+// A player's turns are history for whoever reads the text; no rule reads them back.
+void WriteTurns(Json& object, const char* name, const BryPlayer& p) {
     Json turns = Json::array();
     for (const auto& turn : p.Turns) {
         if (turn)
             turns.push_back(TurnJson(*turn));
     }
-    Json j;
-    j["Name"] = p.Name;
-    j["ID"] = p.ID;
-    j["Turns"] = std::move(turns);
-    j["CurrentTurn"] = p.CurrentTurn ? TurnJson(*p.CurrentTurn) : Json(nullptr);
-    j["IsHuman"] = p.IsHuman;
-    j["sprite"] = p.sprite;
-    j["Money"] = p.Money;
-    j["GrownUpsInCar"] = p.GrownUpsInCar;
-    j["CurrentBox"] = BoxJson(p.CurrentBox);
-    j["NextBox"] = BoxJson(p.NextBox);
-    j["LastRouletteVal"] = p.LastRouletteVal;
-    j["LastMovementCount"] = p.LastMovementCount;
-    j["MoneyBeforeChange"] = p.MoneyBeforeChange;
-    j["LastMoneyAdded"] = p.LastMoneyAdded;
-    j["RemainingBoxesToMove"] = p.RemainingBoxesToMove;
-    j["Decision"] = p.Decision;
-    j["ColorapplicationIdentifier"] = p.ColorapplicationIdentifier;
-    j["HasInsurance"] = p.HasInsurance;
-    j["InsuranceValue"] = p.InsuranceValue;
-    j["HasShares"] = p.HasShares;
-    j["SharesValue"] = p.SharesValue;
-    j["SharesGoodChangesCount"] = p.SharesGoodChangesCount;
-    j["SharesBadChangesCount"] = p.SharesBadChangesCount;
-    j["LastSharesChangeIsPositive"] = p.LastSharesChangeIsPositive;
-    j["Profession"] = p.Profession ? Json(*p.Profession) : Json(nullptr);
-    j["House"] = p.House ? Json(*p.House) : Json(nullptr);
-    j["Cards"] = CardsJson(p.Cards);
-    j["Successes"] = p.Successes;
-    j["Debt"] = p.Debt;
-    j["Married"] = p.Married;
-    j["Childs"] = p.Childs;
-    j["ActiveCards"] = CardsJson(p.ActiveCards);
-    j["DebtAcquired"] = p.DebtAcquired;
-    j["EndedGame"] = p.EndedGame;
-    j["MonetaryValue"] = p.MonetaryValue;
-    j["PositionInCurrentGame"] = p.PositionInCurrentGame;
-    return j;
+    object[name] = std::move(turns);
 }
+
+void WriteCurrentTurn(Json& object, const char* name, const BryPlayer& p) {
+    object[name] = p.CurrentTurn ? TurnJson(*p.CurrentTurn) : Json(nullptr);
+}
+
+using PlayerMember = StoredMember<BryPlayer>;
+
+constexpr PlayerMember kPlayerMembers[] = {
+    PlayerMember::Value<&BryPlayer::Name>("Name"),
+    PlayerMember::Value<&BryPlayer::ID>("ID"),
+    {"Turns", &WriteTurns, nullptr},
+    {"CurrentTurn", &WriteCurrentTurn, nullptr},
+    PlayerMember::Value<&BryPlayer::IsHuman>("IsHuman"),
+    PlayerMember::Value<&BryPlayer::sprite>("sprite"),
+    PlayerMember::Value<&BryPlayer::Money>("Money"),
+    PlayerMember::Value<&BryPlayer::GrownUpsInCar>("GrownUpsInCar"),
+    PlayerMember::Object<&BryPlayer::CurrentBox, &ReadBoardBox>("CurrentBox"),
+    PlayerMember::Object<&BryPlayer::NextBox, &ReadBoardBox>("NextBox"),
+    PlayerMember::Value<&BryPlayer::LastRouletteVal>("LastRouletteVal"),
+    PlayerMember::Value<&BryPlayer::LastMovementCount>("LastMovementCount"),
+    PlayerMember::Value<&BryPlayer::MoneyBeforeChange>("MoneyBeforeChange"),
+    PlayerMember::Value<&BryPlayer::LastMoneyAdded>("LastMoneyAdded"),
+    PlayerMember::Value<&BryPlayer::RemainingBoxesToMove>("RemainingBoxesToMove"),
+    PlayerMember::Value<&BryPlayer::Decision>("Decision"),
+    PlayerMember::Nested<&BryPlayer::ColorapplicationIdentifier, &ReadColor>("ColorapplicationIdentifier"),
+    PlayerMember::Value<&BryPlayer::HasInsurance>("HasInsurance"),
+    PlayerMember::Value<&BryPlayer::InsuranceValue>("InsuranceValue"),
+    PlayerMember::Value<&BryPlayer::HasShares>("HasShares"),
+    PlayerMember::Value<&BryPlayer::SharesValue>("SharesValue"),
+    PlayerMember::Value<&BryPlayer::SharesGoodChangesCount>("SharesGoodChangesCount"),
+    PlayerMember::Value<&BryPlayer::SharesBadChangesCount>("SharesBadChangesCount"),
+    PlayerMember::Value<&BryPlayer::LastSharesChangeIsPositive>("LastSharesChangeIsPositive"),
+    PlayerMember::Object<&BryPlayer::Profession, &ReadProfession>("Profession"),
+    PlayerMember::Object<&BryPlayer::House, &ReadHouse>("House"),
+    PlayerMember::ObjectList<&BryPlayer::Cards, &ReadCard>("Cards"),
+    PlayerMember::Value<&BryPlayer::Successes>("Successes"),
+    PlayerMember::Value<&BryPlayer::Debt>("Debt"),
+    PlayerMember::Value<&BryPlayer::Married>("Married"),
+    PlayerMember::Value<&BryPlayer::Childs>("Childs"),
+    PlayerMember::ObjectList<&BryPlayer::ActiveCards, &ReadCard>("ActiveCards"),
+    PlayerMember::Value<&BryPlayer::DebtAcquired>("DebtAcquired"),
+    PlayerMember::Value<&BryPlayer::EndedGame>("EndedGame"),
+    PlayerMember::Value<&BryPlayer::MonetaryValue>("MonetaryValue"),
+    PlayerMember::Value<&BryPlayer::PositionInCurrentGame>("PositionInCurrentGame"),
+};
+
+// Reads the stored members of one player; a member of the wrong type is noted and keeps its
+// construction value.
+void ReadPlayer(JsonReader& reader, BryPlayer& p) {
+    ReadMembers(kPlayerMembers, reader, p);
+    // A profession or house written with an empty identifier is none.
+    if (p.Profession && p.Profession->ID.empty())
+        p.Profession.reset();
+    if (p.House && p.House->ID.empty())
+        p.House.reset();
+}
+
+using GameMember = StoredMember<BryGame>;
+
+constexpr GameMember kGameMembers[] = {
+    GameMember::Value<&BryGame::PlayerPlayingIndex>("PlayerPlayingIndex"),
+    GameMember::ObjectList<&BryGame::Players, &ReadPlayer>("Players"),
+};
 
 // ------------------------------------------------------------------------------------------
-// Reading
+// Reading the player records
 
-std::shared_ptr<BryBoardBox> ReadBox(JsonReader& reader, const char* key) {
-    const Json* member = reader.Member(key);
-    if (!member || member->is_null())
-        return nullptr;
-    if (!member->is_object()) {
-        reader.Problem(std::string("\"") + key + "\" is not a box object");
-        return nullptr;
+// Each item of a record found by its label: at its own position when the record is whole,
+// anywhere when pieces are missing or out of place. An item not found is noted in problems.
+RecordValues FindRecordItems(const std::string& record, std::vector<std::string>* problems) {
+    RecordValues items(kItemCount);
+    const std::vector<std::string> pieces = Split(record, '|');
+    if (pieces.size() < kItemCount + 1 && problems) {
+        problems->push_back("has " + std::to_string(pieces.size()) + " pieces instead of 9");
     }
-    auto box = std::make_shared<BryBoardBox>();
-    std::vector<std::string> problems;
-    JsonReader boxReader(*member, reader.Context() + " " + key, &problems);
-    ReadBoardBox(boxReader, *box);
-    for (const auto& problem : problems)
-        reader.Problem(problem);
-    return box;
-}
-
-std::vector<bool> ReadBools(JsonReader& reader, const char* key) {
-    std::vector<bool> out;
-    const Json* member = reader.Member(key);
-    if (!member || !member->is_array())
-        return out;
-    for (const auto& value : *member) {
-        if (value.is_boolean())
-            out.push_back(value.get<bool>());
+    auto labelOf = [](const std::string& piece) { return Trim(piece.substr(0, piece.find(':'))); };
+    for (int i = 0; i < kItemCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const std::string* found = nullptr;
+        if (at < pieces.size() && pieces[at].find(':') != std::string::npos &&
+            labelOf(pieces[at]) == kLabels[i]) {
+            found = &pieces[at];
+        } else {
+            for (const auto& piece : pieces) {
+                if (piece.find(':') != std::string::npos && labelOf(piece) == kLabels[i]) {
+                    found = &piece;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            if (problems)
+                problems->push_back(std::string("the item \"") + kLabels[i] + "\" is missing");
+            continue;
+        }
+        items[at] = Trim(found->substr(found->find(':') + 1));
     }
-    return out;
-}
-
-// Reads the stored fields of one player; wrong-typed members are noted and keep their defaults.
-std::shared_ptr<BryPlayer> ReadPlayer(const Json& object, int position, std::vector<std::string>& problems) {
-    auto p = std::make_shared<BryPlayer>();
-    JsonReader r(object, "player " + std::to_string(position), &problems);
-    if (!r.IsObject()) {
-        problems.push_back("player " + std::to_string(position) + " is not an object");
-        return nullptr;
-    }
-    r.String("Name", p->Name);
-    r.Int("ID", p->ID);
-    r.Bool("IsHuman", p->IsHuman);
-    r.String("sprite", p->sprite);
-    r.Float("Money", p->Money);
-    r.Float("GrownUpsInCar", p->GrownUpsInCar);
-    p->CurrentBox = ReadBox(r, "CurrentBox");
-    p->NextBox = ReadBox(r, "NextBox");
-    r.Int("LastRouletteVal", p->LastRouletteVal);
-    r.Int("LastMovementCount", p->LastMovementCount);
-    r.Float("MoneyBeforeChange", p->MoneyBeforeChange);
-    r.Float("LastMoneyAdded", p->LastMoneyAdded);
-    r.Int("RemainingBoxesToMove", p->RemainingBoxesToMove);
-    r.Int("Decision", p->Decision);
-    if (const Json* color = r.Member("ColorapplicationIdentifier"); color && color->is_object()) {
-        JsonReader colorReader(*color, r.Context() + " colour", &problems);
-        ReadColor(colorReader, p->ColorapplicationIdentifier);
-    }
-    r.Bool("HasInsurance", p->HasInsurance);
-    r.Float("InsuranceValue", p->InsuranceValue);
-    r.Bool("HasShares", p->HasShares);
-    r.Float("SharesValue", p->SharesValue);
-    r.Int("SharesGoodChangesCount", p->SharesGoodChangesCount);
-    r.Int("SharesBadChangesCount", p->SharesBadChangesCount);
-    r.Bool("LastSharesChangeIsPositive", p->LastSharesChangeIsPositive);
-    if (const Json* profession = r.Member("Profession"); profession && profession->is_object()) {
-        auto data = std::make_shared<ProfessionData>();
-        JsonReader professionReader(*profession, r.Context() + " profession", &problems);
-        ReadProfession(professionReader, *data);
-        if (!data->ID.empty())
-            p->Profession = std::move(data);  // an empty ID means none
-    }
-    if (const Json* house = r.Member("House"); house && house->is_object()) {
-        auto data = std::make_shared<HouseData>();
-        JsonReader houseReader(*house, r.Context() + " house", &problems);
-        ReadHouse(houseReader, *data);
-        if (!data->ID.empty())
-            p->House = std::move(data);
-    }
-    r.IntList("Successes", p->Successes);
-    r.Float("Debt", p->Debt);
-    r.Bool("Married", p->Married);
-    p->Childs = ReadBools(r, "Childs");
-    r.Bool("DebtAcquired", p->DebtAcquired);
-    r.Bool("EndedGame", p->EndedGame);
-    r.Float("MonetaryValue", p->MonetaryValue);
-    r.Int("PositionInCurrentGame", p->PositionInCurrentGame);
-    // "Cards" and "ActiveCards" come back from the record, as fresh copies; "Turns" and
-    // "CurrentTurn" are history that no rule reads back.
-    return p;
+    return items;
 }
 
 // The pool card with that name; a drawn roulette card has left the pool, so the catalogue's
@@ -267,17 +233,100 @@ void RestoreCards(const std::string& value, const char* what, BryPlayer& p,
     }
 }
 
-// Applies the items of a record to the player restored from the JSON.
-void ApplyRecord(const std::string& record, BryPlayer& p, GameScriptedContent& content, std::string& road) {
-    std::vector<std::string> problems;
-    const std::vector<std::string> items = PersistenceSystem::RecordItems(record, &problems);
-    for (const auto& problem : problems)
-        Log::Error("Saved game: " + p.Name + "'s record: " + problem);
-    auto item = [&](PersistenceSystem::PersistanceIndePos pos) -> const std::string& {
+// Cards read from the "Game" text keep what the text says of them and become this player's, with
+// an identifier of their own in this run.
+void AdoptCards(BryPlayer& p, std::vector<std::shared_ptr<BryCard>>& cards) {
+    for (const auto& card : cards) {
+        if (card && card->ownerPlayer != &p) {
+            card->ID = BryCard::CardUniqueID++;
+            card->ownerPlayer = &p;
+        }
+    }
+}
+
+// The face the record names, or the one the "Game" text gives when the record names none; a face
+// that is not in the catalogue is replaced by the next one.
+void RestoreFace(const std::optional<std::string>& item, BryPlayer& p, GameScriptedContent& content) {
+    const auto& faces = content.AvatarImages;
+    if (!item) {
+        if (std::find(faces.begin(), faces.end(), p.sprite) != faces.end())
+            return;
+        const std::string was = p.sprite;
+        p.sprite = content.GetNextAvatarSprite();
+        Log::Warning("Saved game: " + p.Name + "'s face \"" + was +
+                     "\" is not in the catalogue; the face \"" + p.sprite + "\" is used");
+        return;
+    }
+    int index = -1;
+    if (ParseInt(*item, index) && index >= 0 && index < static_cast<int>(faces.size())) {
+        p.sprite = faces[static_cast<std::size_t>(index)];
+        return;
+    }
+    p.sprite = content.GetNextAvatarSprite();
+    if (item->empty() || ParseInt(*item, index)) {
+        Log::Warning("Saved game: " + p.Name + "'s face " +
+                     (item->empty() ? "is not given" : *item + " is not in the catalogue") + "; the face \"" +
+                     p.sprite + "\" is used");
+    } else {
+        Log::Error("Saved game: " + p.Name + "'s face \"" + *item + "\" is not a number; the face \"" +
+                   p.sprite + "\" is used");
+    }
+}
+
+// Applies the items of a record to the player read from the "Game" text. An item the record does
+// not hold (all of them, for an empty record) leaves the player as the text has it.
+void ApplyRecord(const RecordValues& items, BryPlayer& p, GameScriptedContent& content, std::string& road) {
+    auto item = [&](PersistenceSystem::PersistanceIndePos pos) -> const std::optional<std::string>& {
         return items[static_cast<std::size_t>(pos)];
     };
 
-    // Profession and house pictures come from the catalogue again.
+    // Successes: the record's tokens when it has any, else the text's stay.
+    if (const auto& tokens = item(PersistenceSystem::PersistanceIndePos::Success)) {
+        std::vector<int> successes;
+        for (const std::string& entry : Split(*tokens, ',')) {
+            if (Trim(entry).empty())
+                continue;
+            int value = 0;
+            if (ParseInt(entry, value)) {
+                successes.push_back(value);
+            } else {
+                Log::Error("Saved game: " + p.Name + "'s success token \"" + Trim(entry) +
+                           "\" is not a number; skipped");
+            }
+        }
+        if (!successes.empty())
+            p.Successes = std::move(successes);
+    }
+
+    // Children: "1" a boy, anything else a girl.
+    if (const auto& childs = item(PersistenceSystem::PersistanceIndePos::Childs)) {
+        p.Childs.clear();
+        for (const std::string& entry : Split(*childs, ',')) {
+            const std::string child = Trim(entry);
+            if (!child.empty())
+                p.Childs.push_back(child == "1");
+        }
+    }
+
+    RestoreFace(item(PersistenceSystem::PersistanceIndePos::AvatarImage), p, content);
+
+    if (const auto& cards = item(PersistenceSystem::PersistanceIndePos::Cards))
+        RestoreCards(*cards, "hand", p, content, p.Cards);
+    if (const auto& cards = item(PersistenceSystem::PersistanceIndePos::ActiveCards))
+        RestoreCards(*cards, "active", p, content, p.ActiveCards);
+    AdoptCards(p, p.Cards);
+    AdoptCards(p, p.ActiveCards);
+
+    const auto& path = item(PersistenceSystem::PersistanceIndePos::Path);
+    road = path ? *path : std::string();
+    if (road.empty()) {
+        road = PersistenceSystem::kDefaultPath;
+        Log::Warning("Saved game: " + p.Name + "'s road is not given; the piece goes on " + road);
+    }
+}
+
+// Profession and house pictures come from the catalogue again.
+void RestorePictures(BryPlayer& p, const GameScriptedContent& content) {
     if (p.Profession) {
         if (auto known = content.GetProfession(p.Profession->ID)) {
             p.Profession->ImageSource = known->ImageSource;
@@ -296,67 +345,61 @@ void ApplyRecord(const std::string& record, BryPlayer& p, GameScriptedContent& c
                          "\" is not in the catalogue");
         }
     }
+}
 
-    // Successes: the record's tokens when it has any, else the JSON's stay.
-    std::vector<int> successes;
-    for (const std::string& entry : Split(item(PersistenceSystem::PersistanceIndePos::Success), ',')) {
-        if (Trim(entry).empty())
-            continue;
-        int value = 0;
-        if (ParseInt(entry, value)) {
-            successes.push_back(value);
-        } else {
-            Log::Error("Saved game: " + p.Name + "'s success token \"" + Trim(entry) +
-                       "\" is not a number; skipped");
-        }
+// A player who holds a roulette card, in the hand or in play, has drawn one and never draws a
+// second.
+bool HoldsRouletteCard(const BryPlayer& p) {
+    auto roulette = [](const std::shared_ptr<BryCard>& card) {
+        return card && card->CardAction == BryCard::CardActions::PayOnRouletteValue;
+    };
+    return std::any_of(p.Cards.begin(), p.Cards.end(), roulette) ||
+           std::any_of(p.ActiveCards.begin(), p.ActiveCards.end(), roulette);
+}
+
+// What the "Game" text is, for a reason that names it.
+std::string KindOf(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::boolean:
+            return "true or false";
+        case Json::value_t::null:
+            return "null";
+        default:
+            return value.is_number() ? "a number" : "not an object";
     }
-    if (!successes.empty())
-        p.Successes = std::move(successes);
+}
 
-    // Children: "1" a boy, anything else a girl.
-    p.Childs.clear();
-    for (const std::string& entry : Split(item(PersistenceSystem::PersistanceIndePos::Childs), ',')) {
-        const std::string child = Trim(entry);
-        if (!child.empty())
-            p.Childs.push_back(child == "1");
+// Why the "Game" text cannot be a saved game, or nothing when its shape is one: an object
+// whose "Players" lists one to four players.
+std::optional<std::string> ShapeProblem(const Json& root) {
+    if (!root.is_object())
+        return "the saved game is " + KindOf(root) + ", not a game object";
+    const Json* players = root.contains("Players") ? &root["Players"] : nullptr;
+    if (!players || (players->is_array() && players->empty()))
+        return std::string("the saved game has no players");
+    if (!players->is_array())
+        return "the saved game's \"Players\" is " + KindOf(*players) + ", not a list of players";
+    if (players->size() > static_cast<std::size_t>(PersistenceSystem::kSeats)) {
+        return "the saved game lists " + std::to_string(players->size()) + " players; a game has at most " +
+               std::to_string(PersistenceSystem::kSeats);
     }
-
-    // Face: a position in the catalogue's faces, else the next face in rotation.
-    const std::string& face = item(PersistenceSystem::PersistanceIndePos::AvatarImage);
-    int index = -1;
-    if (ParseInt(face, index) && index >= 0 && index < static_cast<int>(content.AvatarImages.size())) {
-        p.sprite = content.AvatarImages[static_cast<std::size_t>(index)];
-    } else {
-        if (!face.empty() && !ParseInt(face, index)) {
-            Log::Error("Saved game: " + p.Name + "'s face \"" + face +
-                       "\" is not a number; the next face is used");
-        }
-        p.sprite = content.GetNextAvatarSprite();
-    }
-
-    RestoreCards(item(PersistenceSystem::PersistanceIndePos::Cards), "hand", p, content, p.Cards);
-    RestoreCards(item(PersistenceSystem::PersistanceIndePos::ActiveCards), "active", p, content,
-                 p.ActiveCards);
-
-    road = item(PersistenceSystem::PersistanceIndePos::Path);
-    if (road.empty())
-        road = PersistenceSystem::kDefaultPath;
+    return std::nullopt;
 }
 
 }  // namespace
 
+void to_json(Json& j, const BryPlayer& p) {
+    j = WriteMembers(kPlayerMembers, p);
+}
+
 // ------------------------------------------------------------------------------------------
 
 std::string PersistenceSystem::GameJson(const BryGame& game) {
-    Json players = Json::array();
-    for (const auto& p : game.Players) {
-        if (p)
-            players.push_back(PlayerJson(*p));
-    }
-    Json j;
-    j["PlayerPlayingIndex"] = game.PlayerPlayingIndex;
-    j["Players"] = std::move(players);
-    return platform::WriteJson(j);
+    return platform::WriteJson(WriteMembers(kGameMembers, game));
 }
 
 std::string PersistenceSystem::PlayerRecord(const BryPlayer& p, const GameScriptedContent& content,
@@ -381,35 +424,9 @@ std::string PersistenceSystem::PlayerRecord(const BryPlayer& p, const GameScript
 
 std::vector<std::string> PersistenceSystem::RecordItems(const std::string& record,
                                                         std::vector<std::string>* problems) {
-    std::vector<std::string> items(kItemCount);
-    const std::vector<std::string> pieces = Split(record, '|');
-    if (pieces.size() < kItemCount + 1 && problems) {
-        problems->push_back("has " + std::to_string(pieces.size()) + " pieces instead of 9");
-    }
-    // Each item is found by its label: at its own position when the record is whole, anywhere
-    // when pieces are missing or out of place.
-    auto labelOf = [](const std::string& piece) { return Trim(piece.substr(0, piece.find(':'))); };
-    for (int i = 0; i < kItemCount; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        const std::string* found = nullptr;
-        if (at < pieces.size() && pieces[at].find(':') != std::string::npos &&
-            labelOf(pieces[at]) == kLabels[i]) {
-            found = &pieces[at];
-        } else {
-            for (const auto& piece : pieces) {
-                if (piece.find(':') != std::string::npos && labelOf(piece) == kLabels[i]) {
-                    found = &piece;
-                    break;
-                }
-            }
-        }
-        if (!found) {
-            if (problems)
-                problems->push_back(std::string("the item \"") + kLabels[i] + "\" is missing");
-            continue;
-        }
-        items[at] = Trim(found->substr(found->find(':') + 1));
-    }
+    std::vector<std::string> items;
+    for (const auto& item : FindRecordItems(record, problems))
+        items.push_back(item.value_or(std::string()));
     return items;
 }
 
@@ -445,62 +462,67 @@ bool PersistenceSystem::Save(const BryGame& game, const GameScriptedContent& con
 
 PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& content) {
     LoadResult result;
+    auto unreadable = [&](std::string reason) {
+        result.error = std::move(reason);
+        Log::Error("Saved game: " + result.error + "; it is left in the store as it is");
+        return std::move(result);
+    };
     const std::string text = platform::PlayerPrefs::GetString(kGameKey);
-    if (Trim(text).empty()) {
+    if (text.empty()) {
         result.error = "no saved game";
         return result;
     }
+    // A saved game that is there but is not one is reported, so that a new game is not taken to
+    // be free to overwrite it.
+    if (Trim(text).empty())
+        return unreadable("the saved game holds only spaces");
     Json root;
     std::string parseError;
-    if (!platform::ParseJson(text, root, parseError)) {
-        result.error = "the saved game is not valid JSON (" + parseError + ")";
-        Log::Error("Saved game: " + result.error + "; it is left in the store as it is");
-        return result;
-    }
-    const Json* players = root.is_object() && root.contains("Players") ? &root["Players"] : nullptr;
-    if (!players || !players->is_array() || players->empty()) {
-        result.error = "the saved game has no players";
-        Log::Error("Saved game: " + result.error + "; it is left in the store as it is");
-        return result;
-    }
+    if (!platform::ParseJson(text, root, parseError))
+        return unreadable("the saved game is not valid JSON (" + parseError + ")");
+    if (const auto problem = ShapeProblem(root))
+        return unreadable(*problem);
 
     auto game = std::make_unique<BryGame>();
     std::vector<std::string> problems;
-    for (std::size_t i = 0; i < players->size(); ++i) {
-        auto p = ReadPlayer((*players)[i], static_cast<int>(i), problems);
-        if (!p) {
-            result.error = "player " + std::to_string(i) + " of the saved game can't be read";
-            Log::Error("Saved game: " + result.error + "; it is left in the store as it is");
-            return result;
-        }
-        game->Players.push_back(std::move(p));
+    JsonReader reader(root, "game", &problems);
+    ReadMembers(kGameMembers, reader, *game);
+    if (!problems.empty()) {
+        for (const auto& problem : problems)
+            Log::Error("Saved game: " + problem);
+        std::string reason = problems.front();
+        if (problems.size() > 1)
+            reason += " (and " + std::to_string(problems.size() - 1) + " more wrong members)";
+        return unreadable(reason);
     }
-    for (const auto& problem : problems)
-        Log::Error("Saved game: " + problem + "; the value is left at its default");
 
-    int index = 0;
-    JsonReader reader(root, "saved game", nullptr);
-    if (!reader.Int("PlayerPlayingIndex", index) || index < 0 ||
-        index >= static_cast<int>(game->Players.size())) {
-        Log::Error(
-            "Saved game: \"PlayerPlayingIndex\" is missing or outside the players; the first player plays");
-        index = 0;
+    const int count = static_cast<int>(game->Players.size());
+    if (game->PlayerPlayingIndex < 0 || game->PlayerPlayingIndex >= count) {
+        Log::Error("Saved game: \"PlayerPlayingIndex\" " +
+                   (reader.Has("PlayerPlayingIndex")
+                        ? std::to_string(game->PlayerPlayingIndex) + " is outside the players"
+                        : std::string("is missing")) +
+                   "; the first player plays");
+        game->PlayerPlayingIndex = 0;
     }
-    game->PlayerPlayingIndex = index;
-    game->SetCurrentPlayer(game->Players[static_cast<std::size_t>(index)].get());
+    game->SetCurrentPlayer(game->Players[static_cast<std::size_t>(game->PlayerPlayingIndex)].get());
 
-    for (std::size_t i = 0; i < game->Players.size(); ++i) {
-        BryPlayer& p = *game->Players[i];
-        const std::string record = i < static_cast<std::size_t>(kSeats)
-                                       ? platform::PlayerPrefs::GetString(PlayerKey(static_cast<int>(i)))
-                                       : std::string();
-        std::string road = kDefaultPath;
+    for (int i = 0; i < count; ++i) {
+        BryPlayer& p = *game->Players[static_cast<std::size_t>(i)];
+        const std::string record = platform::PlayerPrefs::GetString(PlayerKey(i));
+        RecordValues items(kItemCount);
         if (Trim(record).empty()) {
-            Log::Warning("Saved game: " + p.Name + " has no record; face, cards and road start afresh");
-            p.sprite = p.sprite.empty() ? content.GetNextAvatarSprite() : p.sprite;
+            Log::Warning("Saved game: " + p.Name + " has no record; the saved game's own values stand");
         } else {
-            ApplyRecord(record, p, content, road);
+            std::vector<std::string> recordProblems;
+            items = FindRecordItems(record, &recordProblems);
+            for (const auto& problem : recordProblems)
+                Log::Error("Saved game: " + p.Name + "'s record: " + problem);
         }
+        RestorePictures(p, content);
+        std::string road;
+        ApplyRecord(items, p, content, road);
+        p.hadPayOnRouletteValueCard = HoldsRouletteCard(p);
         result.pathsPlayers.push_back(road);
     }
     result.game = std::move(game);

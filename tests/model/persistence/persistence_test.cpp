@@ -272,10 +272,10 @@ TEST_F(SavedGameTest, UnreadableGameTextIsReportedAndLeftInTheStore) {
         const char* errorPart;
     } cases[] = {
         {"{\"PlayerPlayingIndex\": 0, \"Players\": [", "not valid JSON"},
-        {"[1, 2, 3]", "no players"},
+        {"[1, 2, 3]", "not a game object"},
         {"{\"PlayerPlayingIndex\": 0, \"Players\": []}", "no players"},
         {"{\"PlayerPlayingIndex\": 0}", "no players"},
-        {"{\"Players\": [42]}", "can't be read"},
+        {"{\"Players\": [42]}", "must be an object"},
     };
     for (const auto& c : cases) {
         PlayerPrefs::SetString("Game", c.game);
@@ -305,11 +305,12 @@ TEST_F(SavedGameTest, DamagedRecordItemsAreSkippedAndTheRestRestored) {
         std::string face;
         std::string path;
     } cases[] = {
-        // Truncated after the face: the items that are there still count.
+        // Truncated after the face: the items that are there still count, and the hand the
+        // record no longer holds is the one the game text has.
         {"Profession: Employee |\n House: -1 |\n Successes: 30000| \nChilds: 1| \nSprite: 3 |\n ",
          "missing",
          {30000},
-         {},
+         {"A", "B"},
          "Face3",
          "Path1"},
         {"Profession: Employee |\n House: -1 |\n Successes: 30000,lots,50000| \nChilds: | \nSprite: 1 |\n "
