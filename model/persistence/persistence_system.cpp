@@ -368,8 +368,10 @@ std::string KindOf(const Json& value) {
             return "true or false";
         case Json::value_t::null:
             return "null";
+        case Json::value_t::object:
+            return "an object";
         default:
-            return value.is_number() ? "a number" : "not an object";
+            return "a number";
     }
 }
 

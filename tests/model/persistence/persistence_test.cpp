@@ -5,19 +5,29 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "model/persistence/persistence_system.h"
 #include "model/persistence/show_save.h"
+#include "model/turn_actions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Json;
 using platform::PlayerPrefs;
 using Pos = PersistenceSystem::PersistanceIndePos;
+
+std::vector<std::string> CardNames(const std::vector<std::shared_ptr<BryCard>>& cards) {
+    std::vector<std::string> names;
+    for (const auto& card : cards)
+        names.push_back(card->Name);
+    return names;
+}
 
 std::shared_ptr<BryCard> MakeCard(const std::string& name, BryCard::CardActions action,
                                   std::vector<int> values, int roulette = 0) {
@@ -439,6 +449,431 @@ TEST_F(SavedGameTest, SaveInterruptedByAKillLeavesThePreviousSaveReadable) {
         PlayerPrefs::Close();
     }
     PlayerPrefs::Open(dir.string());
+}
+
+// ------------------------------------------------------------------------------------------
+// A save written before the stored members were listed once: the same game still writes these
+// very bytes, and the text reads back as it did.
+
+// The "Game" text of the game below, as the program wrote it.
+constexpr const char* kSavedGameOfBefore =
+    R"json({"PlayerPlayingIndex":0,"Players":[{"ActiveCards":[{"ActivateOnRouletteResult":4,"BackImage":"",)json"
+    R"json("Cancelable":false,"CanceledWith":null,"CardAction":0,"Description":"","DoesntWearOut":true,)json"
+    R"json("FinalVal":20000,"ID":502,"IsProgrammedByTheProgrammer":true,"Name":"CardRoulette4",)json"
+    R"json("PlayerCanOnlyHaveOne":false,"ProcessMoment":2,"RouletteResult":-1,"UsesAvailable":1,)json"
+    R"json("ValueVariations":[],"setFichaOnRoulette":true},{"ActivateOnRouletteResult":0,)json"
+    R"json("BackImage":"CardA","Cancelable":true,"CanceledWith":{"ActivateOnRouletteResult":0,)json"
+    R"json("BackImage":"","Cancelable":false,"CanceledWith":null,"CardAction":10,"Description":"",)json"
+    R"json("DoesntWearOut":false,"FinalVal":0,"ID":504,"IsProgrammedByTheProgrammer":true,"Name":"B",)json"
+    R"json("PlayerCanOnlyHaveOne":false,"ProcessMoment":0,"RouletteResult":-1,"UsesAvailable":2,)json"
+    R"json("ValueVariations":[],"setFichaOnRoulette":false},"CardAction":8,"Description":"A_TEXT",)json"
+    R"json("DoesntWearOut":false,"FinalVal":20000,"ID":503,"IsProgrammedByTheProgrammer":true,"Name":"A",)json"
+    R"json("PlayerCanOnlyHaveOne":false,"ProcessMoment":0,"RouletteResult":-1,"UsesAvailable":1,)json"
+    R"json("ValueVariations":[],"setFichaOnRoulette":false}],"Cards":[{"ActivateOnRouletteResult":0,)json"
+    R"json("BackImage":"CardA","Cancelable":true,"CanceledWith":null,"CardAction":8,"Description":"A_TEXT",)json"
+    R"json("DoesntWearOut":false,"FinalVal":20000,"ID":500,"IsProgrammedByTheProgrammer":true,"Name":"A",)json"
+    R"json("PlayerCanOnlyHaveOne":false,"ProcessMoment":0,"RouletteResult":-1,"UsesAvailable":1,)json"
+    R"json("ValueVariations":[],"setFichaOnRoulette":false},{"ActivateOnRouletteResult":0,"BackImage":"",)json"
+    R"json("Cancelable":false,"CanceledWith":null,"CardAction":10,"Description":"","DoesntWearOut":false,)json"
+    R"json("FinalVal":0,"ID":501,"IsProgrammedByTheProgrammer":true,"Name":"B",)json"
+    R"json("PlayerCanOnlyHaveOne":false,"ProcessMoment":0,"RouletteResult":-1,"UsesAvailable":2,)json"
+    R"json("ValueVariations":[],"setFichaOnRoulette":false}],"Childs":[true,false],)json"
+    R"json("ColorapplicationIdentifier":{"a":1.0,"b":0.75,"g":0.5,"r":0.25},)json"
+    R"json("CurrentBox":{"BezierPointIndex":3,"BoxActions":[11],"BoxType":2,"Events":0,"EventsList":[],)json"
+    R"json("ID":10,"Money":5000,"MoneyMin":0,"NextIDs":[11],"PrevIDs":[9],"Text":"","Title":"BOX_PAY",)json"
+    R"json("isPartOfABranch":false},"CurrentTurn":{"TurnActions":[{"Action":"SelectSomething 1"}]},)json"
+    R"json("Debt":260000.0,"DebtAcquired":false,"Decision":1,"EndedGame":false,"GrownUpsInCar":0.0,)json"
+    R"json("HasInsurance":true,"HasShares":true,"House":{"CostMax":150000.0,"CostMin":100000.0,)json"
+    R"json("ID":"Cottage","ImageSource":"HouseCottage","ImageSourceWide":""},"ID":0,)json"
+    R"json("InsuranceValue":10000.0,"IsHuman":true,"LastMoneyAdded":12000.0,"LastMovementCount":5,)json"
+    R"json("LastRouletteVal":7,"LastSharesChangeIsPositive":false,"Married":true,"MonetaryValue":-22500.0,)json"
+    R"json("Money":87500.0,"MoneyBeforeChange":90000.0,"Name":"Ana","NextBox":{"BezierPointIndex":-1,)json"
+    R"json("BoxActions":[],"BoxType":0,"Events":0,"EventsList":[],"ID":11,"Money":0,"MoneyMin":0,)json"
+    R"json("NextIDs":[12,20],"PrevIDs":[],"Text":"","Title":"","isPartOfABranch":false},)json"
+    R"json("PositionInCurrentGame":2,"Profession":{"Description":"","ID":"Employee",)json"
+    R"json("ImageSource":"ProfEmployee","ImageSourceWide":"","Name":"PROF_EMPLOYEE","Salary":50000.0,)json"
+    R"json("Taxes":5000.0},"RemainingBoxesToMove":2,"SharesBadChangesCount":1,"SharesGoodChangesCount":4,)json"
+    R"json("SharesValue":25000.0,"Successes":[30000,50000],)json"
+    R"json("Turns":[{"TurnActions":[{"Action":"DiceRoulette 7"}]}],"sprite":"Face2"},{"ActiveCards":[],)json"
+    R"json("Cards":[],"Childs":[],"ColorapplicationIdentifier":{"a":1.0,"b":1.0,"g":1.0,"r":1.0},)json"
+    R"json("CurrentBox":null,"CurrentTurn":null,"Debt":0.0,"DebtAcquired":false,"Decision":-1,)json"
+    R"json("EndedGame":true,"GrownUpsInCar":0.0,"HasInsurance":false,"HasShares":false,"House":null,"ID":1,)json"
+    R"json("InsuranceValue":10000.0,"IsHuman":false,"LastMoneyAdded":0.0,"LastMovementCount":0,)json"
+    R"json("LastRouletteVal":0,"LastSharesChangeIsPositive":true,"Married":false,"MonetaryValue":0.0,)json"
+    R"json("Money":150000.0,"MoneyBeforeChange":0.0,"Name":"Bia","NextBox":null,"PositionInCurrentGame":0,)json"
+    R"json("Profession":null,"RemainingBoxesToMove":0,"SharesBadChangesCount":0,"SharesGoodChangesCount":0,)json"
+    R"json("SharesValue":10000.0,"Successes":[],"Turns":[],"sprite":""}]})json";
+
+// Ana plays on with a job, a house, two tokens, two children, cards in hand and in play (one of
+// them cancelled by a counter card); Bia has ended her game. Card identifiers from 500.
+void BuildGameOfBefore(BryGame& game) {
+    BryCard::CardUniqueID = 500;
+    auto steal = std::make_shared<BryCard>();
+    steal->Name = "A";
+    steal->Description = "A_TEXT";
+    steal->CardAction = BryCard::CardActions::StoleFromTargetPlayer;
+    steal->FinalVal = 20000;
+    steal->Cancelable = true;
+    steal->BackImage = "CardA";
+    auto shield = std::make_shared<BryCard>();
+    shield->Name = "B";
+    shield->CardAction = BryCard::CardActions::CancelCardFromPlayer;
+    shield->UsesAvailable = 2;
+    auto roulette = std::make_shared<BryCard>();
+    roulette->Name = "CardRoulette4";
+    roulette->CardAction = BryCard::CardActions::PayOnRouletteValue;
+    roulette->ActivateOnRouletteResult = 4;
+    roulette->FinalVal = 20000;
+    roulette->DoesntWearOut = true;
+    roulette->ProcessMoment = BryCard::ProcessMoments::AfterRoulette;
+
+    auto ana = std::make_shared<BryPlayer>();
+    ana->Name = "Ana";
+    ana->IsHuman = true;
+    ana->sprite = "Face2";
+    ana->Money = 87500;
+    ana->Debt = 260000;
+    auto box = std::make_shared<BryBoardBox>();
+    box->ID = 10;
+    box->NextIDs = {11};
+    box->PrevIDs = {9};
+    box->BoxType = BryBoardBox::BoxTypes::Payment;
+    box->Money = 5000;
+    box->Title = "BOX_PAY";
+    box->BezierPointIndex = 3;
+    box->BoxActions = {BryBoardBox::TurnActionTypes::Payment};
+    ana->CurrentBox = box;
+    auto next = std::make_shared<BryBoardBox>();
+    next->ID = 11;
+    next->NextIDs = {12, 20};
+    ana->NextBox = next;
+    ana->LastRouletteVal = 7;
+    ana->LastMovementCount = 5;
+    ana->MoneyBeforeChange = 90000;
+    ana->LastMoneyAdded = 12000;
+    ana->RemainingBoxesToMove = 2;
+    ana->ColorapplicationIdentifier = Color{0.25f, 0.5f, 0.75f, 1.0f};
+    ana->HasInsurance = true;
+    ana->HasShares = true;
+    ana->SharesValue = 25000;
+    ana->SharesGoodChangesCount = 4;
+    ana->SharesBadChangesCount = 1;
+    ana->LastSharesChangeIsPositive = false;
+    auto job = std::make_shared<ProfessionData>();
+    job->ID = "Employee";
+    job->Name = "PROF_EMPLOYEE";
+    job->Salary = 50000;
+    job->Taxes = 5000;
+    job->ImageSource = "ProfEmployee";
+    ana->Profession = job;
+    auto house = std::make_shared<HouseData>();
+    house->ID = "Cottage";
+    house->CostMin = 100000;
+    house->CostMax = 150000;
+    house->ImageSource = "HouseCottage";
+    ana->House = house;
+    ana->Cards = {steal->GetDuplicate(ana.get(), true), shield->GetDuplicate(ana.get(), true)};
+    ana->Successes = {30000, 50000};
+    ana->Married = true;
+    ana->Childs = {true, false};
+    auto active = roulette->GetDuplicate(ana.get(), true);
+    active->setFichaOnRoulette = true;
+    auto cancelled = steal->GetDuplicate(ana.get(), true);
+    cancelled->CanceledWith = shield->GetDuplicate(nullptr, true);
+    ana->ActiveCards = {active, cancelled};
+    ana->DebtAcquired = true;
+    ana->MonetaryValue = -22500;
+    ana->PositionInCurrentGame = 2;
+    game.Players.push_back(ana);
+    auto bia = std::make_shared<BryPlayer>();
+    bia->Name = "Bia";
+    bia->ID = 1;
+    bia->Money = 150000;
+    bia->EndedGame = true;
+    game.Players.push_back(bia);
+    game.InitGame();
+    game.SetTurnToNextPlayer();
+    game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&game, 7));
+    game.PlayerEndedTurn();
+    game.PlayerMadeAction(std::make_unique<TurnActionSelectSomething>(&game, 1));
+}
+
+TEST_F(SavedGameTest, TheSameGameWritesTheSameBytesAsBefore) {
+    BryGame game;
+    BuildGameOfBefore(game);
+    EXPECT_EQ(PersistenceSystem::GameJson(game), kSavedGameOfBefore);
+}
+
+TEST_F(SavedGameTest, ASaveWrittenBeforeReadsTheSame) {
+    PlayerPrefs::SetString("Game", kSavedGameOfBefore);
+    PlayerPrefs::SetString(
+        "Player0",
+        "Profession: Employee |\n House: Cottage |\n Successes: 30000,50000| \nChilds: 1,0| \n"
+        "Sprite: 2 |\n Cards: A,B| \nActiveCards: CardRoulette4,A| \nPath: Path2 |\n ");
+    PlayerPrefs::SetString("Player1",
+                           "Profession: -1 |\n House: -1 |\n Successes: | \nChilds: | \nSprite: -1 |\n "
+                           "Cards: | \nActiveCards: | \nPath: Path3 |\n ");
+    PlayerPrefs::SetString("Player2", "");
+    PlayerPrefs::SetString("Player3", "");
+    const auto loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    ASSERT_EQ(loaded.game->Players.size(), 2u);
+    EXPECT_EQ(loaded.game->PlayerPlayingIndex, 0);
+    EXPECT_EQ(loaded.pathsPlayers, (std::vector<std::string>{"Path2", "Path3"}));
+
+    const BryPlayer& a = *loaded.game->Players[0];
+    EXPECT_EQ(a.Name, "Ana");
+    EXPECT_TRUE(a.IsHuman);
+    EXPECT_EQ(a.sprite, "Face2");
+    EXPECT_FLOAT_EQ(a.Money, 87500);
+    EXPECT_FLOAT_EQ(a.Debt, 260000);
+    ASSERT_TRUE(a.CurrentBox && a.NextBox);
+    EXPECT_EQ(a.CurrentBox->ID, 10);
+    EXPECT_EQ(a.CurrentBox->PrevIDs, std::vector<int>{9});
+    EXPECT_EQ(a.CurrentBox->BoxType, BryBoardBox::BoxTypes::Payment);
+    EXPECT_EQ(a.CurrentBox->Title, "BOX_PAY");
+    EXPECT_EQ(a.CurrentBox->BezierPointIndex, 3);
+    EXPECT_EQ(a.CurrentBox->BoxActions, std::vector{BryBoardBox::TurnActionTypes::Payment});
+    EXPECT_EQ(a.NextBox->NextIDs, (std::vector<int>{12, 20}));
+    EXPECT_EQ(a.LastRouletteVal, 7);
+    EXPECT_EQ(a.LastMovementCount, 5);
+    EXPECT_FLOAT_EQ(a.MoneyBeforeChange, 90000);
+    EXPECT_FLOAT_EQ(a.LastMoneyAdded, 12000);
+    EXPECT_EQ(a.RemainingBoxesToMove, 2);
+    EXPECT_EQ(a.Decision, 1);
+    EXPECT_EQ(a.ColorapplicationIdentifier, (Color{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(a.HasInsurance);
+    EXPECT_TRUE(a.HasShares);
+    EXPECT_FLOAT_EQ(a.SharesValue, 25000);
+    EXPECT_EQ(a.SharesGoodChangesCount, 4);
+    EXPECT_EQ(a.SharesBadChangesCount, 1);
+    EXPECT_FALSE(a.LastSharesChangeIsPositive);
+    ASSERT_TRUE(a.Profession && a.House);
+    EXPECT_EQ(a.Profession->ID, "Employee");
+    EXPECT_FLOAT_EQ(a.Profession->Taxes, 5000);
+    EXPECT_EQ(a.House->ID, "Cottage");
+    EXPECT_FLOAT_EQ(a.House->CostMax, 150000);
+    EXPECT_EQ(a.Successes, (std::vector<int>{30000, 50000}));
+    EXPECT_TRUE(a.Married);
+    EXPECT_EQ(a.Childs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(CardNames(a.Cards), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(CardNames(a.ActiveCards), (std::vector<std::string>{"CardRoulette4", "A"}));
+    EXPECT_TRUE(a.hadPayOnRouletteValueCard);
+    EXPECT_FALSE(a.DebtAcquired);
+    EXPECT_FALSE(a.EndedGame);
+    EXPECT_FLOAT_EQ(a.MonetaryValue, -22500);
+    EXPECT_EQ(a.PositionInCurrentGame, 2);
+
+    const BryPlayer& b = *loaded.game->Players[1];
+    EXPECT_EQ(b.Name, "Bia");
+    EXPECT_EQ(b.ID, 1);
+    EXPECT_TRUE(b.EndedGame);
+    EXPECT_FALSE(b.Profession);
+    EXPECT_FALSE(b.House);
+    EXPECT_EQ(b.CurrentBox, nullptr);
+    EXPECT_FLOAT_EQ(b.SharesValue, 10000);
+    EXPECT_TRUE(b.Cards.empty());
+    EXPECT_FALSE(b.hadPayOnRouletteValueCard);
+}
+
+// ------------------------------------------------------------------------------------------
+// A record that is empty, or lacks items, leaves the player as the "Game" text has it.
+
+TEST_F(SavedGameTest, AnEmptyRecordLeavesThePlayerAsTheGameTextHasIt) {
+    BryGame game;
+    auto ana = ExamplePlayer(game);
+    ana->Married = true;
+    ana->Cards[0]->FinalVal = 30000;
+    ana->Cards[1]->UsesAvailable = 3;
+    ana->ActiveCards = {content->Cards[3]->GetDuplicate(ana.get(), false)};
+    ana->ColorapplicationIdentifier = Color{0.1f, 0.2f, 0.3f, 1.0f};
+    auto bia = AddPlayer(game, "Bia", 1);
+    bia->House = content->GetHouse("Cottage");
+    bia->Cards = {content->Cards[11]->GetDuplicate(bia.get(), false)};
+    game.PlayerPlayingIndex = 1;
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    std::vector<int> savedIds;
+    for (const auto& p : game.Players) {
+        for (const auto& card : p->Cards)
+            savedIds.push_back(card->ID);
+        for (const auto& card : p->ActiveCards)
+            savedIds.push_back(card->ID);
+    }
+    PlayerPrefs::SetString("Player0", "");
+    PlayerPrefs::SetString("Player1", " \n ");
+
+    platform::LogCapture log;
+    const auto loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_TRUE(log.ContainsWarning("Ana has no record"));
+    const BryPlayer& a = *loaded.game->Players[0];
+    EXPECT_EQ(CardNames(a.Cards), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(a.Cards[0]->FinalVal, 30000) << "the text's own card, value and all";
+    EXPECT_EQ(a.Cards[1]->UsesAvailable, 3);
+    EXPECT_EQ(CardNames(a.ActiveCards), std::vector<std::string>{"CardRoulette4"});
+    EXPECT_EQ(a.Successes, (std::vector<int>{30000, 50000}));
+    EXPECT_EQ(a.Childs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(a.sprite, "Face2");
+    EXPECT_EQ(loaded.pathsPlayers, (std::vector<std::string>{"Path1", "Path1"}));
+    for (const auto& p : loaded.game->Players) {
+        for (const auto* list : {&p->Cards, &p->ActiveCards}) {
+            for (const auto& card : *list) {
+                EXPECT_EQ(card->ownerPlayer, p.get());
+                EXPECT_EQ(std::count(savedIds.begin(), savedIds.end(), card->ID), 0)
+                    << "an identifier of its own";
+            }
+        }
+    }
+
+    // Everything the text holds of the players is what was saved, but for the history it keeps
+    // for its readers and the cards' identifiers.
+    auto comparable = [](const BryGame& g) {
+        Json j;
+        std::string error;
+        EXPECT_TRUE(platform::ParseJson(PersistenceSystem::GameJson(g), j, error)) << error;
+        for (auto& p : j["Players"]) {
+            p.erase("Turns");
+            p.erase("CurrentTurn");
+            for (const char* list : {"Cards", "ActiveCards"}) {
+                for (auto& card : p[list])
+                    card.erase("ID");
+            }
+        }
+        return j;
+    };
+    EXPECT_EQ(comparable(*loaded.game), comparable(game));
+}
+
+TEST_F(SavedGameTest, AResumedPlayerHoldingARouletteCardNeverDrawsASecond) {
+    for (const bool played : {false, true}) {
+        BryGame game;
+        auto ana = AddPlayer(game, "Ana", 0);
+        auto roulette = content->Cards[6]->GetDuplicate(ana.get(), false);
+        (played ? ana->ActiveCards : ana->Cards).push_back(roulette);
+        AddPlayer(game, "Bia", 1);
+        ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+
+        // A new run: the pool is whole again.
+        BryPlayer::FillCardsPool(*content);
+        const auto loaded = PersistenceSystem::Load(*content);
+        ASSERT_TRUE(loaded) << loaded.error;
+        BryPlayer& a = *loaded.game->Players[0];
+        EXPECT_TRUE(a.hadPayOnRouletteValueCard) << (played ? "in play" : "in hand");
+        EXPECT_FALSE(loaded.game->Players[1]->hadPayOnRouletteValueCard);
+        for (int draw = 0; draw < 200; ++draw)
+            a.AddRandomCard(true);
+        auto isRoulette = [](const auto& c) {
+            return c->CardAction == BryCard::CardActions::PayOnRouletteValue;
+        };
+        EXPECT_EQ(std::count_if(a.Cards.begin(), a.Cards.end(), isRoulette) +
+                      std::count_if(a.ActiveCards.begin(), a.ActiveCards.end(), isRoulette),
+                  1)
+            << (played ? "in play" : "in hand");
+    }
+}
+
+// ------------------------------------------------------------------------------------------
+// A saved game that is there but cannot be one is reported as unreadable, never as no saved game.
+
+TEST_F(SavedGameTest, ASaveOfTheWrongShapeOrTypesIsUnreadableNotMissing) {
+    BryGame game;
+    ExamplePlayer(game);
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    Json good;
+    std::string parseError;
+    ASSERT_TRUE(platform::ParseJson(PlayerPrefs::GetString("Game"), good, parseError));
+    auto changed = [&](const std::function<void(Json&)>& change) {
+        Json j = good;
+        change(j);
+        return platform::WriteJson(j);
+    };
+    BryGame five;
+    for (int i = 0; i < 5; ++i)
+        AddPlayer(five, "P" + std::to_string(i), i);
+
+    const struct {
+        std::string game;
+        const char* reason;
+    } cases[] = {
+        {"   \n\t ", "only spaces"},
+        {"null", "is null"},
+        {"\"Ana\"", "is a text"},
+        {"42", "is a number"},
+        {"{\"PlayerPlayingIndex\": 0, \"Players\": {}}", "\"Players\" is an object, not a list"},
+        {"{\"Players\": null}", "\"Players\" is null"},
+        {PersistenceSystem::GameJson(five), "lists 5 players; a game has at most 4"},
+        {changed([](Json& j) { j["PlayerPlayingIndex"] = "first"; }),
+         "\"PlayerPlayingIndex\" must be a whole number"},
+        {changed([](Json& j) { j["Players"][0]["Money"] = "lots"; }), "\"Money\" must be a number"},
+        {changed([](Json& j) { j["Players"][0]["Married"] = 1; }), "\"Married\" must be true or false"},
+        {changed([](Json& j) { j["Players"][0]["Name"] = nullptr; }), "\"Name\" must be a text"},
+        {changed([](Json& j) {
+             j["Players"][0]["Successes"] = {30000, "x"};
+         }),
+         "\"Successes\""},
+        {changed([](Json& j) {
+             j["Players"][0]["Childs"] = {1, 0};
+         }),
+         "\"Childs\" must be a list of true or false"},
+        {changed([](Json& j) { j["Players"][0]["CurrentBox"]["ID"] = "ten"; }),
+         "\"ID\" must be a whole number"},
+        {changed([](Json& j) { j["Players"][0]["CurrentBox"] = 10; }),
+         "\"CurrentBox\" must be an object or null"},
+        {changed([](Json& j) { j["Players"][0]["ColorapplicationIdentifier"] = "red"; }),
+         "\"ColorapplicationIdentifier\" must be an object"},
+        {changed([](Json& j) { j["Players"][0]["Profession"]["Salary"] = "high"; }),
+         "\"Salary\" must be a number"},
+        {changed([](Json& j) { j["Players"][0]["Cards"] = 2; }), "\"Cards\" must be a list of objects"},
+        {changed([](Json& j) { j["Players"][0]["Cards"][1]["CardAction"] = 99; }), "\"CardAction\" must be"},
+        {changed([](Json& j) { j["Players"][0]["Cards"][0]["FinalVal"] = "big"; }),
+         "\"FinalVal\" must be a whole number"},
+    };
+    for (const auto& c : cases) {
+        PlayerPrefs::SetString("Game", c.game);
+        EXPECT_TRUE(PersistenceSystem::IsGameInProgress()) << c.game;
+        platform::LogCapture log;
+        const auto loaded = PersistenceSystem::Load(*content);
+        EXPECT_FALSE(loaded) << c.game;
+        EXPECT_NE(loaded.error.find(c.reason), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error, "no saved game");
+        EXPECT_TRUE(log.ContainsError(c.reason)) << c.game;
+        std::ostringstream shown;
+        EXPECT_EQ(ShowSavedGame(*content, shown), 1) << c.game;
+        EXPECT_NE(shown.str().find(c.reason), std::string::npos) << shown.str();
+        EXPECT_EQ(shown.str().find("no saved game"), std::string::npos) << shown.str();
+        EXPECT_EQ(PlayerPrefs::GetString("Game"), c.game) << "a failed read changes nothing";
+    }
+}
+
+TEST_F(SavedGameTest, AValueReplacedWhileReadingSaysSo) {
+    BryGame game;
+    ExamplePlayer(game);
+    AddPlayer(game, "Bia", 1);
+    game.PlayerPlayingIndex = 9;
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    PlayerPrefs::SetString("Player0",
+                           "Profession: Employee |\n House: -1 |\n Successes: | \nChilds: | \nSprite: 7 |\n "
+                           "Cards: | \nActiveCards: | \nPath: |\n ");
+    PlayerPrefs::SetString("Player1", "");
+    Json text;
+    std::string error;
+    ASSERT_TRUE(platform::ParseJson(PlayerPrefs::GetString("Game"), text, error));
+    text["Players"][1]["sprite"] = "NoSuchFace";
+    PlayerPrefs::SetString("Game", platform::WriteJson(text));
+
+    platform::LogCapture log;
+    const auto loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(loaded.game->PlayerPlayingIndex, 0);
+    EXPECT_TRUE(log.ContainsError("\"PlayerPlayingIndex\" 9 is outside the players; the first player plays"));
+    const std::string anaFace = loaded.game->Players[0]->sprite;
+    EXPECT_TRUE(
+        log.ContainsWarning("Ana's face 7 is not in the catalogue; the face \"" + anaFace + "\" is used"));
+    EXPECT_TRUE(log.ContainsWarning("Ana's road is not given; the piece goes on Path1"));
+    const std::string biaFace = loaded.game->Players[1]->sprite;
+    EXPECT_NE(biaFace, "NoSuchFace");
+    EXPECT_TRUE(log.ContainsWarning("Bia's face \"NoSuchFace\" is not in the catalogue; the face \"" +
+                                    biaFace + "\" is used"));
 }
 
 }  // namespace
