@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/stored_members.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 
@@ -166,15 +167,45 @@ std::string GameScriptedContent::GetSpriteForBoardBox(const std::string& NameID)
 
 // ---- records ----
 
+namespace {
+
+// The stored members of each catalogue record, written and read from one list.
+using ColorMember = StoredMember<Color>;
+constexpr ColorMember kColorMembers[] = {
+    ColorMember::Value<&Color::r>("r"),
+    ColorMember::Value<&Color::g>("g"),
+    ColorMember::Value<&Color::b>("b"),
+    ColorMember::Value<&Color::a>("a"),
+};
+
+using HouseMember = StoredMember<HouseData>;
+constexpr HouseMember kHouseMembers[] = {
+    HouseMember::Value<&HouseData::ID>("ID"),
+    HouseMember::Value<&HouseData::CostMin>("CostMin"),
+    HouseMember::Value<&HouseData::CostMax>("CostMax"),
+    HouseMember::Value<&HouseData::ImageSource>("ImageSource"),
+    HouseMember::Value<&HouseData::ImageSourceWide>("ImageSourceWide"),
+};
+
+using ProfessionMember = StoredMember<ProfessionData>;
+constexpr ProfessionMember kProfessionMembers[] = {
+    ProfessionMember::Value<&ProfessionData::ID>("ID"),
+    ProfessionMember::Value<&ProfessionData::Name>("Name"),
+    ProfessionMember::Value<&ProfessionData::Description>("Description"),
+    ProfessionMember::Value<&ProfessionData::Salary>("Salary"),
+    ProfessionMember::Value<&ProfessionData::Taxes>("Taxes"),
+    ProfessionMember::Value<&ProfessionData::ImageSource>("ImageSource"),
+    ProfessionMember::Value<&ProfessionData::ImageSourceWide>("ImageSourceWide"),
+};
+
+}  // namespace
+
 void to_json(Json& j, const Color& c) {
-    j = Json{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
+    j = WriteMembers(kColorMembers, c);
 }
 
 void ReadColor(JsonReader& reader, Color& c) {
-    reader.Float("r", c.r);
-    reader.Float("g", c.g);
-    reader.Float("b", c.b);
-    reader.Float("a", c.a);
+    ReadMembers(kColorMembers, reader, c);
 }
 
 void from_json(const Json& j, Color& c) {
@@ -183,19 +214,11 @@ void from_json(const Json& j, Color& c) {
 }
 
 void to_json(Json& j, const HouseData& h) {
-    j = Json{{"ID", h.ID},
-             {"CostMin", h.CostMin},
-             {"CostMax", h.CostMax},
-             {"ImageSource", h.ImageSource},
-             {"ImageSourceWide", h.ImageSourceWide}};
+    j = WriteMembers(kHouseMembers, h);
 }
 
 void ReadHouse(JsonReader& reader, HouseData& h) {
-    reader.String("ID", h.ID);
-    reader.Float("CostMin", h.CostMin);
-    reader.Float("CostMax", h.CostMax);
-    reader.String("ImageSource", h.ImageSource);
-    reader.String("ImageSourceWide", h.ImageSourceWide);
+    ReadMembers(kHouseMembers, reader, h);
 }
 
 void from_json(const Json& j, HouseData& h) {
@@ -204,23 +227,11 @@ void from_json(const Json& j, HouseData& h) {
 }
 
 void to_json(Json& j, const ProfessionData& p) {
-    j = Json{{"ID", p.ID},
-             {"Name", p.Name},
-             {"Description", p.Description},
-             {"Salary", p.Salary},
-             {"Taxes", p.Taxes},
-             {"ImageSource", p.ImageSource},
-             {"ImageSourceWide", p.ImageSourceWide}};
+    j = WriteMembers(kProfessionMembers, p);
 }
 
 void ReadProfession(JsonReader& reader, ProfessionData& p) {
-    reader.String("ID", p.ID);
-    reader.String("Name", p.Name);
-    reader.String("Description", p.Description);
-    reader.Float("Salary", p.Salary);
-    reader.Float("Taxes", p.Taxes);
-    reader.String("ImageSource", p.ImageSource);
-    reader.String("ImageSourceWide", p.ImageSourceWide);
+    ReadMembers(kProfessionMembers, reader, p);
 }
 
 void from_json(const Json& j, ProfessionData& p) {
