@@ -58,22 +58,91 @@ std::vector<std::string> ContentProblems(const std::string& assetsDir, const Bry
     return problems;
 }
 
-struct ProfessionTally {
-    long players = 0;
-    long wins = 0;
-    std::vector<float> fortunes;
-};
-
-// One fork: the games in which both ways were taken, and who won them.
-struct ForkTally {
-    long contested = 0;
-    long contestedWins[2] = {0, 0};
-    // Every player who took each way, and how many of them won.
-    long takers[2] = {0, 0};
-    long takerWins[2] = {0, 0};
-};
-
 }  // namespace
+
+BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_ptr<BryBoard>& board,
+                              const SimulateOptions& options) {
+    BalanceFigures f;
+    PlayThroughOptions play;
+    play.players = options.players;
+    play.playOffers = options.playOffers;
+    f.games = options.games;
+    f.winsBySeat.assign(static_cast<std::size_t>(options.players), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int game = 0; game < options.games; ++game) {
+        BryPlayer::FillCardsPool(content);
+        PlayThroughResult result = PlayRandomGame(content, board, play);
+        if (!result.finished)
+            ++f.unfinished;
+        for (int turns : result.turnsPerPlayer)
+            f.turnsPerPlayer.push_back(static_cast<float>(turns));
+        if (!result.finalFortunes.empty()) {
+            const auto [low, high] =
+                std::minmax_element(result.finalFortunes.begin(), result.finalFortunes.end());
+            f.spreads.push_back(*high - *low);
+            // The tie goes to the player earlier in turn order.
+            if (std::count(result.finalFortunes.begin(), result.finalFortunes.end(), *high) > 1)
+                ++f.tiedAtTheTop;
+            f.fortunes.insert(f.fortunes.end(), result.finalFortunes.begin(), result.finalFortunes.end());
+        }
+        const int winner = result.winnerIndex;
+        if (winner >= 0 && winner < options.players)
+            ++f.winsBySeat[static_cast<std::size_t>(winner)];
+        if (!result.game)
+            continue;
+        const auto& players = result.game->Players;
+        for (std::size_t seat = 0; seat < players.size(); ++seat) {
+            const BryPlayer& p = *players[seat];
+            ++f.playersSeen;
+            if (p.Debt > 0.0f)
+                ++f.indebted;
+            ProfessionFigures& tally =
+                f.byProfession[p.Profession ? p.Profession->ID : std::string("(none)")];
+            ++tally.players;
+            tally.wins += static_cast<int>(seat) == winner ? 1 : 0;
+            tally.fortunes.push_back(p.GetFinalMoneyResult());
+        }
+        // Which ways each fork saw taken in this game (a bit per way), and the winner's.
+        struct Seen {
+            int forkID;
+            int ways;
+            int winnersWay;
+        };
+        std::vector<Seen> seen;
+        for (std::size_t seat = 0; seat < result.forkChoices.size(); ++seat) {
+            for (const ForkChoice& choice : result.forkChoices[seat]) {
+                if (choice.way < 0 || choice.way > 1)
+                    continue;
+                auto at = std::find_if(seen.begin(), seen.end(),
+                                       [&](const Seen& s) { return s.forkID == choice.forkBoxID; });
+                if (at == seen.end())
+                    at = seen.insert(seen.end(), {choice.forkBoxID, 0, -1});
+                at->ways |= 1 << choice.way;
+                const bool won = static_cast<int>(seat) == winner;
+                if (won)
+                    at->winnersWay = choice.way;
+                ForkFigures& fork = f.byFork[choice.forkBoxID];
+                ++fork.takers[choice.way];
+                fork.takerWins[choice.way] += won ? 1 : 0;
+            }
+        }
+        for (const Seen& fork : seen) {
+            if (fork.ways != 3)
+                continue;
+            ForkFigures& figures = f.byFork[fork.forkID];
+            ++figures.contested;
+            if (fork.winnersWay >= 0)
+                ++figures.contestedWins[fork.winnersWay];
+        }
+    }
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto& [id, tally] : f.byProfession)
+        std::sort(tally.fortunes.begin(), tally.fortunes.end());
+    std::sort(f.turnsPerPlayer.begin(), f.turnsPerPlayer.end());
+    std::sort(f.fortunes.begin(), f.fortunes.end());
+    std::sort(f.spreads.begin(), f.spreads.end());
+    return f;
+}
 
 int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::ostream& out) {
     std::vector<std::string> problems;
@@ -91,119 +160,52 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     }
     content->FixProfessionTaxes();
 
-    PlayThroughOptions play;
-    play.players = options.players;
-    play.playOffers = options.playOffers;
-    std::vector<float> turnsPerPlayer, fortunes, spreads;
-    std::vector<long> winsBySeat(static_cast<std::size_t>(options.players), 0);
-    std::map<std::string, ProfessionTally> byProfession;
-    std::map<int, ForkTally> byFork;
-    int unfinished = 0, indebted = 0, playersSeen = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int game = 0; game < options.games; ++game) {
-        BryPlayer::FillCardsPool(*content);
-        PlayThroughResult result = PlayRandomGame(*content, board, play);
-        if (!result.finished)
-            ++unfinished;
-        for (int turns : result.turnsPerPlayer)
-            turnsPerPlayer.push_back(static_cast<float>(turns));
-        if (!result.finalFortunes.empty()) {
-            const auto [low, high] =
-                std::minmax_element(result.finalFortunes.begin(), result.finalFortunes.end());
-            spreads.push_back(*high - *low);
-            fortunes.insert(fortunes.end(), result.finalFortunes.begin(), result.finalFortunes.end());
-        }
-        const int winner = result.winnerIndex;
-        if (winner >= 0 && winner < options.players)
-            ++winsBySeat[static_cast<std::size_t>(winner)];
-        if (!result.game)
-            continue;
-        const auto& players = result.game->Players;
-        for (std::size_t seat = 0; seat < players.size(); ++seat) {
-            const BryPlayer& p = *players[seat];
-            ++playersSeen;
-            if (p.Debt > 0.0f)
-                ++indebted;
-            ProfessionTally& tally = byProfession[p.Profession ? p.Profession->ID : std::string("(none)")];
-            ++tally.players;
-            tally.wins += static_cast<int>(seat) == winner ? 1 : 0;
-            tally.fortunes.push_back(p.GetFinalMoneyResult());
-        }
-        // Which ways each fork saw taken in this game, and the winner's.
-        std::map<int, std::pair<std::set<int>, int>> ways;  // fork -> (ways taken, winner's way)
-        for (std::size_t seat = 0; seat < result.forkChoices.size(); ++seat) {
-            for (const ForkChoice& choice : result.forkChoices[seat]) {
-                if (choice.way < 0 || choice.way > 1)
-                    continue;
-                auto& [taken, winnersWay] =
-                    ways.try_emplace(choice.forkBoxID, std::set<int>{}, -1).first->second;
-                taken.insert(choice.way);
-                if (static_cast<int>(seat) == winner)
-                    winnersWay = choice.way;
-                ForkTally& fork = byFork[choice.forkBoxID];
-                ++fork.takers[choice.way];
-                fork.takerWins[choice.way] += static_cast<int>(seat) == winner ? 1 : 0;
-            }
-        }
-        for (const auto& [forkID, seen] : ways) {
-            if (seen.first.size() < 2)
-                continue;
-            ForkTally& fork = byFork[forkID];
-            ++fork.contested;
-            if (seen.second >= 0)
-                ++fork.contestedWins[seen.second];
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::sort(turnsPerPlayer.begin(), turnsPerPlayer.end());
-    std::sort(fortunes.begin(), fortunes.end());
-    std::sort(spreads.begin(), spreads.end());
+    const BalanceFigures f = PlayAndMeasure(*content, board, options);
     double turnSum = 0;
-    for (float t : turnsPerPlayer)
+    for (float t : f.turnsPerPlayer)
         turnSum += t;
 
     char line[200];
     std::snprintf(line, sizeof line, "%d games of %d computer players in %.2f s: %.0f games a second\n",
-                  options.games, options.players, seconds, seconds > 0 ? options.games / seconds : 0.0);
+                  options.games, options.players, f.seconds, f.seconds > 0 ? options.games / f.seconds : 0.0);
     out << line;
     std::snprintf(line, sizeof line,
                   "turns per player: average %.1f, fewest %.0f, 5%% %.0f, 95%% %.0f, most %.0f\n",
-                  turnsPerPlayer.empty() ? 0.0 : turnSum / static_cast<double>(turnsPerPlayer.size()),
-                  static_cast<double>(Percentile(turnsPerPlayer, 0.0)),
-                  static_cast<double>(Percentile(turnsPerPlayer, 0.05)),
-                  static_cast<double>(Percentile(turnsPerPlayer, 0.95)),
-                  static_cast<double>(Percentile(turnsPerPlayer, 1.0)));
+                  f.turnsPerPlayer.empty() ? 0.0 : turnSum / static_cast<double>(f.turnsPerPlayer.size()),
+                  static_cast<double>(Percentile(f.turnsPerPlayer, 0.0)),
+                  static_cast<double>(Percentile(f.turnsPerPlayer, 0.05)),
+                  static_cast<double>(Percentile(f.turnsPerPlayer, 0.95)),
+                  static_cast<double>(Percentile(f.turnsPerPlayer, 1.0)));
     out << line;
-    out << "final fortune: 5% " << FormatAmount(Percentile(fortunes, 0.05)) << ", median "
-        << FormatAmount(Percentile(fortunes, 0.5)) << ", 95% " << FormatAmount(Percentile(fortunes, 0.95))
-        << "; best minus worst in a game: median " << FormatAmount(Percentile(spreads, 0.5)) << "\n";
-    out << "players with debt at the end: " << Share(indebted, playersSeen) << "\n";
+    out << "final fortune: 5% " << FormatAmount(Percentile(f.fortunes, 0.05)) << ", median "
+        << FormatAmount(Percentile(f.fortunes, 0.5)) << ", 95% " << FormatAmount(Percentile(f.fortunes, 0.95))
+        << "; best minus worst in a game: median " << FormatAmount(Percentile(f.spreads, 0.5)) << "\n";
+    out << "players with debt at the end: " << Share(f.indebted, f.playersSeen) << "\n";
     out << "wins by seat:";
-    for (std::size_t seat = 0; seat < winsBySeat.size(); ++seat)
-        out << " " << seat + 1 << ": " << winsBySeat[seat];
+    for (std::size_t seat = 0; seat < f.winsBySeat.size(); ++seat)
+        out << " " << seat + 1 << ": " << f.winsBySeat[seat];
     out << "\nwin share by seat:";
-    for (std::size_t seat = 0; seat < winsBySeat.size(); ++seat)
-        out << " " << seat + 1 << ": " << Share(winsBySeat[seat], options.games);
-    out << "\n";
+    for (std::size_t seat = 0; seat < f.winsBySeat.size(); ++seat)
+        out << " " << seat + 1 << ": " << Share(f.winsBySeat[seat], f.games);
+    out << "; best fortune shared (won by the earlier seat) in " << f.tiedAtTheTop << " games\n";
 
     // Professions in catalogue order, then any the catalogue does not list.
     out << "by profession (win share among the players who have it; final fortune):\n";
     std::vector<std::string> order;
     for (const auto& profession : content->Professions)
         order.push_back(profession->ID);
-    for (const auto& [id, tally] : byProfession) {
+    for (const auto& [id, tally] : f.byProfession) {
         if (std::find(order.begin(), order.end(), id) == order.end())
             order.push_back(id);
     }
     for (const auto& id : order) {
-        auto found = byProfession.find(id);
-        if (found == byProfession.end())
+        auto found = f.byProfession.find(id);
+        if (found == f.byProfession.end())
             continue;
-        ProfessionTally& tally = found->second;
-        std::sort(tally.fortunes.begin(), tally.fortunes.end());
+        const ProfessionFigures& tally = found->second;
         double sum = 0;
-        for (float f : tally.fortunes)
-            sum += f;
+        for (float fortune : tally.fortunes)
+            sum += fortune;
         std::snprintf(line, sizeof line, "  %-14s wins %6s of %6ld players; fortune median ", id.c_str(),
                       Share(tally.wins, tally.players).c_str(), tally.players);
         out << line << FormatAmount(Percentile(tally.fortunes, 0.5)) << ", average "
@@ -213,10 +215,10 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     // Forks in board order, each way named by the box it leads to.
     out << "by road at each fork (win share in the games where both ways are taken; per player):\n";
     for (const auto& box : board->Boxes) {
-        auto found = byFork.find(box->ID);
-        if (found == byFork.end())
+        auto found = f.byFork.find(box->ID);
+        if (found == f.byFork.end())
             continue;
-        const ForkTally& fork = found->second;
+        const ForkFigures& fork = found->second;
         std::snprintf(line, sizeof line,
                       "  box %d %s: way 0 (box %d) %s, way 1 (box %d) %s of %ld games; per player %s / %s\n",
                       box->ID, BryBoardBox::BoxTypeName(box->BoxType),
@@ -228,8 +230,8 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
                       Share(fork.takerWins[1], fork.takers[1]).c_str());
         out << line;
     }
-    if (unfinished > 0) {
-        out << unfinished << " games did not finish\n";
+    if (f.unfinished > 0) {
+        out << f.unfinished << " games did not finish\n";
         return 1;
     }
     return 0;

@@ -5,8 +5,14 @@
 // profession and by road at each fork, with the final fortune by profession. It is how the
 // balance of the board and catalogue is watched.
 
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "model/bry_board.h"
+#include "model/game_scripted_content.h"
 
 namespace debug {
 
@@ -16,6 +22,54 @@ struct SimulateOptions {
     // Also take the offers a person might (insurance, shares, the jump card).
     bool playOffers = false;
 };
+
+// The players who had one profession, how many of them won, and their final fortunes (sorted).
+struct ProfessionFigures {
+    long players = 0;
+    long wins = 0;
+    std::vector<float> fortunes;
+    double WinShare() const {
+        return players > 0 ? static_cast<double>(wins) / static_cast<double>(players) : 0.0;
+    }
+};
+
+// One fork: the games in which both ways were taken and which way the winner took, and every
+// player who took each way and how many of them won.
+struct ForkFigures {
+    long contested = 0;
+    long contestedWins[2] = {0, 0};
+    long takers[2] = {0, 0};
+    long takerWins[2] = {0, 0};
+    // Way 0 or 1's share of the contested games.
+    double WayShare(int way) const {
+        return contested > 0 ? static_cast<double>(contestedWins[way]) / static_cast<double>(contested) : 0.0;
+    }
+};
+
+struct BalanceFigures {
+    int games = 0;
+    int unfinished = 0;
+    double seconds = 0.0;
+    // Sorted.
+    std::vector<float> turnsPerPlayer, fortunes;
+    // Best minus worst final fortune of each game, sorted.
+    std::vector<float> spreads;
+    // By turn order.
+    std::vector<long> winsBySeat;
+    // Games whose best final fortune was shared (the earlier seat wins them).
+    long tiedAtTheTop = 0;
+    long playersSeen = 0;
+    long indebted = 0;
+    // By profession identifier ("(none)" for a player without one).
+    std::map<std::string, ProfessionFigures> byProfession;
+    // By the direction box's identifier.
+    std::map<int, ForkFigures> byFork;
+};
+
+// Plays options.games games of options.players computer players on the content (taxes already
+// fixed), the card pool filled anew for each game, and gathers the figures.
+BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_ptr<BryBoard>& board,
+                              const SimulateOptions& options);
 
 // Returns the exit code: 0, or 1 when the content can't be read, fails the content checks or a
 // game did not finish.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "debug/play_through/play_through.h"
+#include "model/turn_actions.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -77,5 +78,34 @@ TEST_F(ShippedContent, FourPlayersPlayToTheEndAndOneWins) {
                                    line.text.find("holds no card to steal") != std::string::npos ||
                                    line.text.find("needs a target player") != std::string::npos;
         EXPECT_TRUE(nothingToTake) << line.text;
+    }
+}
+
+TEST_F(ShippedContent, NoHouseIsReplacedWithoutBeingSold) {
+    // Buying a house while owning one replaces it for nothing: the board may offer a house only
+    // to a player who has none, or together with the sale of the one it has (a rebuy box).
+    platform::LogCapture capture;
+    for (int game = 0; game < 50; ++game) {
+        BryPlayer::FillCardsPool(*content);
+        PlayThroughResult result = PlayRandomGame(*content, board);
+        ASSERT_TRUE(result.finished);
+        for (const auto& p : result.game->Players) {
+            bool owns = false;
+            int bought = 0;
+            for (const auto& turn : p->Turns) {
+                for (const auto& action : turn->TurnActions) {
+                    const auto* home = dynamic_cast<const TurnActionHome*>(action.get());
+                    if (!home)
+                        continue;
+                    if (home->House) {
+                        EXPECT_FALSE(owns)
+                            << p->Name << " bought " << home->House->ID << " while owning a house";
+                        ++bought;
+                    }
+                    owns = home->House != nullptr;
+                }
+            }
+            EXPECT_GE(bought, 1) << p->Name;
+        }
     }
 }

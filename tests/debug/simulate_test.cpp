@@ -2,6 +2,7 @@
 // that the content check refuses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,4 +90,46 @@ TEST(Simulate, RefusesContentTheContentCheckRefuses) {
     EXPECT_NE(report.find("Employee"), std::string::npos) << report;
     EXPECT_EQ(report.find("games of"), std::string::npos) << report;
     fs::remove_all(dir);
+}
+
+// The shipped content with the computer player: no career, no road at a fork and no seat runs
+// away with the game (the tuned figures over 20,000 games are much tighter; these bounds leave
+// room for the chance of a short run).
+TEST(Simulate, ShippedContentIsBalanced) {
+    platform::LogCapture capture;
+    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
+    auto content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(content, nullptr);
+    content->FixProfessionTaxes();
+    platform::Random::Seed(2024);
+    debug::SimulateOptions options;
+    options.games = 2000;
+    const debug::BalanceFigures f = debug::PlayAndMeasure(*content, board, options);
+    EXPECT_EQ(f.unfinished, 0);
+
+    ASSERT_EQ(f.byProfession.size(), content->Professions.size());
+    for (const auto& [id, profession] : f.byProfession) {
+        EXPECT_GT(profession.players, 100) << id;
+        EXPECT_GE(profession.WinShare(), 0.10) << id;
+        EXPECT_LE(profession.WinShare(), 0.45) << id;
+    }
+    ASSERT_EQ(f.byFork.size(), 6u);
+    for (const auto& [box, fork] : f.byFork) {
+        EXPECT_GT(fork.contested, 1000) << "fork at box " << box;
+        EXPECT_GE(fork.WayShare(0), 0.35) << "fork at box " << box;
+        EXPECT_LE(fork.WayShare(0), 0.65) << "fork at box " << box;
+    }
+    ASSERT_EQ(f.winsBySeat.size(), 4u);
+    EXPECT_LE(std::abs(f.winsBySeat[0] - f.winsBySeat[3]), f.games / 20);
+    // 20 to 40 turns a player, and about a third of the players in debt at the end.
+    double turns = 0;
+    for (float t : f.turnsPerPlayer)
+        turns += t;
+    turns /= static_cast<double>(f.turnsPerPlayer.size());
+    EXPECT_GE(turns, 20.0);
+    EXPECT_LE(turns, 40.0);
+    const double indebted = static_cast<double>(f.indebted) / static_cast<double>(f.playersSeen);
+    EXPECT_GE(indebted, 0.2);
+    EXPECT_LE(indebted, 0.45);
 }
