@@ -259,7 +259,7 @@ void ReadCanceledWith(JsonReader& reader, const char* name, BryCard& card) {
     }
     auto counter = std::make_shared<BryCard>();
     std::vector<std::string> problems;
-    JsonReader counterReader(*member, reader.Context() + " \"" + name + "\"", &problems);
+    JsonReader counterReader(*member, std::string("\"") + name + "\"", &problems);
     for (const auto& counterMember : kCardMembers) {
         if (counterMember.read != &ReadCanceledWith)
             counterMember.read(counterReader, counterMember.name, *counter);

@@ -85,7 +85,7 @@ template <class T, void (*Read)(platform::JsonReader&, T&)>
 void ReadNested(platform::JsonReader& outer, const std::string& where, const platform::Json& object,
                 T& into) {
     std::vector<std::string> problems;
-    platform::JsonReader inner(object, outer.Context() + " " + where, &problems);
+    platform::JsonReader inner(object, where, &problems);
     Read(inner, into);
     for (const auto& problem : problems)
         outer.Problem(problem);
