@@ -816,7 +816,7 @@ TEST_F(SavedGameTest, ASaveOfTheWrongShapeOrTypesIsUnreadableNotMissing) {
          }),
          "\"Childs\" must be a list of true or false"},
         {changed([](Json& j) { j["Players"][0]["CurrentBox"]["ID"] = "ten"; }),
-         "\"ID\" must be a whole number"},
+         "game: \"Players\" entry 0: \"CurrentBox\": \"ID\" must be a whole number"},
         {changed([](Json& j) { j["Players"][0]["CurrentBox"] = 10; }),
          "\"CurrentBox\" must be an object or null"},
         {changed([](Json& j) { j["Players"][0]["ColorapplicationIdentifier"] = "red"; }),
