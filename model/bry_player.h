@@ -92,7 +92,8 @@ class BryPlayer : public BoardGameModel::Player {
     std::vector<int> Successes;
     // Total owed; never repaid during the game.
     float Debt = 0.0f;
-    // Not stored: the player has drawn a PayOnRouletteValue card.
+    // The player has drawn a PayOnRouletteValue card. Not stored: a saved game read back sets it
+    // for a player who holds one, in the hand or in play.
     bool hadPayOnRouletteValueCard = false;
     bool Married = false;
     // One entry per child, true for a boy.

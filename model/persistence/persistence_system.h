@@ -57,7 +57,11 @@ class PersistenceSystem {
     // when the store refused the write (the previous save is then still there).
     static bool Save(const BryGame& game, const GameScriptedContent& content, const RoadNameOf& roadOf);
     // Reads the saved game back. Cards come from the program-wide pool (fill it first); faces,
-    // profession and house pictures from the catalogue.
+    // profession and house pictures from the catalogue. A player whose record is empty, or lacks
+    // an item, keeps what the "Game" text has. Only an absent or empty "Game" is "no saved game":
+    // a text that is there but is not a game (not an object, null, only spaces, more than four
+    // players, a member of the wrong type) fails with the reason. A value replaced while reading
+    // (the turn index, a face, the road) is logged.
     static LoadResult Load(GameScriptedContent& content);
     // "Game" holds a non-empty text.
     static bool IsGameInProgress();
