@@ -4,6 +4,7 @@
 #include <string>
 
 #include "debug/showcase/showcase_ui.h"
+#include "front_end/common/style.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene.h"
@@ -119,9 +120,8 @@ void BuildWorld() {
     const auto cubeMaterial = platform::Material::Create("Shapes");
     platform::Material::Register("Materials/Showcase", cubeMaterial);
     SceneObject* shapes = SceneObject::Create("Shapes");
-    const Color palette[5] = {platform::style::kSeatColors[0], platform::style::kSeatColors[1],
-                              platform::style::kSeatColors[2], platform::style::kSeatColors[3],
-                              platform::style::kAccent};
+    const Color palette[5] = {style::kSeatColors[0], style::kSeatColors[1], style::kSeatColors[2],
+                              style::kSeatColors[3], style::kAccent};
     platform::MeshPtr meshes[10];
     for (int k = 0; k < 10; ++k)
         meshes[k] =
@@ -147,10 +147,10 @@ void BuildWorld() {
     face->GetTransform().SetPosition({3.5f, 2.6f, -4.0f});
     face->GetTransform().SetEulerAngles({20.0f, 0.0f, 0.0f});
     auto* sprite = face->AddComponent<platform::SpriteRenderer>();
-    sprite->sprite = platform::Sprite::Create(
-        platform::MakeFaceTexture(256, platform::style::kSeatColors[1], Color::FromHex(0xFFCC80),
-                                  Color::FromHex(0x5D4037)),
-        {}, {0.5f, 0.5f}, glm::vec4(0.0f), 100.0f);
+    sprite->sprite =
+        platform::Sprite::Create(style::MakeFaceTexture(256, style::kSeatColors[1], Color::FromHex(0xFFCC80),
+                                                        Color::FromHex(0x5D4037)),
+                                 {}, {0.5f, 0.5f}, glm::vec4(0.0f), 100.0f);
     face->AddComponent<Spinner>()->degreesPerSecond = 0.0f;
 
     // 500 particles: two fountains of 250 that are full from the first frame on.
@@ -166,7 +166,7 @@ void BuildWorld() {
         particles->gravity = 2.5f;
         particles->coneAngle = 20.0f;
         particles->emissionRate = 150.0f;
-        particles->startColor = k == 0 ? platform::style::kAccent : Color::FromHex(0xE1F5FE);
+        particles->startColor = k == 0 ? style::kAccent : Color::FromHex(0xE1F5FE);
         particles->endColor = particles->startColor.WithAlpha(0.0f);
         particles->blend =
             k == 0 ? platform::ParticleSystem::Blend::Additive : platform::ParticleSystem::Blend::Alpha;

@@ -7,8 +7,8 @@
 // ("Show"), buttons, the accented line "Ação, família, São João", a text field and a scroll
 // view; 200 UI elements and 50 texts in all.
 
+#include "front_end/common/style.h"
 #include "platform/render/color.h"
-#include "platform/render/style.h"
 
 namespace debug {
 
@@ -23,18 +23,17 @@ constexpr float kSwatchLeft = 40.0f;
 constexpr float kSwatchTop = 980.0f;
 constexpr float kSwatchSize = 60.0f;
 constexpr float kSwatchGap = 10.0f;
-constexpr platform::Color kSwatches[4] = {platform::style::kPrimary, platform::style::kAccent,
-                                          platform::style::kSuccess, platform::style::kDanger};
+constexpr platform::Color kSwatches[4] = {style::kPrimary, style::kAccent, style::kSuccess, style::kDanger};
 // The panel with the accented text: its line of text sits in this box.
 constexpr float kTitleLeft = 80.0f;
 constexpr float kTitleTop = 60.0f;
 constexpr float kTitleWidth = 760.0f;
 constexpr float kTitleHeight = 90.0f;
-constexpr platform::Color kTitleBack = platform::style::kPaper;
-constexpr platform::Color kTitleInk = platform::style::kInk;
+constexpr platform::Color kTitleBack = style::kPaper;
+constexpr platform::Color kTitleInk = style::kInk;
 constexpr const char* kTitleText = "Ação, família, São João";
 // The sky: nothing is drawn over the top-right corner but the camera's background.
-constexpr platform::Color kSky = platform::style::kSky;
+constexpr platform::Color kSky = style::kSky;
 }  // namespace showcase_layout
 
 }  // namespace debug

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "debug/showcase/showcase.h"
+#include "front_end/common/style.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/procedural.h"
-#include "platform/render/style.h"
 #include "platform/ui/ui.h"
 
 namespace debug {
@@ -17,7 +17,6 @@ namespace {
 
 using platform::Color;
 using platform::SceneObject;
-namespace style = platform::style;
 namespace ui = platform::ui;
 namespace layout = showcase_layout;
 
@@ -157,7 +156,7 @@ void BuildPlayerCards(SceneObject* canvas) {
         PlaceTopLeft(card->GetRectTransform(), 360.0f + i * 330.0f, 930.0f, 310.0f, 120.0f);
         SceneObject* object = card->GetGameObject();
         platform::Image* face = ui::CreateImage("Face", object, Color::White(),
-                                                platform::Sprite::Create(platform::MakeFaceTexture(
+                                                platform::Sprite::Create(style::MakeFaceTexture(
                                                     128, style::kSeatColors[i], Color::FromHex(0xFFCC80),
                                                     Color::FromHex(i % 2 ? 0x212121 : 0x8D6E63))));
         PlaceTopLeft(face->GetRectTransform(), 12.0f, 12.0f, 96.0f, 96.0f);

@@ -1,6 +1,7 @@
 #pragma once
-// Small shared helpers: the game's fixed colours, the colour of a box type on the board, two
-// text functions used when writing the saved game, and the curve maths of the board's roads.
+// Small shared helpers: the game's fixed colours, the seat colours, the colour of a box type on the
+// board, two text functions used when writing the saved game, and the curve maths of the board's
+// roads.
 
 #include <array>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "front_end/common/style.h"
 #include "model/bry_board.h"
 #include "platform/render/color.h"
 
@@ -38,8 +40,8 @@ class SampledPath {
 class Utils {
   public:
     static inline GameColors GeneralGameColors{};
-    static constexpr std::array<platform::Color, 4> PlayerColor = {
-        GameColors::GoodColor, GameColors::BadColor, GameColors::SuccessColor, GameColors::PaymentColor};
+    // The seat colours of the game's look, in seat order (the one table of them lives in style.h).
+    static constexpr const std::array<platform::Color, 4>& PlayerColor = style::kSeatColors;
 
     // PlayerColor[index]; white, with a logged error, outside the four.
     static platform::Color GetPlayerColor(int index);

@@ -5,10 +5,10 @@
 #include <numbers>
 #include <vector>
 
+#include "front_end/common/style.h"
 #include "front_end/localization/language_setters.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "platform/engine/scene_object.h"
-#include "platform/render/style.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -71,7 +71,7 @@ platform::TexturePtr LoadingWheelTexture() {
                 Color c = Color::Clear();
                 // A dark rim, then ten sectors of the seat colours on white (so thin white lines
                 // part them), and a white hub with an amber centre, like the game's roulette.
-                c = Over(c, platform::style::kInkSoft, Coverage(outer - r));
+                c = Over(c, style::kInkSoft, Coverage(outer - r));
                 c = Over(c, white, Coverage(rim - r));
                 float angle = std::atan2(dy, dx);
                 if (angle < 0)
@@ -80,10 +80,10 @@ platform::TexturePtr LoadingWheelTexture() {
                 const int sector = static_cast<int>(angle / sectorAngle) % 10;
                 const float intoSector = angle - sector * sectorAngle;
                 const float toLine = std::min(intoSector, sectorAngle - intoSector) * r;  // pixels
-                const Color fill = platform::style::kSeatColors[sector % 4];
+                const Color fill = style::kSeatColors[sector % 4];
                 c = Over(c, fill, Coverage(rim - 3.0f - r) * Coverage(toLine - 1.5f));
                 c = Over(c, white, Coverage(hub - r));
-                c = Over(c, platform::style::kAccent, Coverage(hub * 0.45f - r));
+                c = Over(c, style::kAccent, Coverage(hub * 0.45f - r));
                 pixels[static_cast<std::size_t>(y * kSize + x)] = c;
             }
         }
@@ -97,8 +97,8 @@ platform::TexturePtr LoadingBackdropTexture() {
         constexpr int kWidth = 64;
         constexpr int kHeight = 256;
         // The sky of the board, lighter towards the top.
-        const Color top = Color::Lerp(platform::style::kSky, Color::White(), 0.45f);
-        const Color bottom = Darker(platform::style::kSky, 0.08f);
+        const Color top = Color::Lerp(style::kSky, Color::White(), 0.45f);
+        const Color bottom = Darker(style::kSky, 0.08f);
         std::vector<Color> pixels(kWidth * kHeight);
         for (int y = 0; y < kHeight; ++y) {
             const float t = static_cast<float>(y) / (kHeight - 1);
@@ -129,7 +129,7 @@ platform::TexturePtr FrontEndBandTexture() {
                                          8.0f * std::sin(2 * kPi * (2 * u) + phase);
                     const float half = stripe * 0.55f;
                     const float d = half - std::abs(y + 0.5f - centre);
-                    c = Over(c, platform::style::kSeatColors[band], Coverage(d));
+                    c = Over(c, style::kSeatColors[band], Coverage(d));
                 }
                 pixels[static_cast<std::size_t>(y * kWidth + x)] = c;
             }

@@ -149,24 +149,4 @@ TexturePtr MakeCheckerTexture(int size, int cells, const Color& a, const Color& 
     return texture;
 }
 
-TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair) {
-    size = std::clamp(size, 16, 1024);
-    const float s = static_cast<float>(size);
-    PixelCanvas canvas(size, size);
-    const Color ink = Color::FromHex(0x263238);
-    canvas.FillCircle({s * 0.5f, s * 0.5f}, s * 0.5f, background);
-    canvas.FillEllipse({s * 0.5f, s * 0.40f}, {s * 0.30f, s * 0.22f}, hair);  // hair behind the head
-    canvas.FillEllipse({s * 0.5f, s * 0.52f}, {s * 0.26f, s * 0.30f}, skin);
-    canvas.FillEllipse({s * 0.5f, s * 0.30f}, {s * 0.27f, s * 0.10f}, hair);  // fringe
-    canvas.FillCircle({s * 0.40f, s * 0.52f}, s * 0.035f, ink);
-    canvas.FillCircle({s * 0.60f, s * 0.52f}, s * 0.035f, ink);
-    // A smile: a short arc of dots.
-    for (int i = 0; i <= 8; ++i) {
-        const float a = 0.25f * 3.14159f + i * (0.5f * 3.14159f / 8.0f);
-        canvas.FillCircle({s * 0.5f + std::cos(a) * s * 0.11f, s * 0.60f + std::sin(a) * s * 0.09f},
-                          s * 0.018f, ink);
-    }
-    return canvas.ToTexture("face");
-}
-
 }  // namespace platform

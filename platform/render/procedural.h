@@ -1,5 +1,5 @@
 #pragma once
-// Pictures drawn by the program: rounded panels, circles, icons and faces, painted into a pixel
+// Pictures drawn by the program: rounded panels, circles and checker boards, painted into a pixel
 // buffer with soft (anti-aliased) edges and turned into textures and sprites.
 //
 //   platform::PixelCanvas canvas(128, 128);
@@ -61,7 +61,5 @@ SpritePtr MakeRoundedPanelSprite(int radius = 24, int size = 64, float borderWid
 SpritePtr MakeCircleSprite(int diameter = 64);
 // A checker board of two colours, `cells` squares each way, repeating.
 TexturePtr MakeCheckerTexture(int size, int cells, const Color& a, const Color& b);
-// A simple cartoon face on a coloured round background (players' faces before they pick one).
-TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair);
 
 }  // namespace platform

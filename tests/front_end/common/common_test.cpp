@@ -1,6 +1,7 @@
 // Shared utilities: the scene-wide single instance, the version resource, colours and texts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "front_end/common/singleton.h"
 #include "front_end/common/utils.h"
 #include "front_end/common/version_tracker_from_file.h"
+#include "model/game_scripted_content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -133,10 +135,28 @@ TEST(UtilsTest, BoxTypeColours) {
         EXPECT_EQ(Utils::GetBoxTypeColor(c.type, false), c.play) << BryBoardBox::BoxTypeName(c.type);
         EXPECT_EQ(Utils::GetBoxTypeColor(c.type, true), c.editor) << BryBoardBox::BoxTypeName(c.type);
     }
-    EXPECT_EQ(Utils::GetPlayerColor(1), GameColors::BadColor);
+    EXPECT_EQ(Utils::GetPlayerColor(1), style::kSeatColors[1]);
     platform::LogCapture capture;
     EXPECT_EQ(Utils::GetPlayerColor(4), platform::Color::White());
     EXPECT_TRUE(capture.ContainsError("no player colour 4"));
+}
+
+// A player's colour is the catalogue's avatar colour of its seat; the screens that show seats
+// without a game (the loading wheel) use the style's table. The two must be the same colours.
+TEST(UtilsTest, TheCatalogueSeatColoursAreTheStyleOnes) {
+    const char* assets = std::getenv("CAMINHOS_ASSETS");
+    auto content =
+        GameScriptedContent::LoadFromFile(std::string(assets ? assets : "assets") + "/catalogue.json");
+    ASSERT_NE(content, nullptr);
+    ASSERT_GE(content->AvatarColors.size(), style::kSeatColors.size());
+    for (std::size_t seat = 0; seat < style::kSeatColors.size(); ++seat) {
+        const Color& authored = content->AvatarColors[seat];
+        const platform::Color& look = style::kSeatColors[seat];
+        // The catalogue keeps three decimals.
+        EXPECT_NEAR(authored.r, look.r, 0.002f) << "seat " << seat;
+        EXPECT_NEAR(authored.g, look.g, 0.002f) << "seat " << seat;
+        EXPECT_NEAR(authored.b, look.b, 0.002f) << "seat " << seat;
+    }
 }
 
 TEST(UtilsTest, TextHelpers) {

@@ -1,13 +1,22 @@
 #pragma once
-// The game's visual style in code: the palette, the two font weights and their sizes, rounded
-// panels and the button states. docs/style.md describes it; every screen uses these values
-// instead of its own. Sizes are canvas units at the 1920 x 1080 reference.
+// The game's look in code: the palette, the seat colours, the two font weights and their sizes,
+// rounded panels, the button states and the faces drawn for players who have not picked one.
+// docs/style.md describes it; every screen uses these values instead of its own. Sizes are
+// canvas units at the 1920 x 1080 reference. The engine layer draws what it is given and knows
+// none of these.
+
+#include <array>
 
 #include "platform/render/color.h"
 #include "platform/render/procedural.h"
 #include "platform/render/text_service.h"
 
-namespace platform::style {
+namespace style {
+
+using platform::Color;
+using platform::FontWeight;
+using platform::SpritePtr;
+using platform::TexturePtr;
 
 // Palette.
 constexpr Color kInk = Color::FromHex(0x263238);          // text on light surfaces
@@ -22,9 +31,9 @@ constexpr Color kSky = Color::FromHex(0x7EC8E3);          // the 3D scene's back
 constexpr Color kOnPrimary = Color::White();              // text on coloured buttons
 constexpr Color kShade = Color(0.0f, 0.0f, 0.0f, 0.45f);  // dims what lies behind a panel
 
-// The four seat colours, in seat order.
-constexpr Color kSeatColors[4] = {Color::FromHex(0xE53935), Color::FromHex(0x1E88E5),
-                                  Color::FromHex(0x43A047), Color::FromHex(0xFDD835)};
+// The four seat colours, in seat order: the only table of them (Utils::PlayerColor is this one).
+constexpr std::array<Color, 4> kSeatColors = {Color::FromHex(0xE53935), Color::FromHex(0x1E88E5),
+                                              Color::FromHex(0x43A047), Color::FromHex(0xFDD835)};
 
 // Text: DejaVu Sans, regular for reading, bold for titles, numbers and buttons.
 constexpr FontWeight kBodyWeight = FontWeight::Regular;
@@ -49,17 +58,11 @@ constexpr Color kPressedTint = Color(0.78f, 0.78f, 0.78f, 1.0f);
 constexpr Color kDisabledTint = Color(0.75f, 0.75f, 0.75f, 0.5f);
 
 // The shared white rounded sprites (tint them with an image's colour).
-inline const SpritePtr& PanelSprite() {
-    static const SpritePtr sprite = MakeRoundedPanelSprite(kCornerRadius, 64);
-    return sprite;
-}
-inline const SpritePtr& ButtonSprite() {
-    static const SpritePtr sprite = MakeRoundedPanelSprite(kSmallRadius, 48);
-    return sprite;
-}
-inline const SpritePtr& CircleSprite() {
-    static const SpritePtr sprite = MakeCircleSprite(64);
-    return sprite;
-}
+const SpritePtr& PanelSprite();
+const SpritePtr& ButtonSprite();
+const SpritePtr& CircleSprite();
 
-}  // namespace platform::style
+// A simple cartoon face on a coloured round background (players' faces before they pick one).
+TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair);
+
+}  // namespace style
