@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
             platform::PlayerPrefs::Close();
             return 2;
         }
-        platform::InstallSdlServices();  // real text measurement and images, without a window
         backend = std::make_unique<platform::NullBackend>();
     } else {
         platform::WindowSettings settings;
@@ -141,6 +140,8 @@ int main(int argc, char** argv) {
     app::RunResult run;
     {
         platform::Engine engine(std::move(backend));
+        if (!window)
+            platform::InstallSdlServices(engine);  // real text measurement and images, without a window
         app::RegisterScenes();
         debug::RegisterShowcaseScene();
         if (!options.scene.empty()) {

@@ -15,9 +15,9 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextClipId{0};
 
-std::shared_ptr<AudioDevice>& DeviceSlot() {
-    static std::shared_ptr<AudioDevice> device;
-    return device;
+// The sound device of the engine that runs the sources.
+AudioDevice& Device() {
+    return Engine::Current().Subsystem<AudioDevice>();
 }
 
 double ClockNow() {
@@ -116,21 +116,12 @@ int NullAudioDevice::PlayCount(const std::string& clipName) const {
                                           [&](const PlayRecord& play) { return play.clip == clipName; }));
 }
 
-AudioDevice& GetAudioDevice() {
-    if (auto& device = DeviceSlot(); device)
-        return *device;
-    static NullAudioDevice fallback;
-    return fallback;
+std::unique_ptr<AudioDevice> AudioDevice::Create(Engine& /*engine*/) {
+    return std::make_unique<NullAudioDevice>();
 }
 
-void SetAudioDevice(std::shared_ptr<AudioDevice> device) {
-    DeviceSlot() = std::move(device);
-}
-
-std::shared_ptr<NullAudioDevice> InstallNullAudio() {
-    auto device = std::make_shared<NullAudioDevice>();
-    SetAudioDevice(device);
-    return device;
+NullAudioDevice& InstallNullAudio(Engine& engine) {
+    return *engine.Install<AudioDevice>(std::make_unique<NullAudioDevice>());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +132,7 @@ float AudioSource::EffectiveVolume() const {
 }
 
 void AudioSource::Play() {
-    AudioDevice& device = GetAudioDevice();
+    AudioDevice& device = Device();
     if (voice_)
         device.Stop(voice_);
     voice_ = 0;
@@ -155,19 +146,19 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     if (voice_)
-        GetAudioDevice().Stop(voice_);
+        Device().Stop(voice_);
     voice_ = 0;
 }
 
 bool AudioSource::IsPlaying() const {
-    return voice_ != 0 && GetAudioDevice().IsPlaying(voice_);
+    return voice_ != 0 && Device().IsPlaying(voice_);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
     if (!oneShot)
         return;
     const std::uint64_t voice =
-        GetAudioDevice().Play(oneShot, EffectiveVolume() * std::max(volumeScale, 0.0f), false);
+        Device().Play(oneShot, EffectiveVolume() * std::max(volumeScale, 0.0f), false);
     if (voice)
         oneShots_.push_back(voice);
 }
@@ -206,10 +197,10 @@ void AudioSource::Awake() {
 void AudioSource::Update() {
     if (voice_ && EffectiveVolume() != appliedVolume_) {
         appliedVolume_ = EffectiveVolume();
-        GetAudioDevice().SetVolume(voice_, appliedVolume_);
+        Device().SetVolume(voice_, appliedVolume_);
     }
     if (!oneShots_.empty()) {
-        AudioDevice& device = GetAudioDevice();
+        AudioDevice& device = Device();
         oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
                                        [&](std::uint64_t voice) { return !device.IsPlaying(voice); }),
                         oneShots_.end());
@@ -222,7 +213,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::OnDestroy() {
     Stop();
-    AudioDevice& device = GetAudioDevice();
+    AudioDevice& device = Device();
     for (std::uint64_t voice : oneShots_)
         device.Stop(voice);
     oneShots_.clear();

@@ -1,11 +1,12 @@
 #pragma once
-// Where sounds go. The window backend installs the SDL2_mixer device; until then (headless runs,
-// tests) a null device plays nothing and counts what it was asked to play, so tests can tell a
-// sound was played:
+// Where sounds go: a service of the engine. The window backend installs the SDL2_mixer device;
+// until then (headless runs, tests) a null device plays nothing and counts what it was asked to
+// play, so tests can tell a sound was played:
 //
-//   auto audio = platform::InstallNullAudio();
+//   platform::Engine engine;
+//   auto& audio = platform::InstallNullAudio(engine);
 //   ... code that plays a click ...
-//   EXPECT_EQ(audio->PlayCount("Click"), 1);
+//   EXPECT_EQ(audio.PlayCount("Click"), 1);
 
 #include <cstdint>
 #include <map>
@@ -14,12 +15,15 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/engine/engine.h"
 
 namespace platform {
 
-class AudioDevice {
+class AudioDevice : public Subsystem {
   public:
-    virtual ~AudioDevice() = default;
+    // The stand-in an engine starts with: a null device.
+    static std::unique_ptr<AudioDevice> Create(Engine& engine);
+
     virtual const char* Name() const = 0;
     // Starts the clip; returns the voice that plays it (0 when it could not start).
     virtual std::uint64_t Play(const AudioClipPtr& clip, float volume, bool loop) = 0;
@@ -68,10 +72,7 @@ class NullAudioDevice : public AudioDevice {
     int stops_ = 0;
 };
 
-// The device in use: the registered one, else a shared null device.
-AudioDevice& GetAudioDevice();
-void SetAudioDevice(std::shared_ptr<AudioDevice> device);
-// Registers a fresh null device and returns it.
-std::shared_ptr<NullAudioDevice> InstallNullAudio();
+// Gives the engine a fresh null device (in place of the one it had) and returns it.
+NullAudioDevice& InstallNullAudio(Engine& engine);
 
 }  // namespace platform

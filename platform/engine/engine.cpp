@@ -1,10 +1,13 @@
 #include "platform/engine/engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
 
 #include "platform/engine/log.h"
@@ -24,17 +27,52 @@ class BuiltInHeadlessBackend final : public Backend {
     }
 };
 
+// Stops the program: the engines' order or a service's lifetime was broken, and going on would
+// reach freed memory.
+[[noreturn]] void Fatal(const std::string& message) {
+    std::fputs(("caminhos: " + message + "\n").c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+std::string Readable(const char* typeName) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : typeName;
+    std::free(demangled);
+    return out;
+}
+
 }  // namespace
+
+namespace detail {
+
+std::size_t NextSubsystemSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+}  // namespace detail
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     if (!backend_)
         backend_ = std::make_unique<BuiltInHeadlessBackend>();
     previous_ = g_current;
     g_current = this;
+    backend_->Attach(*this);
 }
 
 Engine::~Engine() {
-    // Every object goes, the ones kept across scene loads too.
+    // Engines end in the reverse order of their making: a newer one still running would be left
+    // current over a dead engine, and its services would outlive the ones they were made from.
+    if (g_current != this)
+        Fatal(
+            "an engine is being destroyed while an engine made after it is still running; "
+            "engines must end in the reverse order of their making");
+    if (inFrame_)
+        Fatal("an engine is being destroyed in the middle of its own frame");
+    // Every object goes, the ones kept across scene loads too; their OnDestroy may still use the
+    // services.
     for (const auto& root : roots_)
         QueueDestroy(root.get());
     FlushDestroyed();
@@ -44,15 +82,21 @@ Engine::~Engine() {
     }
     routines_.clear();
     invokes_.clear();
-    subsystems_.clear();
+    // Then the services, newest first (a later one may use an earlier one, never the reverse);
+    // from here on asking for one stops the program. The backend goes last, after every service
+    // it installed.
+    closing_ = true;
+    while (!subsystems_.empty())
+        subsystems_.pop_back();
+    slots_.clear();
     g_current = previous_;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) {
-        std::fputs("caminhos: no engine is running (create a platform::Engine first)\n", stderr);
-        std::abort();
-    }
+    if (!g_current)
+        Fatal(
+            "no engine is running (an engine service or scene object was used before the engine was "
+            "made or after it was destroyed)");
     return *g_current;
 }
 
@@ -60,9 +104,25 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
-void Engine::SetBackend(std::unique_ptr<Backend> backend) {
-    if (backend)
-        backend_ = std::move(backend);
+void Engine::SubsystemUnavailable(const char* why, const char* type) {
+    Fatal("the engine service " + Readable(type) + " was used after " + why);
+}
+
+void Engine::Place(std::size_t slot, std::unique_ptr<platform::Subsystem> subsystem) {
+    if (slot >= slots_.size())
+        slots_.resize(slot + 1, nullptr);
+    platform::Subsystem* old = slots_[slot];
+    auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
+                           [&](const auto& owned) { return old && owned.get() == old; });
+    slots_[slot] = subsystem.get();
+    if (!subsystem) {
+        if (at != subsystems_.end())
+            subsystems_.erase(at);
+    } else if (at != subsystems_.end()) {
+        at->swap(subsystem);  // keeps its place in the frame order; the old one ends below
+    } else {
+        subsystems_.push_back(std::move(subsystem));
+    }
 }
 
 std::vector<SceneObject*> Engine::Roots() const {

@@ -1,7 +1,20 @@
 #pragma once
-// The engine: owns the scene objects of the running program and drives them frame by frame.
-// One engine is "current" at a time (the app's, or a test's); the static helpers of
-// SceneObject, Time, SceneManager and the components reach it through Engine::Current().
+// The engine: owns the scene objects of the running program and its services, and drives them
+// frame by frame. One engine is "current" at a time (the app's, or a test's); the static helpers
+// of SceneObject, Time, SceneManager, Input, Physics and the components reach it through
+// Engine::Current(). Engines nest: the newest is current, and they end in the reverse order of
+// their making; ending one out of that order stops the program with a message.
+//
+// Services. Every service of the engine layer (input, physics, the UI's event routing, the
+// animators, the canvas draw list, the text service, the image codec, the sound device) is a
+// subsystem of one engine: the engine owns it, it ends with the engine, and code reaches it
+// through the engine, never through a static of its own:
+//
+//   auto& ui = platform::Engine::Current().Subsystem<platform::UiSystem>();   // made on first use
+//   engine.Install<platform::TextService>(MakeSdlTextService());              // a backend's own
+//
+// A subsystem asked for while its engine is being torn down, or with no engine running, stops
+// the program with a message naming it.
 //
 // Frame order: input -> fixed steps (0.02 s of scaled time each: FixedUpdate, then the
 // subsystems' fixed step, e.g. physics) -> Start of new components -> Update -> delayed calls
@@ -14,11 +27,14 @@
 //   engine.StepFrames(3);             // three frames of 1/60 s
 //   engine.StepSeconds(2.0f);         // two seconds' worth of frames
 
+#include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -30,8 +46,8 @@
 
 namespace platform {
 
-// A service that takes part in every frame (physics, UI input, animation, audio ...). The
-// engine owns it and calls the hooks in frame order.
+// A service of one engine (physics, UI input, animation, text, sound ...). The engine owns it and
+// calls the hooks in frame order; a service that has no part in the frame leaves them empty.
 class Subsystem {
   public:
     virtual ~Subsystem() = default;
@@ -49,6 +65,9 @@ class Backend {
   public:
     virtual ~Backend() = default;
     virtual const char* Name() const = 0;
+    // Called once by the engine that takes the backend, when it has become current: the place to
+    // install the backend's own services (its text service, image codec and sound device).
+    virtual void Attach(Engine& /*engine*/) {}
     // Seconds on a monotonic clock.
     virtual double Now() const = 0;
     virtual void PollInput(Engine& /*engine*/) {}
@@ -58,6 +77,17 @@ class Backend {
     // step that runs as fast as the CPU allows (headless).
     virtual bool RealTime() const { return false; }
 };
+
+namespace detail {
+// Each subsystem type gets a small number on first use; an engine keeps its subsystems in a table
+// by that number, so finding one is an index, not a search.
+std::size_t NextSubsystemSlot();
+template <class T>
+std::size_t SubsystemSlot() {
+    static const std::size_t slot = NextSubsystemSlot();
+    return slot;
+}
+}  // namespace detail
 
 class Engine {
   public:
@@ -89,23 +119,18 @@ class Engine {
 
     TimeState& TimeValues() { return time_; }
     Backend& GetBackend() { return *backend_; }
-    void SetBackend(std::unique_ptr<Backend> backend);
 
-    template <class T, class... Args>
-    T* AddSubsystem(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        subsystems_.push_back(std::move(owned));
-        return raw;
-    }
+    // The engine's T, made on first use: by T::Create(engine) when T has one (an interface
+    // chooses its stand-in there, e.g. the text service without fonts), else as T().
     template <class T>
-    T* GetSubsystem() const {
-        for (const auto& subsystem : subsystems_) {
-            if (auto* typed = dynamic_cast<T*>(subsystem.get()))
-                return typed;
-        }
-        return nullptr;
-    }
+    T& Subsystem();
+    // The engine's T, or null when it has none yet.
+    template <class T>
+    T* GetSubsystem() const;
+    // Makes `subsystem` the engine's T, in place of the one it had (which ends now); null removes
+    // it. Returns the installed one.
+    template <class T, class Made>
+    requires std::derived_from<Made, T> Made* Install(std::unique_ptr<Made> subsystem);
 
     // Loaded root objects, in creation order.
     std::vector<SceneObject*> Roots() const;
@@ -202,7 +227,43 @@ class Engine {
     int pendingLoadIndex_ = -1;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
 
-    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+    // A subsystem is needed where none can be given: stops the program with a message.
+    [[noreturn]] static void SubsystemUnavailable(const char* why, const char* type);
+    platform::Subsystem* SlotOf(std::size_t slot) const {
+        return slot < slots_.size() ? slots_[slot] : nullptr;
+    }
+    void Place(std::size_t slot, std::unique_ptr<platform::Subsystem> subsystem);
+
+    std::vector<std::unique_ptr<platform::Subsystem>> subsystems_;  // in frame order (installation)
+    std::vector<platform::Subsystem*> slots_;                       // by detail::SubsystemSlot<T>()
+    bool closing_ = false;  // the destructor has begun to end the subsystems
 };
+
+template <class T>
+T* Engine::GetSubsystem() const {
+    if (closing_)
+        SubsystemUnavailable("its engine is being destroyed", typeid(T).name());
+    return static_cast<T*>(SlotOf(detail::SubsystemSlot<T>()));
+}
+
+template <class T>
+T& Engine::Subsystem() {
+    if (T* found = GetSubsystem<T>())
+        return *found;
+    if constexpr (requires(Engine & engine) { T::Create(engine); })
+        return *Install<T>(T::Create(*this));
+    else
+        return *Install<T>(std::make_unique<T>());
+}
+
+template <class T, class Made>
+requires std::derived_from<Made, T> Made* Engine::Install(std::unique_ptr<Made> subsystem) {
+    static_assert(std::derived_from<T, platform::Subsystem>, "an engine service is a platform::Subsystem");
+    if (closing_)
+        SubsystemUnavailable("its engine is being destroyed", typeid(T).name());
+    Made* raw = subsystem.get();
+    Place(detail::SubsystemSlot<T>(), std::unique_ptr<platform::Subsystem>(std::move(subsystem)));
+    return raw;
+}
 
 }  // namespace platform

@@ -7,10 +7,7 @@
 namespace platform {
 
 InputSystem& Input::System() {
-    Engine& engine = Engine::Current();
-    if (auto* system = engine.GetSubsystem<InputSystem>())
-        return *system;
-    return *engine.AddSubsystem<InputSystem>();
+    return Engine::Current().Subsystem<InputSystem>();
 }
 
 std::size_t InputSystem::Index(Key key) {

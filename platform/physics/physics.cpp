@@ -254,10 +254,7 @@ void Rigidbody::OnDisable() {
 // World
 
 PhysicsWorld& Physics::World() {
-    Engine& engine = Engine::Current();
-    if (auto* world = engine.GetSubsystem<PhysicsWorld>())
-        return *world;
-    return *engine.AddSubsystem<PhysicsWorld>();
+    return Engine::Current().Subsystem<PhysicsWorld>();
 }
 
 void PhysicsWorld::Add(Collider* collider) {

@@ -11,14 +11,6 @@ ClipRect ClipRect::Intersect(const ClipRect& other) const {
     return out;
 }
 
-CanvasDrawList& CanvasDrawList::Current() {
-    Engine& engine = Engine::Current();
-    auto* subsystem = engine.GetSubsystem<CanvasDrawSubsystem>();
-    if (!subsystem)
-        subsystem = engine.AddSubsystem<CanvasDrawSubsystem>();
-    return subsystem->list;
-}
-
 void CanvasDrawList::AddRect(glm::vec2 min, glm::vec2 max, const Color& color, TexturePtr texture,
                              glm::vec2 uvMin, glm::vec2 uvMax, std::optional<ClipRect> clip) {
     CanvasQuad quad;

@@ -9,11 +9,12 @@
 // clip rectangle (scroll views); the texture's colour is multiplied by the vertex colour.
 // Nine-slice images are expanded into nine quads by whoever fills the list.
 //
-// Lifetime of the list: it is emptied at the start of every frame (the engine's OnBeginFrame),
-// filled during the frame (the UI does so in its OnLateFrame), drawn by the backend's Render, and
-// stays readable after the frame so tests can inspect it.
+// The list is a service of the engine (one per engine, made on first use). It is emptied at the
+// start of every frame (its OnBeginFrame), filled during the frame (the UI does so in its
+// OnLateFrame), drawn by the backend's Render, and stays readable after the frame so tests can
+// inspect it.
 //
-//   auto& list = platform::CanvasDrawList::Current();
+//   auto& list = platform::Engine::Current().Subsystem<platform::CanvasDrawList>();
 //   list.AddRect({10, 10}, {110, 60}, platform::Color::White(), sprite->texture, sprite->UvMin(),
 //                sprite->UvMax());
 
@@ -53,10 +54,9 @@ struct CanvasQuad {
     std::optional<ClipRect> clip;
 };
 
-class CanvasDrawList {
+class CanvasDrawList : public Subsystem {
   public:
-    // The current engine's list (made on first use).
-    static CanvasDrawList& Current();
+    void OnBeginFrame() override { Clear(); }
 
     void Clear() { quads_.clear(); }
     void AddQuad(CanvasQuad quad) { quads_.push_back(std::move(quad)); }
@@ -71,13 +71,6 @@ class CanvasDrawList {
 
   private:
     std::vector<CanvasQuad> quads_;
-};
-
-// The engine subsystem that owns the list and empties it when a frame begins.
-class CanvasDrawSubsystem : public Subsystem {
-  public:
-    void OnBeginFrame() override { list.Clear(); }
-    CanvasDrawList list;
 };
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #pragma once
-// Reading and writing encoded images (PNG). The window backend registers the codec at start (it
-// works without a window too); without one, decoding fails with a logged error.
+// Reading and writing encoded images (PNG): a service of the engine. The window backend installs
+// the codec (it works without a window too, so headless runs install it as well); until then the
+// engine's stand-in reads and writes nothing and says so.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/engine/engine.h"
 
 namespace platform {
 
@@ -16,9 +19,11 @@ struct DecodedImage {
     std::vector<std::uint8_t> rgba;  // rows from the top, straight alpha
 };
 
-class ImageCodec {
+class ImageCodec : public Subsystem {
   public:
-    virtual ~ImageCodec() = default;
+    // The stand-in an engine starts with: every call fails with "no image codec is installed".
+    static std::unique_ptr<ImageCodec> Create(Engine& engine);
+
     // False with `error` set when the bytes are not an image it can read.
     virtual bool Decode(const std::uint8_t* data, std::size_t size, DecodedImage& out,
                         std::string& error) = 0;
@@ -27,8 +32,7 @@ class ImageCodec {
                           std::string& error) = 0;
 };
 
-// The codec in use; null when none is registered.
+// The current engine's codec: Engine::Current().Subsystem<ImageCodec>().
 ImageCodec* GetImageCodec();
-void SetImageCodec(std::shared_ptr<ImageCodec> codec);
 
 }  // namespace platform

@@ -25,11 +25,12 @@ Material* Renderer::GetMaterial() {
 }
 
 void MeshRenderer::OnEnable() {
-    RenderList<MeshRenderer>::Add(this);
+    Engine::Current().Subsystem<RenderList<MeshRenderer>>().Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-    RenderList<MeshRenderer>::Remove(this);
+    if (auto* list = Engine::Current().GetSubsystem<RenderList<MeshRenderer>>())
+        list->Remove(this);
 }
 
 glm::vec2 SpriteRenderer::WorldSize() const {
@@ -39,11 +40,12 @@ glm::vec2 SpriteRenderer::WorldSize() const {
 }
 
 void SpriteRenderer::OnEnable() {
-    RenderList<SpriteRenderer>::Add(this);
+    Engine::Current().Subsystem<RenderList<SpriteRenderer>>().Add(this);
 }
 
 void SpriteRenderer::OnDisable() {
-    RenderList<SpriteRenderer>::Remove(this);
+    if (auto* list = Engine::Current().GetSubsystem<RenderList<SpriteRenderer>>())
+        list->Remove(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -51,7 +53,7 @@ void SpriteRenderer::OnDisable() {
 
 Camera* Camera::Main() {
     Camera* first = nullptr;
-    for (Camera* camera : RenderList<Camera>::All()) {
+    for (Camera* camera : Engine::Current().Subsystem<RenderList<Camera>>().All()) {
         if (!camera->IsActiveAndEnabled())
             continue;
         if (camera->GetGameObject()->CompareTag("MainCamera"))
@@ -117,11 +119,12 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen, glm::vec2 screenSi
 }
 
 void Camera::OnEnable() {
-    RenderList<Camera>::Add(this);
+    Engine::Current().Subsystem<RenderList<Camera>>().Add(this);
 }
 
 void Camera::OnDisable() {
-    RenderList<Camera>::Remove(this);
+    if (auto* list = Engine::Current().GetSubsystem<RenderList<Camera>>())
+        list->Remove(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,7 +133,7 @@ void Camera::OnDisable() {
 Color Light::ambientColor = Color(0.35f, 0.37f, 0.42f, 1.0f);
 
 Light* Light::Main() {
-    for (Light* light : RenderList<Light>::All()) {
+    for (Light* light : Engine::Current().Subsystem<RenderList<Light>>().All()) {
         if (light->IsActiveAndEnabled())
             return light;
     }
@@ -142,11 +145,12 @@ glm::vec3 Light::Direction() const {
 }
 
 void Light::OnEnable() {
-    RenderList<Light>::Add(this);
+    Engine::Current().Subsystem<RenderList<Light>>().Add(this);
 }
 
 void Light::OnDisable() {
-    RenderList<Light>::Remove(this);
+    if (auto* list = Engine::Current().GetSubsystem<RenderList<Light>>())
+        list->Remove(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,11 +182,12 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    RenderList<ParticleSystem>::Add(this);
+    Engine::Current().Subsystem<RenderList<ParticleSystem>>().Add(this);
 }
 
 void ParticleSystem::OnDisable() {
-    RenderList<ParticleSystem>::Remove(this);
+    if (auto* list = Engine::Current().GetSubsystem<RenderList<ParticleSystem>>())
+        list->Remove(this);
 }
 
 void ParticleSystem::Play() {

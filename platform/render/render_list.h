@@ -1,32 +1,30 @@
 #pragma once
 // The enabled components of one kind (cameras, lights, renderers), in the order they were
 // enabled, so the renderer does not search the scene every frame. Components join in OnEnable
-// and leave in OnDisable.
+// and leave in OnDisable. Each engine has its own lists (services of the engine, made on first
+// use):
+//
+//   for (Camera* camera : engine.Subsystem<platform::RenderList<Camera>>().All()) ...
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/engine.h"
+
 namespace platform {
 
 template <class T>
-class RenderList {
+class RenderList : public Subsystem {
   public:
-    static const std::vector<T*>& All() { return Items(); }
-    static void Add(T* item) {
-        auto& items = Items();
-        if (std::find(items.begin(), items.end(), item) == items.end())
-            items.push_back(item);
+    const std::vector<T*>& All() const { return items_; }
+    void Add(T* item) {
+        if (std::find(items_.begin(), items_.end(), item) == items_.end())
+            items_.push_back(item);
     }
-    static void Remove(T* item) {
-        auto& items = Items();
-        items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    }
+    void Remove(T* item) { items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end()); }
 
   private:
-    static std::vector<T*>& Items() {
-        static std::vector<T*> items;
-        return items;
-    }
+    std::vector<T*> items_;
 };
 
 }  // namespace platform

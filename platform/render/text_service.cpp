@@ -6,11 +6,6 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<TextService>& ServiceSlot() {
-    static std::shared_ptr<TextService> service;
-    return service;
-}
-
 int ClampSize(int pixelSize) {
     return std::clamp(pixelSize, 1, 512);
 }
@@ -96,19 +91,12 @@ class FallbackTextService final : public TextService {
 
 }  // namespace
 
-TextService& GetTextService() {
-    if (auto& service = ServiceSlot(); service)
-        return *service;
-    static const std::shared_ptr<TextService> fallback = MakeFallbackTextService();
-    return *fallback;
+std::unique_ptr<TextService> TextService::Create(Engine& /*engine*/) {
+    return MakeFallbackTextService();
 }
 
-void SetTextService(std::shared_ptr<TextService> service) {
-    ServiceSlot() = std::move(service);
-}
-
-std::shared_ptr<TextService> MakeFallbackTextService() {
-    return std::make_shared<FallbackTextService>();
+std::unique_ptr<TextService> MakeFallbackTextService() {
+    return std::make_unique<FallbackTextService>();
 }
 
 std::size_t Utf8CharLength(std::string_view utf8, std::size_t index) {

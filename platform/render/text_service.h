@@ -1,8 +1,8 @@
 #pragma once
-// Measuring and drawing UTF-8 text. The window backend registers a TrueType service (two weights
-// of one sans-serif family; it works without a window, so headless tests measure real text); until
-// one is registered a built-in fallback answers with approximate sizes and draws plain boxes, so
-// code that measures text never fails.
+// Measuring and drawing UTF-8 text: a service of the engine. The window backend installs a TrueType
+// service (two weights of one sans-serif family; it works without a window, so headless runs and
+// tests install it too and measure real text); until one is installed a built-in fallback answers
+// with approximate sizes and draws plain boxes, so code that measures text never fails.
 //
 // Sizes are in pixels. A line is `LineHeight()` tall; lines break at '\n' and, when
 // `wrapWidth` is above 0, between words so that no line is wider than it (a single word wider
@@ -14,14 +14,16 @@
 //   platform::TextStyle style;
 //   style.pixelSize = 32;
 //   style.weight = platform::FontWeight::Bold;
-//   platform::TextMetrics size = platform::GetTextService().Measure("Ação, família", style);
-//   platform::RasterizedText drawn = platform::GetTextService().Rasterize("Ação, família", style);
+//   auto& text = platform::Engine::Current().Subsystem<platform::TextService>();
+//   platform::TextMetrics size = text.Measure("Ação, família", style);
+//   platform::RasterizedText drawn = text.Rasterize("Ação, família", style);
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/render/texture.h"
 
 namespace platform {
@@ -53,9 +55,11 @@ struct RasterizedText {
     TextMetrics metrics;
 };
 
-class TextService {
+class TextService : public Subsystem {
   public:
-    virtual ~TextService() = default;
+    // The stand-in an engine starts with: the built-in fallback.
+    static std::unique_ptr<TextService> Create(Engine& engine);
+
     virtual const char* Name() const = 0;
     // True when it draws real glyphs (false for the fallback).
     virtual bool HasRealFonts() const = 0;
@@ -69,13 +73,8 @@ class TextService {
     virtual RasterizedText Rasterize(std::string_view utf8, const TextStyle& style) = 0;
 };
 
-// The registered service, or the fallback when none is.
-TextService& GetTextService();
-// Registers a service (null goes back to the fallback).
-void SetTextService(std::shared_ptr<TextService> service);
-
 // The built-in fallback: every character is 0.55 em wide, lines are 1.2 em tall, glyphs are boxes.
-std::shared_ptr<TextService> MakeFallbackTextService();
+std::unique_ptr<TextService> MakeFallbackTextService();
 
 // Line breaking shared by the services: splits `utf8` into lines at '\n' and, when `wrapWidth` is
 // above 0, between words, measuring with `lineWidth`. Returns the byte ranges [start, end) of

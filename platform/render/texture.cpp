@@ -17,19 +17,32 @@ std::function<void(std::uint32_t)>& ReleaseHook() {
     return hook;
 }
 
-std::shared_ptr<ImageCodec>& CodecSlot() {
-    static std::shared_ptr<ImageCodec> codec;
-    return codec;
-}
+// What an engine has until a backend installs a real codec.
+class NoImageCodec final : public ImageCodec {
+  public:
+    bool Decode(const std::uint8_t* /*data*/, std::size_t /*size*/, DecodedImage& /*out*/,
+                std::string& error) override {
+        error = kMissing;
+        return false;
+    }
+    bool WritePng(const std::string& /*path*/, int /*width*/, int /*height*/, const std::uint8_t* /*rgba*/,
+                  std::string& error) override {
+        error = kMissing;
+        return false;
+    }
+
+  private:
+    static constexpr const char* kMissing = "no image codec is installed";
+};
 
 }  // namespace
 
-ImageCodec* GetImageCodec() {
-    return CodecSlot().get();
+std::unique_ptr<ImageCodec> ImageCodec::Create(Engine& /*engine*/) {
+    return std::make_unique<NoImageCodec>();
 }
 
-void SetImageCodec(std::shared_ptr<ImageCodec> codec) {
-    CodecSlot() = std::move(codec);
+ImageCodec* GetImageCodec() {
+    return &Engine::Current().Subsystem<ImageCodec>();
 }
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::string name)
@@ -94,14 +107,9 @@ TexturePtr Texture::FromBytes(const std::uint8_t* data, std::size_t size, std::s
         Log::Error("Texture '" + name + "': no image data");
         return nullptr;
     }
-    ImageCodec* codec = GetImageCodec();
-    if (!codec) {
-        Log::Error("Texture '" + name + "': no image decoder is available");
-        return nullptr;
-    }
     DecodedImage image;
     std::string error;
-    if (!codec->Decode(data, size, image, error)) {
+    if (!Engine::Current().Subsystem<ImageCodec>().Decode(data, size, image, error)) {
         Log::Error("Texture '" + name + "': not a readable image (" + error + ")");
         return nullptr;
     }

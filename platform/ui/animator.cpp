@@ -740,7 +740,7 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::OnEnable() {
-    auto& animators = AnimatorSystem::Get().animators_;
+    auto& animators = Engine::Current().Subsystem<AnimatorSystem>().animators_;
     if (std::find(animators.begin(), animators.end(), this) == animators.end())
         animators.push_back(this);
     ResetStates();
@@ -751,13 +751,6 @@ void Animator::OnDisable() {
         auto& animators = system->animators_;
         animators.erase(std::remove(animators.begin(), animators.end(), this), animators.end());
     }
-}
-
-AnimatorSystem& AnimatorSystem::Get() {
-    Engine& engine = Engine::Current();
-    if (auto* system = engine.GetSubsystem<AnimatorSystem>())
-        return *system;
-    return *engine.AddSubsystem<AnimatorSystem>();
 }
 
 void AnimatorSystem::OnAfterUpdate() {

@@ -314,10 +314,9 @@ class Animator : public Component {
     long generation_ = 0;  // bumped on every state change, to stop stale event loops
 };
 
-// Advances the active animators after Update; made on first use.
+// Advances the active animators after Update; a service of the engine, made on first use.
 class AnimatorSystem : public Subsystem {
   public:
-    static AnimatorSystem& Get();
     void OnAfterUpdate() override;
 
   private:

@@ -50,7 +50,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    UiSystem::Get().Add(this);
+    Engine::Current().Subsystem<UiSystem>().Add(this);
 }
 
 void Canvas::OnDisable() {

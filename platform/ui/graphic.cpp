@@ -187,7 +187,7 @@ TextStyle Text::LayoutStyle() const {
 glm::vec2 Text::PreferredSize() const {
     if (text_.empty())
         return glm::vec2(0.0f);
-    const TextMetrics metrics = GetTextService().Measure(text_, LayoutStyle());
+    const TextMetrics metrics = Engine::Current().Subsystem<TextService>().Measure(text_, LayoutStyle());
     return {metrics.width, metrics.height};
 }
 
@@ -212,7 +212,7 @@ void Text::Draw(const DrawContext& context) {
         std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize_) * scale)), 1, 512);
     style.wrapWidth = wrap_ ? style.wrapWidth * scale : 0.0f;
     if (!hasCache_ || cachedText_ != text_ || !(cachedStyle_ == style)) {
-        cached_ = GetTextService().Rasterize(text_, style);
+        cached_ = Engine::Current().Subsystem<TextService>().Rasterize(text_, style);
         cachedText_ = text_;
         cachedStyle_ = style;
         hasCache_ = true;

@@ -58,7 +58,7 @@ class Caret : public Graphic {
                 ? CodePoints(std::string_view(owner->GetText()).substr(0, owner->CaretPosition()))
                 : owner->CaretPosition();
         const TextStyle style = text->LayoutStyle();
-        TextService& service = GetTextService();
+        TextService& service = Engine::Current().Subsystem<TextService>();
         const TextMetrics metrics = service.Measure(shown.empty() ? std::string(" ") : shown, style);
         std::size_t line = 0;
         for (std::size_t i = 0; i < metrics.lineStarts.size(); ++i) {
@@ -151,16 +151,16 @@ void InputField::ActivateInputField() {
     caret_ = text_.size();
     caretStart_ = Time::UnscaledTime();
     Input::System().SetTextInputWanted(true);
-    if (UiSystem::Get().Selected() != GetGameObject())
-        UiSystem::Get().SetSelected(GetGameObject());
+    if (UiSystem& ui = Engine::Current().Subsystem<UiSystem>(); ui.Selected() != GetGameObject())
+        ui.SetSelected(GetGameObject());
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_)
         return;
     EndEdit();
-    if (UiSystem::Get().Selected() == GetGameObject())
-        UiSystem::Get().SetSelected(nullptr);
+    if (UiSystem& ui = Engine::Current().Subsystem<UiSystem>(); ui.Selected() == GetGameObject())
+        ui.SetSelected(nullptr);
 }
 
 void InputField::EndEdit() {

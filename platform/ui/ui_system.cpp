@@ -75,12 +75,9 @@ void Walk(SceneObject* object, WalkState state,
 
 }  // namespace
 
-UiSystem& UiSystem::Get() {
-    Engine& engine = Engine::Current();
-    if (auto* system = engine.GetSubsystem<UiSystem>())
-        return *system;
-    Input::System();  // input first, so it latches before the UI reads it
-    return *engine.AddSubsystem<UiSystem>();
+std::unique_ptr<UiSystem> UiSystem::Create(Engine& engine) {
+    engine.Subsystem<InputSystem>();
+    return std::make_unique<UiSystem>();
 }
 
 void UiSystem::Add(Canvas* canvas) {
@@ -237,7 +234,7 @@ void UiSystem::Draw() {
     const std::vector<Canvas*> canvases = Canvases();
     if (canvases.empty())
         return;
-    CanvasDrawList& list = CanvasDrawList::Current();
+    CanvasDrawList& list = Engine::Current().Subsystem<CanvasDrawList>();
     for (Canvas* canvas : canvases) {
         DrawContext context;
         context.list = &list;

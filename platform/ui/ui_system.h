@@ -1,13 +1,14 @@
 #pragma once
 // The UI of one engine: it routes the pointer to the canvases' elements at the start of each
-// frame (before Update) and fills the canvas draw list after LateUpdate. It is made on first use
-// (by the first Canvas); tests reach it through UiSystem::Get().
+// frame (before Update) and fills the canvas draw list after LateUpdate. A service of the engine,
+// made on first use (by the first Canvas): Engine::Current().Subsystem<UiSystem>().
 //
 // Raycasts: the candidates are the graphics with RaycastTarget() that are active and enabled, not
 // under a canvas group that blocks no raycasts, and inside every RectMask2D above them; the last
 // one in draw order whose rectangle contains the point is the target. A non-interactable button
 // still blocks what lies below it; it just ignores the events.
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,7 +27,8 @@ class UiSystem : public Subsystem {
     // Pointer movement (window pixels) that starts a drag while held.
     static constexpr float kDragThreshold = 10.0f;
 
-    static UiSystem& Get();
+    // The input service comes first, so that it latches a frame's input before the UI reads it.
+    static std::unique_ptr<UiSystem> Create(Engine& engine);
 
     // The topmost raycast target at a window pixel, or null.
     Graphic* Raycast(const glm::vec2& pixel) const;

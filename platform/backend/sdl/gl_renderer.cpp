@@ -370,7 +370,7 @@ void GlRenderer::SetTextureUniforms(Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, TextureHandle(texture));
 }
 
-void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
+void GlRenderer::Render(Engine& engine, glm::ivec2 size) {
     if (!ready_)
         return;
     drawCalls_ = 0;
@@ -380,7 +380,7 @@ void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
     glDepthMask(GL_TRUE);
 
     std::vector<Camera*> cameras;
-    for (Camera* camera : RenderList<Camera>::All()) {
+    for (Camera* camera : engine.Subsystem<RenderList<Camera>>().All()) {
         if (camera->IsActiveAndEnabled())
             cameras.push_back(camera);
     }
@@ -392,12 +392,12 @@ void GlRenderer::Render(Engine& /*engine*/, glm::ivec2 size) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* camera : cameras)
-        DrawCamera(*camera, size);
-    DrawCanvas(size);
+        DrawCamera(engine, *camera, size);
+    DrawCanvas(engine, size);
     glBindVertexArray(0);
 }
 
-void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
+void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     if (camera.clearFlags == CameraClear::SolidColor) {
         const Color& c = camera.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1.0f);
@@ -469,7 +469,7 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     opaqueScratch_.clear();
-    for (MeshRenderer* renderer : RenderList<MeshRenderer>::All()) {
+    for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
             continue;
         const Material* material = renderer->SharedMaterial().get();
@@ -505,13 +505,13 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
         DrawInstances(*group.mesh, group.models.data(), static_cast<int>(group.models.size()));
     }
 
-    for (SpriteRenderer* renderer : RenderList<SpriteRenderer>::All()) {
+    for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
         if (renderer->IsActiveAndEnabled() && renderer->sprite) {
             const glm::vec3 p = renderer->GetTransform().Position();
             transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, renderer});
         }
     }
-    for (ParticleSystem* system : RenderList<ParticleSystem>::All()) {
+    for (ParticleSystem* system : engine.Subsystem<RenderList<ParticleSystem>>().All()) {
         if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) {
             const glm::vec3 p = system->GetTransform().Position();
             transparent.push_back(
@@ -617,13 +617,11 @@ void GlRenderer::DrawCamera(Camera& camera, glm::ivec2 size) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawCanvas(glm::ivec2 size) {
-    if (!Engine::HasCurrent())
+void GlRenderer::DrawCanvas(Engine& engine, glm::ivec2 size) {
+    const auto* list = engine.GetSubsystem<CanvasDrawList>();
+    if (!list || list->Empty())
         return;
-    auto* subsystem = Engine::Current().GetSubsystem<CanvasDrawSubsystem>();
-    if (!subsystem || subsystem->list.Empty())
-        return;
-    const auto& quads = subsystem->list.Quads();
+    const auto& quads = list->Quads();
 
     canvasScratch_.clear();
     canvasScratch_.reserve(quads.size() * 4);

@@ -50,8 +50,8 @@ class GlRenderer {
         glm::vec4 color;
     };
 
-    void DrawCamera(Camera& camera, glm::ivec2 size);
-    void DrawCanvas(glm::ivec2 size);
+    void DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size);
+    void DrawCanvas(Engine& engine, glm::ivec2 size);
     std::uint32_t TextureHandle(Texture* texture);
     void UploadMesh(Mesh& mesh);
     void FreeReleased();

@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -16,6 +18,10 @@ namespace platform {
 namespace {
 
 constexpr int kChannels = 32;
+
+// Devices alive: their chunks must be freed while the mixer is open, so the mixer closes after
+// the engine that owns the device has ended.
+int g_liveDevices = 0;
 
 // A WAV file in memory for made samples, so the mixer converts them to its own format.
 std::vector<std::uint8_t> ToWav(const AudioClip& clip) {
@@ -54,11 +60,13 @@ class SdlAudioDevice final : public AudioDevice {
     SdlAudioDevice(int frequency, Uint16 format, int channels)
         : frequency_(frequency), bytesPerFrame_(SDL_AUDIO_BITSIZE(format) / 8 * channels) {
         generation_.assign(kChannels, 0);
+        ++g_liveDevices;
     }
     ~SdlAudioDevice() override {
         Mix_HaltChannel(-1);
         for (auto& entry : chunks_)
             Mix_FreeChunk(entry.second.chunk);
+        --g_liveDevices;
     }
 
     const char* Name() const override { return "SDL_mixer"; }
@@ -185,17 +193,28 @@ bool OpenSdlAudio() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    int frequency = 44100, channels = 2;
-    Uint16 format = AUDIO_S16SYS;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    SetAudioDevice(std::make_shared<SdlAudioDevice>(frequency, format, channels));
     g_audioOpen = true;
     return true;
 }
 
+std::unique_ptr<AudioDevice> MakeSdlAudioDevice() {
+    if (!g_audioOpen)
+        return nullptr;
+    int frequency = 44100, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::make_unique<SdlAudioDevice>(frequency, format, channels);
+}
+
 void CloseSdlAudio() {
     if (g_audioOpen) {
-        SetAudioDevice(nullptr);  // frees the chunks while the mixer is open
+        if (g_liveDevices > 0) {
+            std::fputs(
+                "caminhos: the sound mixer is closing while an engine still owns its sound device "
+                "(the engine must end before its window backend)\n",
+                stderr);
+            std::abort();
+        }
         Mix_CloseAudio();
         Mix_Quit();
         g_audioOpen = false;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/audio/audio_device.h"
 #include "platform/backend/sdl/gl_renderer.h"
 #include "platform/backend/sdl/sdl_services.h"
 #include "platform/engine/log.h"
@@ -143,7 +144,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
         error = "the renderer can't start: " + error;
         return nullptr;
     }
-    InstallSdlServices();
     if (settings.audio)
         backend->audioOpen_ = OpenSdlAudio();
     SDL_StopTextInput();
@@ -152,6 +152,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
               " (drawable " + std::to_string(backend->drawable_.x) + "x" +
               std::to_string(backend->drawable_.y) + "), OpenGL renderer: " + backend->rendererName_);
     return backend;
+}
+
+void SdlBackend::Attach(Engine& engine) {
+    InstallSdlServices(engine);
+    if (audioOpen_)
+        engine.Install<AudioDevice>(MakeSdlAudioDevice());
 }
 
 SdlBackend::~SdlBackend() {

@@ -7,7 +7,9 @@
 //
 //   std::string error;
 //   auto backend = platform::SdlBackend::Create({1280, 720}, error);   // null when no display
-//   platform::Engine engine(std::move(backend));
+//   platform::Engine engine(std::move(backend));                       // installs its services
+//
+// The engine owns the services the backend gives it and ends them before the backend itself.
 
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ struct SDL_Window;
 
 namespace platform {
 
+class AudioDevice;
 class GlRenderer;
 
 struct WindowSettings {
@@ -38,6 +41,9 @@ class SdlBackend : public Backend {
     ~SdlBackend() override;
 
     const char* Name() const override { return "sdl"; }
+    // Gives the engine the TrueType text service, the PNG codec and (when the sound card opened)
+    // the SDL2_mixer sound device.
+    void Attach(Engine& engine) override;
     double Now() const override;
     void PollInput(Engine& engine) override;
     void Render(Engine& engine) override;
@@ -73,10 +79,13 @@ class SdlBackend : public Backend {
     std::string rendererName_;
 };
 
-// Starts the SDL2_mixer device and registers it as the audio device. False, with a warning, when
-// there is no sound device (the null device stays).
+// Opens SDL2_mixer on the sound card. False, with a warning, when there is no sound device (the
+// engine keeps its null device).
 bool OpenSdlAudio();
-// Closes the device and the audio subsystem; nothing happens when neither is up.
+// The sound device on the open mixer, for an engine to own (null when the mixer is not open).
+std::unique_ptr<AudioDevice> MakeSdlAudioDevice();
+// Closes the mixer and the audio subsystem; nothing happens when neither is up. Every device made
+// by MakeSdlAudioDevice must have ended by then.
 void CloseSdlAudio();
 
 }  // namespace platform

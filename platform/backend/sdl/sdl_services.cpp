@@ -64,8 +64,8 @@ class SdlTextService final : public TextService {
     ~SdlTextService() override {
         for (auto& entry : fonts_)
             TTF_CloseFont(entry.second);
-        if (TTF_WasInit())
-            TTF_Quit();
+        if (ttfUp_)
+            TTF_Quit();  // SDL_ttf counts its users: another engine's service may still need it
     }
 
     const char* Name() const override { return "SDL_ttf DejaVu Sans"; }
@@ -76,6 +76,7 @@ class SdlTextService final : public TextService {
             Log::Error(std::string("Text: SDL_ttf can't start: ") + TTF_GetError());
             return false;
         }
+        ttfUp_ = true;
         // Both weights must open at some size.
         return Font(FontWeight::Regular, 16) && Font(FontWeight::Bold, 16);
     }
@@ -235,6 +236,7 @@ class SdlTextService final : public TextService {
     std::map<int, TTF_Font*> fonts_;
     CacheList cache_;
     std::unordered_map<CacheKey, CacheList::iterator, CacheKeyHash> cacheIndex_;
+    bool ttfUp_ = false;
 };
 
 class SdlImageCodec final : public ImageCodec {
@@ -306,7 +308,7 @@ std::string FindFontFile(const std::string& fileName) {
     return {};
 }
 
-std::shared_ptr<TextService> MakeSdlTextService() {
+std::unique_ptr<TextService> MakeSdlTextService() {
     const std::string regular = FindFontFile(kRegularFont);
     const std::string bold = FindFontFile(kBoldFont);
     if (regular.empty() || bold.empty()) {
@@ -314,25 +316,25 @@ std::shared_ptr<TextService> MakeSdlTextService() {
                    " were not found (install fonts-dejavu-core); text is drawn as boxes");
         return nullptr;
     }
-    auto service = std::make_shared<SdlTextService>(regular, bold);
+    auto service = std::make_unique<SdlTextService>(regular, bold);
     if (!service->Open())
         return nullptr;
     return service;
 }
 
-std::shared_ptr<ImageCodec> MakeSdlImageCodec() {
-    return std::make_shared<SdlImageCodec>();
+std::unique_ptr<ImageCodec> MakeSdlImageCodec() {
+    return std::make_unique<SdlImageCodec>();
 }
 
-bool InstallSdlServices() {
-    if (!GetImageCodec())
-        SetImageCodec(MakeSdlImageCodec());
-    if (GetTextService().HasRealFonts())
+bool InstallSdlServices(Engine& engine) {
+    if (!dynamic_cast<SdlImageCodec*>(engine.GetSubsystem<ImageCodec>()))
+        engine.Install<ImageCodec>(MakeSdlImageCodec());
+    if (engine.Subsystem<TextService>().HasRealFonts())
         return true;
     auto text = MakeSdlTextService();
     if (!text)
         return false;
-    SetTextService(std::move(text));
+    engine.Install<TextService>(std::move(text));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The services the SDL libraries give without a window: TrueType text (SDL2_ttf with the DejaVu
 // Sans family, regular and bold) and PNG reading and writing (SDL2_image). Headless runs and tests
-// install them too, so text is measured with the real font everywhere.
+// install them into their engine too, so text is measured with the real font everywhere.
 
 #include <memory>
 #include <string>
@@ -16,11 +16,12 @@ namespace platform {
 std::string FindFontFile(const std::string& fileName);
 
 // A TrueType text service; null, with a logged error, when the fonts cannot be opened.
-std::shared_ptr<TextService> MakeSdlTextService();
-std::shared_ptr<ImageCodec> MakeSdlImageCodec();
+std::unique_ptr<TextService> MakeSdlTextService();
+std::unique_ptr<ImageCodec> MakeSdlImageCodec();
 
-// Registers both (text falls back to the built-in service when the fonts are missing). Returns
-// false when the fonts could not be used. Safe to call more than once.
-bool InstallSdlServices();
+// Gives the engine both (its text stays the built-in fallback when the fonts are missing). Returns
+// false when the fonts could not be used. Safe to call more than once. The window backend does
+// this for its engine; a headless engine that wants real text and images calls it itself.
+bool InstallSdlServices(Engine& engine);
 
 }  // namespace platform

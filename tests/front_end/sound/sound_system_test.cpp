@@ -20,7 +20,7 @@ using T = BryBoardBox::BoxTypes;
 class SoundScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        audio = platform::InstallNullAudio();
+        audio = &platform::InstallNullAudio(engine);
         camera = platform::SceneObject::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<platform::Camera>();
@@ -33,12 +33,10 @@ class SoundScene : public ::testing::Test {
         };
         engine.Frame();
     }
-    void TearDown() override { platform::SetAudioDevice(nullptr); }
-
     static AudioClipPtr Tone(const std::string& name) { return AudioClip::Tone(name, 440.0f, 0.2f); }
 
     platform::Engine engine;
-    std::shared_ptr<platform::NullAudioDevice> audio;
+    platform::NullAudioDevice* audio = nullptr;
     platform::SceneObject* camera = nullptr;
     SoundSystem* sounds = nullptr;
 };
@@ -179,7 +177,7 @@ TEST_F(SoundScene, AButtonPlaySoundPlaysOnEveryClick) {
 
 TEST(SceneSoundSystem, PlaysTheGameSoundsByNameAndByBoxType) {
     platform::Engine engine;
-    auto audio = platform::InstallNullAudio();
+    auto* audio = &platform::InstallNullAudio(engine);
     SoundSystem* sounds = GameSounds::CreateSceneSoundSystem();
     engine.Frame();
     ASSERT_EQ(SoundSystem::Get(), sounds);
@@ -191,7 +189,6 @@ TEST(SceneSoundSystem, PlaysTheGameSoundsByNameAndByBoxType) {
     EXPECT_EQ(audio->Plays()[0].clip, SoundNames::CarStart);
     EXPECT_EQ(audio->Plays()[1].clip, SoundNames::Taxes);
     EXPECT_EQ(audio->Plays()[2].clip, SoundNames::Fork);
-    platform::SetAudioDevice(nullptr);
 }
 
 }  // namespace

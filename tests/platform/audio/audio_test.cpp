@@ -16,9 +16,8 @@ using platform::AudioSource;
 
 class AudioTest : public ::testing::Test {
   protected:
-    void TearDown() override { platform::SetAudioDevice(nullptr); }
     platform::Engine engine;
-    std::shared_ptr<platform::NullAudioDevice> audio = platform::InstallNullAudio();
+    platform::NullAudioDevice* audio = &platform::InstallNullAudio(engine);
 };
 
 TEST_F(AudioTest, MadeClipsKnowTheirLengthAndBadOnesAreRefused) {

@@ -21,9 +21,11 @@ class SdlServicesTest : public ::testing::Test {
     void SetUp() override {
         if (platform::FindFontFile("DejaVuSans.ttf").empty())
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        ASSERT_TRUE(platform::InstallSdlServices());
+        ASSERT_TRUE(platform::InstallSdlServices(engine));
     }
-    platform::TextService& Text() { return platform::GetTextService(); }
+    platform::TextService& Text() { return engine.Subsystem<platform::TextService>(); }
+
+    platform::Engine engine;
 
     // Rows (from the top) that hold any ink in a rasterized text.
     static std::pair<int, int> InkRows(const platform::Texture& texture) {
@@ -125,7 +127,9 @@ TEST_F(SdlServicesTest, PngsRoundTripAndGarbageIsRefusedByName) {
     canvas.FillRect({10, 5}, {20, 25}, platform::Color::FromHex(0xFFB300));
     const auto path = (std::filesystem::temp_directory_path() / "caminhos_png_round_trip.png").string();
     std::string error;
-    ASSERT_TRUE(platform::GetImageCodec()->WritePng(path, 40, 30, canvas.Pixels().data(), error)) << error;
+    ASSERT_TRUE(
+        engine.Subsystem<platform::ImageCodec>().WritePng(path, 40, 30, canvas.Pixels().data(), error))
+        << error;
     auto texture = platform::Texture::FromFile(path);
     std::filesystem::remove(path);
     ASSERT_NE(texture, nullptr);

@@ -12,6 +12,7 @@
 
 #include "debug/showcase/showcase.h"
 #include "platform/backend/sdl/sdl_services.h"
+#include "platform/engine/engine.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -41,7 +42,8 @@ class ShowcaseScreenshot : public ::testing::Test {
             std::string("\"") + exe + "\" --scene showcase --frames 60 --window 1280x720" +
             " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" + path_ + "\"";
         status_ = std::system(command.c_str());
-        platform::InstallSdlServices();
+        platform::Engine engine;  // its PNG codec reads the shot; the pixels stay with the texture
+        platform::InstallSdlServices(engine);
         shot_ = platform::Texture::FromFile(path_);
     }
     static void TearDownTestSuite() { shot_.reset(); }

@@ -153,7 +153,7 @@ TEST(ParticleTest, PlayOnAwakeRunsWithTheEngine) {
 
 TEST(CanvasDrawListTest, EmptiedWhenAFrameBeginsAndReadableAfterIt) {
     platform::Engine engine;
-    auto& list = platform::CanvasDrawList::Current();
+    auto& list = engine.Subsystem<platform::CanvasDrawList>();
     list.AddRect({0, 0}, {10, 10}, Color::Red());
     EXPECT_EQ(list.Size(), 1u);
     engine.Frame();
@@ -200,8 +200,8 @@ TEST(TextTest, LinesBreakBetweenWordsAtTheWrapWidth) {
 }
 
 TEST(TextTest, TheFallbackMeasuresWithoutFonts) {
-    platform::SetTextService(nullptr);
-    platform::TextService& text = platform::GetTextService();
+    platform::Engine engine;  // a fresh engine has no fonts until a backend gives it some
+    platform::TextService& text = engine.Subsystem<platform::TextService>();
     EXPECT_FALSE(text.HasRealFonts());
     platform::TextStyle style;
     style.pixelSize = 20;

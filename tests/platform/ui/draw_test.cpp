@@ -10,7 +10,7 @@ using DrawTest = UiFixture;
 // The colours of the quads drawn this frame, in order.
 std::vector<Color> DrawnColors() {
     std::vector<Color> out;
-    for (const CanvasQuad& quad : CanvasDrawList::Current().Quads())
+    for (const CanvasQuad& quad : Engine::Current().Subsystem<CanvasDrawList>().Quads())
         out.push_back(quad.corners[0].color);
     return out;
 }
@@ -41,8 +41,8 @@ TEST_F(DrawTest, QuadsCoverTheRectangleInWindowPixels) {
     Image* image = ui::CreateImage("Box", root);
     image->GetRectTransform()->SetSizeDelta({200, 100});
     engine.Frame();
-    ASSERT_EQ(CanvasDrawList::Current().Size(), 1u);
-    const CanvasQuad& quad = CanvasDrawList::Current().Quads()[0];
+    ASSERT_EQ(DrawList().Size(), 1u);
+    const CanvasQuad& quad = DrawList().Quads()[0];
     EXPECT_EQ(quad.corners[0].position, glm::vec2(480 - 50, 270 - 25));  // top-left
     EXPECT_EQ(quad.corners[2].position, glm::vec2(480 + 50, 270 + 25));  // bottom-right
     EXPECT_EQ(quad.texture, nullptr);
@@ -57,13 +57,13 @@ TEST_F(DrawTest, CanvasGroupAlphasAndButtonTintsMultiply) {
     Image* image = ui::CreateImage("Image", inner, Color(1, 1, 1, 0.8f));
     image->SetTint(Color(0.5f, 1, 1, 1));
     engine.Frame();
-    ASSERT_EQ(CanvasDrawList::Current().Size(), 1u);
-    const Color drawn = CanvasDrawList::Current().Quads()[0].corners[0].color;
+    ASSERT_EQ(DrawList().Size(), 1u);
+    const Color drawn = DrawList().Quads()[0].corners[0].color;
     EXPECT_NEAR(drawn.a, 0.2f, 1e-5f);
     EXPECT_NEAR(drawn.r, 0.5f, 1e-5f);
     panel->GetComponent<CanvasGroup>()->SetAlpha(0.0f);
     engine.Frame();
-    EXPECT_TRUE(CanvasDrawList::Current().Empty());  // fully transparent: nothing drawn
+    EXPECT_TRUE(DrawList().Empty());  // fully transparent: nothing drawn
 }
 
 TEST_F(DrawTest, NineSliceKeepsTheBorderAndStretchesTheMiddle) {
@@ -73,7 +73,7 @@ TEST_F(DrawTest, NineSliceKeepsTheBorderAndStretchesTheMiddle) {
     image->SetType(Image::Type::Sliced);
     image->GetRectTransform()->SetSizeDelta({400, 200});
     engine.Frame();
-    const auto& quads = CanvasDrawList::Current().Quads();
+    const auto& quads = DrawList().Quads();
     ASSERT_EQ(quads.size(), 9u);
     // Bottom-left piece: 16 wide, 8 tall, sampling the texture's bottom-left corner.
     const CanvasQuad& corner = quads[0];
@@ -89,7 +89,7 @@ TEST_F(DrawTest, NineSliceKeepsTheBorderAndStretchesTheMiddle) {
     // Smaller than its borders: they shrink evenly and nothing is turned inside out.
     image->GetRectTransform()->SetSizeDelta({16, 8});
     engine.Frame();
-    for (const CanvasQuad& quad : CanvasDrawList::Current().Quads()) {
+    for (const CanvasQuad& quad : DrawList().Quads()) {
         EXPECT_GE(quad.corners[2].position.x, quad.corners[0].position.x);
         EXPECT_GE(quad.corners[2].position.y, quad.corners[0].position.y);
     }
@@ -115,22 +115,22 @@ TEST_F(DrawTest, TextIsRasterizedOnceAndPlacedByItsAlignment) {
     for (const Case& c : cases) {
         text->SetAlignment(c.anchor);
         engine.Frame();
-        ASSERT_EQ(CanvasDrawList::Current().Size(), 1u);
-        const CanvasQuad& quad = CanvasDrawList::Current().Quads()[0];
+        ASSERT_EQ(DrawList().Size(), 1u);
+        const CanvasQuad& quad = DrawList().Quads()[0];
         ASSERT_NE(quad.texture, nullptr);
         EXPECT_NEAR(quad.corners[0].position.x, c.expectedTopLeft.x, 0.5f) << static_cast<int>(c.anchor);
         EXPECT_NEAR(quad.corners[0].position.y, c.expectedTopLeft.y, 0.5f) << static_cast<int>(c.anchor);
     }
     // Unchanged text is not drawn again.
-    const TexturePtr drawn = CanvasDrawList::Current().Quads()[0].texture;
+    const TexturePtr drawn = DrawList().Quads()[0].texture;
     engine.Frame();
-    EXPECT_EQ(CanvasDrawList::Current().Quads()[0].texture, drawn);
+    EXPECT_EQ(DrawList().Quads()[0].texture, drawn);
     text->SetText("Olá!");
     engine.Frame();
-    EXPECT_NE(CanvasDrawList::Current().Quads()[0].texture, drawn);
+    EXPECT_NE(DrawList().Quads()[0].texture, drawn);
     text->SetText("");
     engine.Frame();
-    EXPECT_TRUE(CanvasDrawList::Current().Empty());
+    EXPECT_TRUE(DrawList().Empty());
 }
 
 TEST_F(DrawTest, MasksClipTheirDescendants) {
@@ -139,7 +139,7 @@ TEST_F(DrawTest, MasksClipTheirDescendants) {
     view->GetGameObject()->AddComponent<RectMask2D>();
     ui::CreateImage("Inside", view->GetGameObject())->GetRectTransform()->SetSizeDelta({400, 50});
     engine.Frame();
-    const auto& quads = CanvasDrawList::Current().Quads();
+    const auto& quads = DrawList().Quads();
     ASSERT_EQ(quads.size(), 2u);
     ASSERT_TRUE(quads[1].clip.has_value());
     EXPECT_EQ(quads[1].clip->min, glm::vec2(860, 440));

@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
+#include "platform/render/canvas_draw.h"
 #include "platform/ui/ui.h"
 
 namespace platform::testing_ui {
@@ -12,6 +13,8 @@ namespace platform::testing_ui {
 class UiFixture : public ::testing::Test {
   protected:
     Engine engine;
+    // What the UI drew this frame.
+    CanvasDrawList& DrawList() { return engine.Subsystem<CanvasDrawList>(); }
     Canvas* canvas = nullptr;
     SceneObject* root = nullptr;
 

@@ -99,7 +99,7 @@ TEST_F(InputFieldTest, PressingElsewhereOrHidingEndsTheEditOnce) {
     Tap(Pixel(100, 100));  // empty canvas
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended, std::vector<std::string>{"ana"});
-    EXPECT_EQ(UiSystem::Get().Selected(), nullptr);
+    EXPECT_EQ(engine.Subsystem<UiSystem>().Selected(), nullptr);
 
     Tap(fieldPixel);
     ASSERT_TRUE(field->IsFocused());
@@ -127,7 +127,7 @@ TEST_F(InputFieldTest, PressingElsewhereOrHidingEndsTheEditOnce) {
 TEST_F(InputFieldTest, TheCaretIsDrawnOnlyWhileEditing) {
     auto caretQuads = [&] {
         int count = 0;
-        for (Graphic* graphic : UiSystem::Get().Graphics())
+        for (Graphic* graphic : engine.Subsystem<UiSystem>().Graphics())
             count += graphic->GetGameObject()->GetName() == "Caret" ? 1 : 0;
         return count;
     };
@@ -135,10 +135,10 @@ TEST_F(InputFieldTest, TheCaretIsDrawnOnlyWhileEditing) {
     Tap(fieldPixel);
     Type("abc");
     EXPECT_EQ(caretQuads(), 1);
-    const std::size_t withCaret = CanvasDrawList::Current().Size();
+    const std::size_t withCaret = DrawList().Size();
     Press(Key::Return);
     engine.Frame();
-    EXPECT_LT(CanvasDrawList::Current().Size(), withCaret);
+    EXPECT_LT(DrawList().Size(), withCaret);
 }
 
 class ScrollViewTest : public UiFixture {
