@@ -203,8 +203,8 @@ void SdlBackend::RefreshSizes() {
     SDL_GL_GetDrawableSize(windowHandle_, &drawable_.x, &drawable_.y);
 }
 
-void SdlBackend::PollInput(Engine& /*engine*/) {
-    InputSystem& input = Input::System();
+void SdlBackend::PollInput(Engine& engine) {
+    InputSystem& input = engine.Subsystem<InputSystem>();
     RefreshSizes();
     // Window coordinates to the drawable's pixels (they differ on high-DPI screens).
     const glm::vec2 scale =
