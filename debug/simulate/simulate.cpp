@@ -38,7 +38,10 @@ std::string Share(long part, long whole) {
 // figure is printed for content that would not ship.
 std::vector<std::string> ContentProblems(const std::string& assetsDir, const BryBoard& board,
                                          const GameScriptedContent& content) {
-    std::vector<std::string> problems = CheckBoardContent(board);
+    // The rules every playable board keeps, then the rules of a board the game ships.
+    std::vector<std::string> problems = board.CheckStructure();
+    for (auto& line : CheckBoardContent(board))
+        problems.push_back(std::move(line));
     for (auto& line : CheckCatalogue(content, &board))
         problems.push_back(std::move(line));
     std::set<std::string> keys;
