@@ -140,16 +140,16 @@ class Driver {
         // guards against a board that would keep a piece turning at forks for ever.
         for (int settled = 0; settled < 64; ++settled) {
             BryPlayer* p = Current();
-            const std::shared_ptr<BryBoardBox> box = p->CurrentBox;
-            const BoxTypes type = box->BoxType;
+            // The board's own box: it outlives the move that takes the piece off it.
+            const BryBoardBox& box = *p->CurrentBox;
+            const BoxTypes type = box.BoxType;
             if (type == BoxTypes::RandomGood)
                 p->ChangeSharesValue(true);
             if (type == BoxTypes::RandomBad)
                 p->ChangeSharesValue(false);
-            const int answer = Answer(*box);
+            const int answer = Answer(box);
             if (BryBoardBox::IsDirectionType(type)) {
-                forkChoices_[static_cast<std::size_t>(game_->PlayerPlayingIndex)].push_back(
-                    {box->ID, answer});
+                forkChoices_[static_cast<std::size_t>(game_->PlayerPlayingIndex)].push_back({box.ID, answer});
                 Make<TurnActionSelectSomething>(answer);
                 if (type == BoxTypes::EmployeeOrAcademic) {
                     if (answer == AiDecisions::OK)
