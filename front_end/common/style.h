@@ -31,7 +31,7 @@ constexpr Color kSky = Color::FromHex(0x7EC8E3);          // the 3D scene's back
 constexpr Color kOnPrimary = Color::White();              // text on coloured buttons
 constexpr Color kShade = Color(0.0f, 0.0f, 0.0f, 0.45f);  // dims what lies behind a panel
 
-// The four seat colours, in seat order: the only table of them (Utils::PlayerColor is this one).
+// The four seat colours, in seat order: the only table of them.
 constexpr std::array<Color, 4> kSeatColors = {Color::FromHex(0xE53935), Color::FromHex(0x1E88E5),
                                               Color::FromHex(0x43A047), Color::FromHex(0xFDD835)};
 

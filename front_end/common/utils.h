@@ -1,5 +1,5 @@
 #pragma once
-// Small shared helpers: the game's fixed colours, the seat colours, the colour of a box type on the
+// Small shared helpers: the game's fixed colours, the colour of a box type on the
 // board, two text functions used when writing the saved game, and the curve maths of the board's
 // roads.
 
@@ -40,8 +40,10 @@ class SampledPath {
 class Utils {
   public:
     static inline GameColors GeneralGameColors{};
-    // The seat colours of the game's look, in seat order (the one table of them lives in style.h).
-    static constexpr const std::array<platform::Color, 4>& PlayerColor = style::kSeatColors;
+    // The game's four fixed colours (good, bad, success, payment), as the board's boxes use them.
+    // Not the seat colours: those are style::kSeatColors, their one table.
+    static constexpr std::array<platform::Color, 4> PlayerColor = {
+        GameColors::GoodColor, GameColors::BadColor, GameColors::SuccessColor, GameColors::PaymentColor};
 
     // PlayerColor[index]; white, with a logged error, outside the four.
     static platform::Color GetPlayerColor(int index);

@@ -135,7 +135,7 @@ TEST(UtilsTest, BoxTypeColours) {
         EXPECT_EQ(Utils::GetBoxTypeColor(c.type, false), c.play) << BryBoardBox::BoxTypeName(c.type);
         EXPECT_EQ(Utils::GetBoxTypeColor(c.type, true), c.editor) << BryBoardBox::BoxTypeName(c.type);
     }
-    EXPECT_EQ(Utils::GetPlayerColor(1), style::kSeatColors[1]);
+    EXPECT_EQ(Utils::GetPlayerColor(1), GameColors::BadColor);
     platform::LogCapture capture;
     EXPECT_EQ(Utils::GetPlayerColor(4), platform::Color::White());
     EXPECT_TRUE(capture.ContainsError("no player colour 4"));
