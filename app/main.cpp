@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/check_commands.h"
 #include "app/command_line.h"
 #include "app/paths.h"
 #include "app/run_loop.h"
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
-#include "front_end/localization/language_check.h"
 #include "front_end/sound/game_sounds.h"
-#include "model/content_check.h"
 #include "model/persistence/show_save.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -73,14 +72,12 @@ int main(int argc, char** argv) {
     }
 
     if (!options.checkBoard.empty())
-        return RunCheckBoard(options.checkBoard, std::cout);
+        return app::CheckBoard(options.checkBoard, std::cout);
     if (options.checkContent) {
         const std::string assetsDir = FindAssetsOrSay(options);
         if (assetsDir.empty())
             return 1;
-        const int content = RunCheckContent(assetsDir, std::cout);
-        const int languages = RunCheckLanguageFiles(assetsDir, std::cout);
-        return content != 0 ? content : languages;
+        return app::CheckContent(assetsDir, std::cout);
     }
 
     if (options.showSave)

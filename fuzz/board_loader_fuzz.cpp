@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the board loader and, when a board comes out, to the board checks and
-// to pieces moving over it. Nothing may crash, hang or read out of bounds, whatever the text.
+// Feeds arbitrary text to the board loader and, when a board comes out, to the playability check,
+// to the shipped board's rules when a game can be played on it, and to pieces moving over it.
+// Nothing may crash, hang or read out of bounds, whatever the text.
 //   fuzz/board_loader_fuzz -max_len=4096 -timeout=5 CORPUS_DIR assets/board
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> problems;
-    auto board = BryBoard::LoadFrom(text, "fuzz", &problems);
+    BoardLoadReport report;
+    auto board = BryBoard::LoadFrom(text, "fuzz", &report);
     if (!board)
+        return 0;
+    if (!board->CheckPlayable().empty())
         return 0;
     CheckBoardContent(*board);
 

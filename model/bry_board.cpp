@@ -1,9 +1,8 @@
 #include "model/bry_board.h"
 
 #include <algorithm>
-#include <deque>
 #include <fstream>
-#include <limits>
+#include <iterator>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,7 +14,12 @@ using platform::JsonReader;
 
 namespace {
 
-constexpr const char* kBoxTypeNames[BryBoardBox::kBoxTypeCount] = {
+using BoxTypes = BryBoardBox::BoxTypes;
+using EventTypes = BryBoardBox::EventTypes;
+using TurnActionTypes = BryBoardBox::TurnActionTypes;
+
+// By value: entry n names box type n. A missing or extra name does not compile.
+constexpr const char* kBoxTypeNames[] = {
     "Normal",
     "Profession",
     "Payment",
@@ -42,28 +46,46 @@ constexpr const char* kBoxTypeNames[BryBoardBox::kBoxTypeCount] = {
     "RelativeToChildrenGood",
     "RelativeToChildrenBad",
 };
+static_assert(std::size(kBoxTypeNames) == BryBoardBox::kBoxTypeCount, "every box type has one name");
 
 struct EventName {
-    BryBoardBox::EventTypes value;
+    EventTypes value;
     const char* name;
 };
 constexpr EventName kEventNames[] = {
-    {BryBoardBox::EventTypes::None, "None"},
-    {BryBoardBox::EventTypes::SkipNextTurn, "SkipNextTurn"},
-    {BryBoardBox::EventTypes::StartAgainGame, "StartAgainGame"},
-    {BryBoardBox::EventTypes::MustStop, "MustStop"},
-    {BryBoardBox::EventTypes::ThrowAgain, "ThrowAgain"},
-    {BryBoardBox::EventTypes::RedirectToPayment, "RedirectToPayment"},
-    {BryBoardBox::EventTypes::ChooseCareer, "ChooseCareer"},
-    {BryBoardBox::EventTypes::ChooseFamilyPath, "ChooseFamilyPath"},
-    {BryBoardBox::EventTypes::ChoosePath01, "ChoosePath01"},
-    {BryBoardBox::EventTypes::ChoosePath02, "ChoosePath02"},
-    {BryBoardBox::EventTypes::ChoosePath03, "ChoosePath03"},
-    {BryBoardBox::EventTypes::Academic, "Academic"},
-    {BryBoardBox::EventTypes::Administrative, "Administrative"},
+    {EventTypes::None, "None"},
+    {EventTypes::SkipNextTurn, "SkipNextTurn"},
+    {EventTypes::StartAgainGame, "StartAgainGame"},
+    {EventTypes::MustStop, "MustStop"},
+    {EventTypes::ThrowAgain, "ThrowAgain"},
+    {EventTypes::RedirectToPayment, "RedirectToPayment"},
+    {EventTypes::ChooseCareer, "ChooseCareer"},
+    {EventTypes::ChooseFamilyPath, "ChooseFamilyPath"},
+    {EventTypes::ChoosePath01, "ChoosePath01"},
+    {EventTypes::ChoosePath02, "ChoosePath02"},
+    {EventTypes::ChoosePath03, "ChoosePath03"},
+    {EventTypes::Academic, "Academic"},
+    {EventTypes::Administrative, "Administrative"},
 };
+static_assert(std::size(kEventNames) == BryBoardBox::kEventTypeCount, "every event flag has one name");
 
-constexpr const char* kTurnActionTypeNames[BryBoardBox::kTurnActionTypeCount] = {
+// Every entry a named single flag, no flag twice.
+constexpr bool EventNamesAreSound() {
+    for (std::size_t i = 0; i < std::size(kEventNames); ++i) {
+        const int value = static_cast<int>(kEventNames[i].value);
+        if (!kEventNames[i].name || value <= 0 || (value & (value - 1)) != 0)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (kEventNames[j].value == kEventNames[i].value)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EventNamesAreSound(), "each event flag is named once");
+
+// By value: entry n names turn action type n.
+constexpr const char* kTurnActionTypeNames[] = {
     "DiceRoulette",     "MoveLastDiceResult",
     "SelectSomething",  "UseCard",
     "MoneyChange",      "WinSucess",
@@ -71,9 +93,8 @@ constexpr const char* kTurnActionTypeNames[BryBoardBox::kTurnActionTypeCount] = 
     "Vengeance",        "Taxes",
     "FamilyGrow",       "Payment",
 };
-
-// Deeper documents are not boards; the walk below stops there instead of recursing on.
-constexpr int kMaxDepth = 64;
+static_assert(std::size(kTurnActionTypeNames) == BryBoardBox::kTurnActionTypeCount,
+              "every turn action type has one name");
 
 // Every occurrence of a box type name in double quotes becomes its number, in value order.
 std::string ReplaceBoxTypeNames(const std::string& data) {
@@ -101,72 +122,153 @@ std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-// Notes every object key and every string (other than the value of a box's "BoxType") that
-// equals a box type name: the replacement would turn it into a number.
-void FindBoxTypeNames(const Json& node, const std::string& where, int depth, std::vector<std::string>& out,
-                      bool& tooDeep) {
-    if (depth > kMaxDepth) {
-        tooDeep = true;
-        return;
+std::string BoxContext(const Json& box, std::size_t position) {
+    int id = 0;
+    if (box.is_object()) {
+        if (const auto it = box.find("ID"); it != box.end() && JsonReader::ToInt(*it, id))
+            return "box " + std::to_string(id);
     }
-    BryBoardBox::BoxTypes type;
-    if (node.is_string()) {
-        if (BryBoardBox::BoxTypeFromName(node.get_ref<const std::string&>(), type))
-            out.push_back(where + " is " + Quote(node.get<std::string>()) +
-                          ", a box type name, which the loader would turn into a number");
+    return "box at position " + std::to_string(position);
+}
+
+// The members of a box that the loader reads as texts.
+constexpr const char* kTextMembers[] = {"Title", "Text", "EventsList"};
+
+// On the text as written: the texts of boxes that are box type names, which the replacement
+// turned into numbers. One line each, to explain why they were left out.
+void ExplainReplacedTexts(const Json& root, std::vector<std::string>& out) {
+    const auto boxes = root.is_object() ? root.find("Boxes") : root.end();
+    if (!root.is_object() || boxes == root.end() || !boxes->is_array())
         return;
-    }
-    if (node.is_array()) {
-        for (const Json& item : node)
-            FindBoxTypeNames(item, where, depth + 1, out, tooDeep);
-        return;
-    }
-    if (!node.is_object())
-        return;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        if (BryBoardBox::BoxTypeFromName(it.key(), type))
-            out.push_back(where + " has a member named " + Quote(it.key()) +
-                          ", a box type name, which the loader would turn into a number");
-        FindBoxTypeNames(it.value(), where + " " + Quote(it.key()), depth + 1, out, tooDeep);
+    BoxTypes type;
+    std::size_t position = 0;
+    for (const Json& box : *boxes) {
+        const std::string where = BoxContext(box, position++);
+        if (!box.is_object())
+            continue;
+        for (const char* key : kTextMembers) {
+            const auto member = box.find(key);
+            if (member == box.end())
+                continue;
+            const bool list = member->is_array();
+            for (const Json& text : list ? *member : Json::array({*member})) {
+                if (text.is_string() && BryBoardBox::BoxTypeFromName(text.get_ref<const std::string&>(), type))
+                    out.push_back(where + " " + Quote(key) + (list ? " holds " : " is ") +
+                                  Quote(text.get<std::string>()) +
+                                  ", a box type name, which the loader turns into a number");
+            }
+        }
     }
 }
 
-void CheckQuotedNames(const Json& root, std::vector<std::string>& out) {
-    bool tooDeep = false;
-    if (!root.is_object())
-        return;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        BryBoardBox::BoxTypes type;
-        if (BryBoardBox::BoxTypeFromName(it.key(), type))
-            out.push_back("the board has a member named " + Quote(it.key()) +
-                          ", a box type name, which the loader would turn into a number");
-        if (it.key() != "Boxes" || !it.value().is_array()) {
-            FindBoxTypeNames(it.value(), "board " + Quote(it.key()), 1, out, tooDeep);
+// Whether a box object, after the replacement, holds a number where a text belongs.
+bool HasNumberForText(const Json& box) {
+    for (const char* key : kTextMembers) {
+        const auto member = box.find(key);
+        if (member == box.end())
             continue;
-        }
-        std::size_t position = 0;
-        for (const Json& box : it.value()) {
-            std::string where = "box at position " + std::to_string(position);
-            int id = 0;
-            if (box.is_object()) {
-                const auto idIt = box.find("ID");
-                if (idIt != box.end() && JsonReader::ToInt(*idIt, id))
-                    where = "box " + std::to_string(id);
-                for (auto member = box.begin(); member != box.end(); ++member) {
-                    if (BryBoardBox::BoxTypeFromName(member.key(), type))
-                        out.push_back(where + " has a member named " + Quote(member.key()) +
-                                      ", a box type name, which the loader would turn into a number");
-                    if (member.key() == "BoxType" && member.value().is_string())
-                        continue;
-                    FindBoxTypeNames(member.value(), where + " " + Quote(member.key()), 2, out, tooDeep);
-                }
+        if (member->is_number())
+            return true;
+        if (member->is_array()) {
+            for (const Json& item : *member) {
+                if (item.is_number())
+                    return true;
             }
-            ++position;
         }
     }
-    if (tooDeep)
-        out.push_back("the board text is nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    return false;
 }
+
+// The stored members of a box, one list for writing and reading.
+template <class Box, class Visit>
+void BoxMembers(Box& box, Visit&& visit) {
+    visit("ID", box.ID);
+    visit("PrevIDs", box.PrevIDs);
+    visit("NextIDs", box.NextIDs);
+    visit("isPartOfABranch", box.isPartOfABranch);
+    visit("BoxType", box.BoxType);
+    visit("MoneyMin", box.MoneyMin);
+    visit("Money", box.Money);
+    visit("Events", box.Events);
+    visit("EventsList", box.EventsList);
+    visit("Title", box.Title);
+    visit("Text", box.Text);
+    visit("BezierPointIndex", box.BezierPointIndex);
+    visit("BoxActions", box.BoxActions);
+}
+
+// The stored members of a board other than its boxes, one list for writing and reading.
+template <class Board, class Visit>
+void BoardMembers(Board& board, Visit&& visit) {
+    visit("FirstBoxID", board.FirstBoxID);
+    visit("LastBoxID", board.LastBoxID);
+    visit("IsInfinite", board.IsInfinite);
+}
+
+// Writes one member of a record.
+struct MemberWriter {
+    Json& j;
+    template <class T>
+    void operator()(const char* key, const T& field) {
+        j[key] = field;
+    }
+    void operator()(const char* key, const BoxTypes& type) { j[key] = static_cast<int>(type); }
+    void operator()(const char* key, const EventTypes& events) { j[key] = static_cast<int>(events); }
+    void operator()(const char* key, const std::vector<TurnActionTypes>& actions) {
+        Json list = Json::array();
+        for (const auto action : actions)
+            list.push_back(static_cast<int>(action));
+        j[key] = std::move(list);
+    }
+};
+
+// Reads one member of a record into its field. A member of the wrong kind leaves the field as
+// it was and adds a line to the reader's problems.
+struct MemberReader {
+    JsonReader& reader;
+    void operator()(const char* key, int& field) { reader.Int(key, field); }
+    void operator()(const char* key, bool& field) { reader.Bool(key, field); }
+    void operator()(const char* key, std::string& field) { reader.String(key, field); }
+    void operator()(const char* key, std::vector<int>& field) { reader.IntList(key, field); }
+    void operator()(const char* key, std::vector<std::string>& field) { reader.StringList(key, field); }
+    void operator()(const char* key, BoxTypes& field) {
+        const Json* member = reader.Member(key);
+        if (!member)
+            return;
+        int value = 0;
+        BoxTypes named;
+        if (member->is_string()) {
+            if (BryBoardBox::BoxTypeFromName(member->get_ref<const std::string&>(), named))
+                field = named;
+            else
+                reader.Problem(Quote(key) + " " + Quote(member->get<std::string>()) + " is not a box type");
+        } else if (JsonReader::ToInt(*member, value) && BryBoardBox::IsValidBoxType(value)) {
+            field = static_cast<BoxTypes>(value);
+        } else {
+            reader.Problem(Quote(key) + " must be a box type name or a number from 0 to " +
+                           std::to_string(BryBoardBox::kBoxTypeCount - 1));
+        }
+    }
+    void operator()(const char* key, EventTypes& field) {
+        int value = 0;
+        if (reader.Int(key, value))
+            field = static_cast<EventTypes>(value);
+    }
+    void operator()(const char* key, std::vector<TurnActionTypes>& field) {
+        std::vector<int> values;
+        if (!reader.IntList(key, values))
+            return;
+        field.clear();
+        for (const int value : values) {
+            if (BryBoardBox::IsValidTurnActionType(value))
+                field.push_back(static_cast<TurnActionTypes>(value));
+            else
+                reader.Problem(Quote(key) + " holds " + std::to_string(value) +
+                               ", which is not a turn action type (0 to " +
+                               std::to_string(BryBoardBox::kTurnActionTypeCount - 1) + ")");
+        }
+    }
+};
 
 }  // namespace
 
@@ -236,6 +338,16 @@ const char* BryBoardBox::TurnActionTypeName(TurnActionTypes t) {
     return IsValidTurnActionType(value) ? kTurnActionTypeNames[value] : "?";
 }
 
+bool BryBoardBox::TurnActionTypeFromName(std::string_view name, TurnActionTypes& out) {
+    for (int value = 0; value < kTurnActionTypeCount; ++value) {
+        if (name == kTurnActionTypeNames[value]) {
+            out = static_cast<TurnActionTypes>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BryBoardBox::IsAllowedInBoxActions(TurnActionTypes t) {
     switch (t) {
         case TurnActionTypes::MoveLastDiceResult:
@@ -255,66 +367,12 @@ std::string DescribeBox(const BryBoardBox& box) {
 }
 
 void to_json(Json& j, const BryBoardBox& box) {
-    Json actions = Json::array();
-    for (const auto action : box.BoxActions)
-        actions.push_back(static_cast<int>(action));
-    j = Json{{"ID", box.ID},
-             {"PrevIDs", box.PrevIDs},
-             {"NextIDs", box.NextIDs},
-             {"isPartOfABranch", box.isPartOfABranch},
-             {"BoxType", static_cast<int>(box.BoxType)},
-             {"MoneyMin", box.MoneyMin},
-             {"Money", box.Money},
-             {"Events", static_cast<int>(box.Events)},
-             {"EventsList", box.EventsList},
-             {"Title", box.Title},
-             {"Text", box.Text},
-             {"BezierPointIndex", box.BezierPointIndex},
-             {"BoxActions", actions}};
+    j = Json::object();
+    BoxMembers(box, MemberWriter{j});
 }
 
 void ReadBoardBox(JsonReader& reader, BryBoardBox& box) {
-    reader.Int("ID", box.ID);
-    reader.IntList("PrevIDs", box.PrevIDs);
-    reader.IntList("NextIDs", box.NextIDs);
-    reader.Bool("isPartOfABranch", box.isPartOfABranch);
-    if (const Json* type = reader.Member("BoxType")) {
-        int value = 0;
-        BryBoardBox::BoxTypes named;
-        if (type->is_string()) {
-            if (BryBoardBox::BoxTypeFromName(type->get_ref<const std::string&>(), named))
-                box.BoxType = named;
-            else
-                reader.Problem("\"BoxType\" " + Quote(type->get<std::string>()) + " is not a box type");
-        } else if (JsonReader::ToInt(*type, value) && BryBoardBox::IsValidBoxType(value)) {
-            box.BoxType = static_cast<BryBoardBox::BoxTypes>(value);
-        } else {
-            reader.Problem("\"BoxType\" must be a box type name or a number from 0 to " +
-                           std::to_string(BryBoardBox::kBoxTypeCount - 1));
-        }
-    }
-    reader.Int("MoneyMin", box.MoneyMin);
-    reader.Int("Money", box.Money);
-    int events = 0;
-    if (reader.Int("Events", events))
-        box.Events = static_cast<BryBoardBox::EventTypes>(events);
-    reader.StringList("EventsList", box.EventsList);
-    reader.String("Title", box.Title);
-    reader.String("Text", box.Text);
-    reader.Int("BezierPointIndex", box.BezierPointIndex);
-    std::vector<int> actions;
-    if (reader.IntList("BoxActions", actions)) {
-        box.BoxActions.clear();
-        for (const int value : actions) {
-            if (BryBoardBox::IsValidTurnActionType(value)) {
-                box.BoxActions.push_back(static_cast<BryBoardBox::TurnActionTypes>(value));
-            } else {
-                reader.Problem("\"BoxActions\" holds " + std::to_string(value) +
-                               ", which is not a turn action type (0 to " +
-                               std::to_string(BryBoardBox::kTurnActionTypeCount - 1) + ")");
-            }
-        }
-    }
+    BoxMembers(box, MemberReader{reader});
 }
 
 void from_json(const Json& j, BryBoardBox& box) {
@@ -323,59 +381,88 @@ void from_json(const Json& j, BryBoardBox& box) {
 }
 
 void to_json(Json& j, const BryBoard& board) {
+    j = Json::object();
+    BoardMembers(board, MemberWriter{j});
     Json boxes = Json::array();
-    for (const auto& box : board.Boxes) {
+    for (const auto& box : board.GameBoxes()) {
         if (box)
             boxes.push_back(*box);
     }
-    j = Json{{"FirstBoxID", board.FirstBoxID},
-             {"LastBoxID", board.LastBoxID},
-             {"IsInfinite", board.IsInfinite},
-             {"Boxes", boxes}};
+    j["Boxes"] = std::move(boxes);
 }
 
 // ---- BryBoard ----
 
 void BryBoard::RebuildIndex() const {
-    const int cap = static_cast<int>(Boxes.size()) * 4 + 1024;
+    const std::size_t count = Boxes.size();
+    // Identifiers up to a few times the number of boxes go in the dense table.
+    const long long cap = static_cast<long long>(count) * 4 + 1024;
+    typed_.assign(count, nullptr);
+    sparse_.clear();
     int largest = -1;
-    for (const auto& box : Boxes) {
-        if (box && box->ID >= 0 && box->ID <= cap)
-            largest = std::max(largest, box->ID);
+    for (std::size_t i = 0; i < count; ++i) {
+        typed_[i] = std::dynamic_pointer_cast<BryBoardBox>(Boxes[i]);
+        if (typed_[i] && typed_[i]->ID >= 0 && typed_[i]->ID <= cap)
+            largest = std::max(largest, typed_[i]->ID);
     }
     index_.assign(static_cast<std::size_t>(largest + 1), -1);
-    for (std::size_t i = 0; i < Boxes.size(); ++i) {
-        const auto& box = Boxes[i];
-        if (box && box->ID >= 0 && box->ID <= largest && index_[box->ID] < 0)
-            index_[box->ID] = static_cast<int>(i);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& box = typed_[i];
+        if (!box)
+            continue;
+        if (box->ID >= 0 && box->ID <= largest) {
+            if (index_[static_cast<std::size_t>(box->ID)] < 0)
+                index_[static_cast<std::size_t>(box->ID)] = static_cast<int>(i);
+        } else {
+            sparse_.emplace(box->ID, static_cast<int>(i));
+        }
     }
-    indexedCount_ = Boxes.size();
 }
 
 const std::shared_ptr<BryBoardBox>& BryBoard::FindBox(int id) const {
     static const std::shared_ptr<BryBoardBox> none;
-    if (indexedCount_ != Boxes.size())
-        RebuildIndex();
-    if (id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
-        const int at = index_[id];
-        if (at >= 0 && static_cast<std::size_t>(at) < Boxes.size() && Boxes[at] && Boxes[at]->ID == id)
-            return Boxes[at];
-    }
-    // Not indexed: an identifier beyond the index, a box that is not there, or a list that was
-    // changed in place.
-    for (const auto& box : Boxes) {
-        if (box && box->ID == id) {
+    auto holds = [&](int at) {
+        const auto i = static_cast<std::size_t>(at);
+        return at >= 0 && i < typed_.size() && i < Boxes.size() && typed_[i] && typed_[i]->ID == id &&
+               typed_[i].get() == Boxes[i].get();
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (typed_.size() != Boxes.size())
             RebuildIndex();
-            return box;
+        int at = -1;
+        if (id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
+            at = index_[static_cast<std::size_t>(id)];
+        } else if (const auto it = sparse_.find(id); it != sparse_.end()) {
+            at = it->second;
         }
+        if (holds(at))
+            return typed_[static_cast<std::size_t>(at)];
+        // Not indexed: a box that is not there, or a list changed in place since the index was
+        // built. Only a search tells which; when it finds the box the index is rebuilt once.
+        const bool there = std::any_of(Boxes.begin(), Boxes.end(), [&](const auto& box) {
+            return box && box->ID == id && std::dynamic_pointer_cast<BryBoardBox>(box);
+        });
+        if (!there)
+            return none;
+        RebuildIndex();
     }
     return none;
+}
+
+const std::vector<std::shared_ptr<BryBoardBox>>& BryBoard::GameBoxes() const {
+    bool fresh = typed_.size() == Boxes.size();
+    for (std::size_t i = 0; fresh && i < Boxes.size(); ++i)
+        fresh = typed_[i].get() == Boxes[i].get() && (typed_[i] || !Boxes[i]);
+    if (!fresh)
+        RebuildIndex();
+    return typed_;
 }
 
 void BryBoard::AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) {
     auto typed = std::dynamic_pointer_cast<BryBoardBox>(box);
     if (!typed) {
-        platform::Log::Error("BryBoard.AddBox: only boxes of this game can be added");
+        platform::Log::Error(box ? "BryBoard.AddBox: only boxes of this game can be added"
+                                 : "BryBoard.AddBox: no box given");
         return;
     }
     AddBox(std::move(typed));
@@ -389,31 +476,22 @@ void BryBoard::AddBox(std::shared_ptr<BryBoardBox> box) {
     Boxes.push_back(std::move(box));
 }
 
-int BryBoard::GiveMeNewIDForBox() const {
-    int largest = 0;
-    for (const auto& box : Boxes) {
-        if (box)
-            largest = std::max(largest, box->ID);
-    }
-    if (largest == std::numeric_limits<int>::max()) {
-        platform::Log::Error(
-            "BryBoard.GiveMeNewIDForBox: the largest identifier is already the highest possible");
-        return 0;
-    }
-    return largest + 1;
-}
-
-std::vector<std::string> BryBoard::CheckStructure() const {
+std::vector<std::string> BryBoard::CheckPlayable() const {
     std::vector<std::string> problems;
-    if (Boxes.empty()) {
+    const auto& boxes = GameBoxes();
+    if (boxes.empty()) {
         problems.push_back("the board has no boxes");
         return problems;
     }
+    // Position of the first box with each identifier.
     std::unordered_map<int, std::size_t> firstAt;
-    for (std::size_t i = 0; i < Boxes.size(); ++i) {
-        const auto& box = Boxes[i];
+    firstAt.reserve(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto& box = boxes[i];
         if (!box) {
-            problems.push_back("the board holds an empty entry at position " + std::to_string(i));
+            problems.push_back(std::string(Boxes[i] ? "the board holds a box of another kind"
+                                                    : "the board holds an empty entry") +
+                               " at position " + std::to_string(i));
             continue;
         }
         if (box->ID < 1)
@@ -424,65 +502,85 @@ std::vector<std::string> BryBoard::CheckStructure() const {
             problems.push_back(DescribeBox(*box) + " appears twice (positions " + std::to_string(it->second) +
                                " and " + std::to_string(i) + ")");
     }
-    for (const auto& box : Boxes) {
+    if (boxes.front() && FirstBoxID != boxes.front()->ID)
+        problems.push_back("the starting box is " + std::to_string(FirstBoxID) + ", not the first box listed (" +
+                           DescribeBox(*boxes.front()) + ")");
+    for (const auto& box : boxes) {
         if (!box)
             continue;
-        const std::string name = DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) + ")";
-        std::unordered_set<int> listed;
-        for (std::size_t k = 0; k < box->NextIDs.size(); ++k) {
-            const int next = box->NextIDs[k];
+        const int type = static_cast<int>(box->BoxType);
+        if (!BryBoardBox::IsValidBoxType(type)) {
+            problems.push_back(DescribeBox(*box) + " has the box type " + std::to_string(type) +
+                               ", which is not one");
+            continue;
+        }
+        // Built only for a problem: most boards have none.
+        auto name = [&] { return DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) + ")"; };
+        for (const int next : box->NextIDs) {
             if (!firstAt.count(next))
-                problems.push_back(name + " leads to box " + std::to_string(next) +
+                problems.push_back(name() + " leads to box " + std::to_string(next) +
                                    ", which is not on the board");
             else if (next == box->ID)
-                problems.push_back(name + " leads to itself");
-            if (!listed.insert(next).second)
-                problems.push_back(name + " lists box " + std::to_string(next) + " twice as a way on");
+                problems.push_back(name() + " leads to itself");
+        }
+        if (box->NextIDs.size() > 1) {
+            std::unordered_set<int> listed;
+            for (const int next : box->NextIDs) {
+                if (!listed.insert(next).second)
+                    problems.push_back(name() + " lists box " + std::to_string(next) + " twice as a way on");
+            }
         }
         if (box->NextIDs.empty() && !BryBoardBox::IsGameOverType(box->BoxType))
-            problems.push_back(name + " ends the road but is not a GameOver or GameOverExtended box");
+            problems.push_back(name() + " ends the road but is not a GameOver or GameOverExtended box");
         if (box->NextIDs.size() > 1 && !BryBoardBox::IsDirectionType(box->BoxType))
-            problems.push_back(name + " has " + std::to_string(box->NextIDs.size()) +
+            problems.push_back(name() + " has " + std::to_string(box->NextIDs.size()) +
                                " ways on but is not a direction box");
         for (const auto action : box->BoxActions) {
             if (!BryBoardBox::IsAllowedInBoxActions(action))
-                problems.push_back(name + " lists the action " + BryBoardBox::TurnActionTypeName(action) +
+                problems.push_back(name() + " lists the action " + BryBoardBox::TurnActionTypeName(action) +
                                    ", which cannot stand in a box's actions");
         }
     }
     // Broken links make the walk below meaningless; those are reported first.
     if (!problems.empty())
         return problems;
-    // Every box must lead to an end, or a piece could wander for ever: walk back from the ends.
-    std::unordered_map<int, std::vector<int>> comesFrom;
-    std::deque<int> open;
-    std::unordered_map<int, bool> reachesEnd;
-    for (const auto& box : Boxes) {
-        if (!box)
-            continue;
+    // Every box must lead to an end, or a piece could wander for ever: walk back from the ends
+    // over the links turned around (grouped by target position, so the walk is linear).
+    const std::size_t count = boxes.size();
+    std::vector<std::size_t> start(count + 1, 0);
+    for (const auto& box : boxes) {
         for (const int next : box->NextIDs)
-            comesFrom[next].push_back(box->ID);
-        if (box->NextIDs.empty() && BryBoardBox::IsGameOverType(box->BoxType) && !reachesEnd[box->ID]) {
-            reachesEnd[box->ID] = true;
-            open.push_back(box->ID);
+            ++start[firstAt[next] + 1];
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        start[i + 1] += start[i];
+    std::vector<std::size_t> from(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const int next : boxes[i]->NextIDs)
+            from[fill[firstAt[next]]++] = i;
+    }
+    std::vector<char> reachesEnd(count, 0);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (boxes[i]->NextIDs.empty()) {
+            reachesEnd[i] = 1;
+            open.push_back(i);
         }
     }
     while (!open.empty()) {
-        const int id = open.front();
-        open.pop_front();
-        const auto from = comesFrom.find(id);
-        if (from == comesFrom.end())
-            continue;
-        for (const int prev : from->second) {
-            if (!reachesEnd[prev]) {
-                reachesEnd[prev] = true;
-                open.push_back(prev);
+        const std::size_t at = open.back();
+        open.pop_back();
+        for (std::size_t k = start[at]; k < start[at + 1]; ++k) {
+            if (!reachesEnd[from[k]]) {
+                reachesEnd[from[k]] = 1;
+                open.push_back(from[k]);
             }
         }
     }
-    for (const auto& box : Boxes) {
-        if (box && box->ID >= 1 && !box->NextIDs.empty() && !reachesEnd[box->ID])
-            problems.push_back(DescribeBox(*box) + " has no way on that reaches a GameOver box");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reachesEnd[i])
+            problems.push_back(DescribeBox(*boxes[i]) + " has no way on that reaches a GameOver box");
     }
     return problems;
 }
@@ -492,121 +590,147 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data) {
 }
 
 std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std::string& sourceName,
-                                             std::vector<std::string>* problems) {
-    std::vector<std::string> local;
-    std::vector<std::string>& out = problems ? *problems : local;
-    const std::size_t firstProblem = out.size();
+                                             BoardLoadReport* report) {
+    BoardLoadReport local;
+    BoardLoadReport& out = report ? *report : local;
+    const std::size_t firstRepair = out.repairs.size();
+    const std::size_t firstRefusal = out.refusals.size();
     const std::string prefix = sourceName.empty() ? "board" : sourceName;
 
     auto finish = [&](std::shared_ptr<BryBoard> board) -> std::shared_ptr<BryBoard> {
-        if (!problems) {
-            for (std::size_t i = firstProblem; i < out.size(); ++i)
-                platform::Log::Error(prefix + ": " + out[i]);
+        if (!report) {
+            for (std::size_t i = firstRepair; i < out.repairs.size(); ++i)
+                platform::Log::Warning(prefix + ": " + out.repairs[i]);
+            for (std::size_t i = firstRefusal; i < out.refusals.size(); ++i)
+                platform::Log::Error(prefix + ": " + out.refusals[i]);
         }
-        if (out.size() > firstProblem)
+        if (out.refusals.size() > firstRefusal)
             return nullptr;
         return board;
     };
-
-    // Strings that the replacement below would turn into numbers are found on the text as written.
-    Json raw;
-    std::string error;
-    const bool rawParsed = platform::ParseJson(data, raw, error);
-    if (rawParsed)
-        CheckQuotedNames(raw, out);
-    raw = Json();
+    auto refuse = [&](std::string line) {
+        out.refusals.push_back(std::move(line));
+        return finish(nullptr);
+    };
+    // What the reader noted, with what the loader did about it.
+    std::vector<std::string> notes;
+    auto repaired = [&] {
+        for (auto& note : notes)
+            out.repairs.push_back(std::move(note) + "; the loader left it out");
+        notes.clear();
+    };
 
     Json doc;
+    std::string error;
     if (!platform::ParseJson(ReplaceBoxTypeNames(data), doc, error)) {
-        if (rawParsed)
-            out.push_back(
-                "replacing the quoted box type names breaks the text (a text holds a quoted box type "
-                "name): " +
+        Json raw;
+        std::string rawError;
+        if (platform::ParseJson(data, raw, rawError))
+            return refuse(
+                "replacing the quoted box type names breaks the text (a text holds a quoted box type name): " +
                 error);
-        else
-            out.push_back("not valid JSON: " + error);
-        return finish(nullptr);
+        return refuse("not valid JSON: " + error);
     }
-    if (!doc.is_object()) {
-        out.push_back("the board must be a JSON object");
-        return finish(nullptr);
-    }
+    if (!doc.is_object())
+        return refuse("the board must be a JSON object");
 
     auto board = std::make_shared<BryBoard>();
-    JsonReader reader(doc, "board", &out);
-    reader.Int("FirstBoxID", board->FirstBoxID);
-    reader.Int("LastBoxID", board->LastBoxID);
-    reader.Bool("IsInfinite", board->IsInfinite);
+    JsonReader reader(doc, "board", &notes);
+    BoardMembers(*board, MemberReader{reader});
+    repaired();
+    const bool firstAuthored = reader.Has("FirstBoxID");
+    const int authoredFirst = board->FirstBoxID;
     const Json* boxes = reader.Member("Boxes");
-    if (!boxes) {
-        out.push_back("the board has no \"Boxes\" list");
-        return finish(nullptr);
-    }
-    if (!boxes->is_array()) {
-        out.push_back("\"Boxes\" must be a list of boxes");
-        return finish(nullptr);
-    }
+    if (!boxes)
+        return refuse("the board has no \"Boxes\" list");
+    if (!boxes->is_array())
+        return refuse("\"Boxes\" must be a list of boxes");
     board->Boxes.reserve(boxes->size());
+    bool numbersForTexts = false;
     std::size_t position = 0;
     for (const Json& item : *boxes) {
-        std::string context = "box at position " + std::to_string(position);
-        ++position;
+        const std::string context = BoxContext(item, position++);
         if (!item.is_object()) {
-            out.push_back(context + " is not an object");
+            out.repairs.push_back(context + " is not an object; the loader left it out");
             continue;
         }
-        int id = 0;
-        if (const auto idIt = item.find("ID"); idIt != item.end() && JsonReader::ToInt(*idIt, id))
-            context = "box " + std::to_string(id);
         auto box = std::make_shared<BryBoardBox>();
-        JsonReader boxReader(item, context, &out);
+        JsonReader boxReader(item, context, &notes);
         ReadBoardBox(boxReader, *box);
-        // Flags come from the names; unknown names are skipped.
-        box->Events = BryBoardBox::EventTypes{};
+        repaired();
+        numbersForTexts = numbersForTexts || HasNumberForText(item);
+        // Flags come from the names; unknown names set none.
+        const int authoredEvents = static_cast<int>(box->Events);
+        box->Events = EventTypes{};
         for (const auto& name : box->EventsList) {
-            BryBoardBox::EventTypes flag;
+            EventTypes flag;
             if (BryBoardBox::EventTypeFromName(name, flag))
                 box->Events = box->Events | flag;
+            else
+                out.repairs.push_back(context + ": \"EventsList\" holds " + Quote(name) +
+                                      ", which is not an event; it sets no flag");
         }
+        if (boxReader.Has("Events") && authoredEvents != static_cast<int>(box->Events))
+            out.repairs.push_back(context + ": \"Events\" " + std::to_string(authoredEvents) +
+                                  " is replaced by the flags of \"EventsList\" (" +
+                                  std::to_string(static_cast<int>(box->Events)) + ")");
         board->Boxes.push_back(std::move(box));
     }
-    if (board->Boxes.empty()) {
-        out.push_back("the board has no boxes");
-        return finish(nullptr);
+    if (numbersForTexts) {
+        Json raw;
+        if (platform::ParseJson(data, raw, error))
+            ExplainReplacedTexts(raw, out.repairs);
     }
+    const auto& typed = board->GameBoxes();
+    if (typed.empty())
+        return refuse("the board has no boxes");
+
+    // Every link must name a box; a link is to the first box with that identifier.
+    std::unordered_map<int, BryBoardBox*> byId;
+    byId.reserve(typed.size());
+    for (const auto& box : typed)
+        byId.emplace(box->ID, box.get());
+    for (const auto& box : typed) {
+        for (const int next : box->NextIDs) {
+            if (!byId.count(next))
+                out.refusals.push_back(DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) +
+                                       ") leads to box " + std::to_string(next) + ", which is not on the board");
+        }
+    }
+    if (out.refusals.size() > firstRefusal)
+        return finish(nullptr);
+
     // Every box a box leads to learns where it is reached from, once each, authored entries
     // first (what AddPrevID does, kept in a set so a much-reached box is not searched each time).
     std::unordered_map<const BryBoardBox*, std::unordered_set<int>> known;
-    for (const auto& box : board->Boxes) {
+    for (const auto& box : typed) {
         for (const int next : box->NextIDs) {
-            const auto& target = board->BoxRef(next);
-            if (!target)
-                continue;
-            auto [entry, fresh] = known.try_emplace(target.get());
+            BryBoardBox* target = byId[next];
+            auto [entry, fresh] = known.try_emplace(target);
             if (fresh)
                 entry->second.insert(target->PrevIDs.begin(), target->PrevIDs.end());
             if (entry->second.insert(box->ID).second)
                 target->PrevIDs.push_back(box->ID);
         }
     }
-    board->FirstBoxID = board->Boxes.front()->ID;
-    for (auto& problem : board->CheckStructure())
-        out.push_back(std::move(problem));
+    board->FirstBoxID = typed.front()->ID;
+    if (firstAuthored && authoredFirst != board->FirstBoxID)
+        out.repairs.push_back("\"FirstBoxID\" " + std::to_string(authoredFirst) +
+                              " is replaced by the first box listed, " + DescribeBox(*typed.front()));
     return finish(board);
 }
 
-std::shared_ptr<BryBoard> BryBoard::LoadFromFile(const std::string& path,
-                                                 std::vector<std::string>* problems) {
+std::shared_ptr<BryBoard> BryBoard::LoadFromFile(const std::string& path, BoardLoadReport* report) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         const std::string line = "cannot open the board file";
-        if (problems)
-            problems->push_back(line);
+        if (report)
+            report->refusals.push_back(line);
         else
             platform::Log::Error(path + ": " + line);
         return nullptr;
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return LoadFrom(text.str(), path, problems);
+    return LoadFrom(text.str(), path, report);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/core/board.h"
@@ -40,7 +41,9 @@ class BryBoardBox : public BoardGameModel::BoardBox {
         RelativeToChildrenGood = 23,
         RelativeToChildrenBad = 24,
     };
+    // The number of box types; every value from 0 to kBoxTypeCount - 1 is one.
     static constexpr int kBoxTypeCount = 25;
+    static_assert(static_cast<int>(BoxTypes::RelativeToChildrenBad) == kBoxTypeCount - 1);
 
     // Event flags; several may be set. Only MustStop changes how a piece moves.
     enum class EventTypes {
@@ -58,6 +61,8 @@ class BryBoardBox : public BoardGameModel::BoardBox {
         Academic = 4096,
         Administrative = 8192,
     };
+    // The number of event flags (64 is not one).
+    static constexpr int kEventTypeCount = 13;
 
     // Each names the turn action class "TurnAction" followed by the member name.
     enum class TurnActionTypes {
@@ -74,7 +79,9 @@ class BryBoardBox : public BoardGameModel::BoardBox {
         FamilyGrow = 10,
         Payment = 11,
     };
+    // The number of turn action types; every value from 0 to kTurnActionTypeCount - 1 is one.
     static constexpr int kTurnActionTypeCount = 12;
+    static_assert(static_cast<int>(TurnActionTypes::Payment) == kTurnActionTypeCount - 1);
 
     BryBoardBox() = default;
 
@@ -111,6 +118,7 @@ class BryBoardBox : public BoardGameModel::BoardBox {
     static bool IsValidEventFlag(int value);
 
     static const char* TurnActionTypeName(TurnActionTypes t);
+    static bool TurnActionTypeFromName(std::string_view name, TurnActionTypes& out);
     static bool IsValidTurnActionType(int value) { return value >= 0 && value < kTurnActionTypeCount; }
     // The actions that can be built from the game alone and do something in a box's list.
     static bool IsAllowedInBoxActions(TurnActionTypes t);
@@ -123,66 +131,85 @@ constexpr BryBoardBox::EventTypes operator&(BryBoardBox::EventTypes a, BryBoardB
     return static_cast<BryBoardBox::EventTypes>(static_cast<int>(a) & static_cast<int>(b));
 }
 
+// What the loader said about one text, for a caller that reports it itself: the repairs it made
+// (the board is still given) and, when it gave no board, why not. One line each, without the
+// name of the source.
+struct BoardLoadReport {
+    std::vector<std::string> repairs;
+    std::vector<std::string> refusals;
+};
+
 class BryBoard : public BoardGameModel::Board {
   public:
     BryBoard() = default;
 
-    // All boxes in authored order; the first is the starting box. Replaces Board::Boxes.
-    std::vector<std::shared_ptr<BryBoardBox>> Boxes;
+    // Boxes (the generic board's one list) holds this game's boxes in authored order; the first is
+    // the starting box. AddBox takes only boxes of this game; the typed lookups below read an
+    // entry of another kind, or an empty one, as no box.
 
     // The first box with that identifier, or null.
     std::shared_ptr<BryBoardBox> GetBox(int id) const { return BoxRef(id); }
-    // The same, as a reference to the board's own entry (an empty pointer when there is none):
-    // no copy for the lookups of a moving piece.
+    // The same, as a reference to an entry the board keeps (an empty pointer when there is none):
+    // no copy for the lookups of a moving piece. It stays valid until Boxes changes.
     const std::shared_ptr<BryBoardBox>& BoxRef(int id) const {
         // The common case, inline: an indexed identifier whose entry still holds that box.
-        if (indexedCount_ == Boxes.size() && id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
+        if (typed_.size() == Boxes.size() && id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
             const int at = index_[static_cast<std::size_t>(id)];
             if (at >= 0) {
-                const auto& box = Boxes[static_cast<std::size_t>(at)];
-                if (box && box->ID == id)
+                const auto& box = typed_[static_cast<std::size_t>(at)];
+                if (box && box->ID == id && box.get() == Boxes[static_cast<std::size_t>(at)].get())
                     return box;
             }
         }
         return FindBox(id);
     }
     std::shared_ptr<BryBoardBox> GetFirstBox() const { return GetBox(FirstBoxID); }
+    // Every entry of Boxes as a box of this game, in board order; null for an empty entry or a box
+    // of another kind.
+    const std::vector<std::shared_ptr<BryBoardBox>>& GameBoxes() const;
     // Only boxes of this game are accepted; anything else is logged and dropped.
     void AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) override;
     void AddBox(std::shared_ptr<BryBoardBox> box);
-    int GiveMeNewIDForBox() const override;
 
     // Builds a board from its JSON text. Box type names written in quotes anywhere in the text
     // are first replaced by their numbers (that is what lets "BoxType" be written by name).
-    // A text that cannot be used (not JSON, no boxes, a broken link, a broken rule of the
-    // board) gives null, with one error line per problem.
+    // Whatever can be read is read: a member of the wrong kind is left out, flags come from
+    // "EventsList", predecessors are completed and the first listed box is the starting box,
+    // each repair said in a warning line. Only a text that is not JSON, holds no boxes or links
+    // to a box that is not there gives null, with an error line. Whether the board can be
+    // played is CheckPlayable's question, not the loader's.
     static std::shared_ptr<BryBoard> LoadFrom(const std::string& data);
-    // The same, naming the source in the log lines. When a problem list is given the problems
-    // go there instead of the log, for a caller that reports them itself.
+    // The same, naming the source in the log lines. When a report is given the lines go there
+    // instead of the log.
     static std::shared_ptr<BryBoard> LoadFrom(const std::string& data, const std::string& sourceName,
-                                              std::vector<std::string>* problems);
-    // Reads the file and loads it; a missing file is one problem.
-    static std::shared_ptr<BryBoard> LoadFromFile(const std::string& path,
-                                                  std::vector<std::string>* problems = nullptr);
+                                              BoardLoadReport* report);
+    // Reads the file and loads it; a missing file is refused.
+    static std::shared_ptr<BryBoard> LoadFromFile(const std::string& path, BoardLoadReport* report = nullptr);
 
-    // The rules every playable board keeps: unique identifiers of 1 and above, links that name
-    // boxes, ends that are game-over boxes, forks that are direction boxes, box actions that can
-    // stand in a box's list, and an end reachable from every box. One line per problem.
-    std::vector<std::string> CheckStructure() const;
+    // Whether a game can be played on the board: boxes of this game with unique identifiers of 1
+    // and above, the first box as the starting box, links that name other boxes once each, ends
+    // that are game-over boxes, forks that are direction boxes, box types and box actions the
+    // game knows, and an end reachable from every box a piece can reach. One line per problem;
+    // none for a board the game can start on.
+    std::vector<std::string> CheckPlayable() const;
 
   private:
-    // Position in Boxes by identifier, rebuilt whenever the list has changed size or an entry
-    // no longer matches, so lookups on a moving piece do not walk the whole board.
+    // Position in Boxes by identifier (a dense table for the identifiers up to a few times the
+    // number of boxes, a hash for the others) and the entries as boxes of this game, rebuilt
+    // when Boxes has changed size or an entry no longer matches.
     mutable std::vector<int> index_;
-    mutable std::size_t indexedCount_ = 0;
+    mutable std::unordered_map<int, int> sparse_;
+    mutable std::vector<std::shared_ptr<BryBoardBox>> typed_;
     void RebuildIndex() const;
-    // BoxRef's slow path: rebuilds the index when the list changed and searches the list.
+    // BoxRef's slow path: the sparse identifiers, a rebuilt index when the list changed, and a
+    // search of the list for a box renumbered in place.
     const std::shared_ptr<BryBoardBox>& FindBox(int id) const;
 };
 
 // Box records by field name ("BoxType" as a number, absent members keep their defaults).
 void to_json(platform::Json& j, const BryBoardBox& box);
-// Reads the members of a box object; wrong-typed members are noted in reader's problem list.
+// Reads the members of a box object; wrong-typed members are left out and noted in reader's
+// problem list (an entry of "BoxActions" that is not a turn action type is left out alone).
 void ReadBoardBox(platform::JsonReader& reader, BryBoardBox& box);
 void from_json(const platform::Json& j, BryBoardBox& box);
 void to_json(platform::Json& j, const BryBoard& board);

@@ -3,10 +3,8 @@
 #include "model/bry_player.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 using BoxTypes = BryBoardBox::BoxTypes;
@@ -37,13 +35,13 @@ std::string Number(float value) {
 // Boxes in an order where every box comes after the boxes that lead to it; false on a cycle.
 bool TopologicalOrder(const BryBoard& board, std::vector<const BryBoardBox*>& order) {
     std::unordered_map<int, int> incoming;
-    for (const auto& box : board.Boxes)
+    for (const auto& box : board.GameBoxes())
         incoming.emplace(box->ID, 0);
-    for (const auto& box : board.Boxes)
+    for (const auto& box : board.GameBoxes())
         for (int next : box->NextIDs)
             ++incoming[next];
     std::vector<const BryBoardBox*> open;
-    for (const auto& box : board.Boxes)
+    for (const auto& box : board.GameBoxes())
         if (incoming[box->ID] == 0)
             open.push_back(box.get());
     while (!open.empty()) {
@@ -55,8 +53,92 @@ bool TopologicalOrder(const BryBoard& board, std::vector<const BryBoardBox*>& or
                 open.push_back(board.GetBox(next).get());
         }
     }
-    return order.size() == board.Boxes.size();
+    return order.size() == board.GameBoxes().size();
 }
+
+// What follows a box along way 0 of each box (the roads are known to go only forward here):
+// the side road a box starts, and the end a main road reaches. Each is worked out once per box,
+// so the checks of every fork together stay linear in the size of the board.
+struct SideRoad {
+    // Branch boxes from the start box on, the first with a fork of its own counted last.
+    int length = 0;
+    // The box after the side road (where it joins), or null when it ends; the fork box when one
+    // of its boxes has a fork of its own.
+    const BryBoardBox* exit = nullptr;
+    // The last branch box, or null when the road has none.
+    const BryBoardBox* last = nullptr;
+};
+
+class SideRoads {
+  public:
+    explicit SideRoads(const BryBoard& board) : board_(board) {}
+
+    // The side road starting at box; a branch box with a fork of its own is reported once.
+    const SideRoad& Of(const BryBoardBox* start, std::vector<std::string>& problems) {
+        std::vector<const BryBoardBox*> path;
+        SideRoad tail;  // what follows the path
+        for (const BryBoardBox* at = start;;) {
+            if (!at || !at->isPartOfABranch) {
+                tail = {0, at, nullptr};
+                break;
+            }
+            if (const auto known = roads_.find(at); known != roads_.end()) {
+                tail = known->second;
+                break;
+            }
+            if (at->NextIDs.size() > 1) {
+                problems.push_back(Name(*at) + " is on a side road and has a fork of its own");
+                tail = roads_[at] = {1, at, at};
+                break;
+            }
+            path.push_back(at);
+            at = at->NextIDs.empty() ? nullptr : board_.GetBox(at->NextIDs[0]).get();
+        }
+        const BryBoardBox* last = tail.last ? tail.last : (path.empty() ? nullptr : path.back());
+        for (std::size_t i = path.size(); i-- > 0;)
+            roads_[path[i]] = {tail.length + static_cast<int>(path.size() - i), tail.exit, last};
+        const auto found = roads_.find(start);
+        if (found != roads_.end())
+            return found->second;
+        noRoad_ = {0, start, nullptr};
+        return noRoad_;
+    }
+
+  private:
+    const BryBoard& board_;
+    std::unordered_map<const BryBoardBox*, SideRoad> roads_;
+    SideRoad noRoad_;
+};
+
+class MainRoadEnds {
+  public:
+    explicit MainRoadEnds(const BryBoard& board) : board_(board) {}
+
+    // The box without a way on that way 0 leads to from box.
+    const BryBoardBox* Of(const BryBoardBox* start) {
+        std::vector<const BryBoardBox*> path;
+        const BryBoardBox* end = nullptr;
+        for (const BryBoardBox* at = start; at;) {
+            if (const auto known = ends_.find(at); known != ends_.end()) {
+                end = known->second;
+                break;
+            }
+            path.push_back(at);
+            if (at->NextIDs.empty()) {
+                end = at;
+                break;
+            }
+            at = board_.GetBox(at->NextIDs[0]).get();
+        }
+        for (const BryBoardBox* box : path)
+            ends_[box] = end;
+        return end;
+    }
+
+  private:
+    const BryBoard& board_;
+    std::unordered_map<const BryBoardBox*, const BryBoardBox*> ends_;
+};
 
 }  // namespace
 
@@ -64,8 +146,8 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
     std::vector<std::string> problems;
     BoardFigures local;
     BoardFigures& f = figures ? *figures : local;
-    f.boxes = static_cast<int>(board.Boxes.size());
-    if (board.Boxes.empty())
+    f.boxes = static_cast<int>(board.GameBoxes().size());
+    if (board.GameBoxes().empty())
         return problems;
 
     if (f.boxes < kMinBoxes)
@@ -74,7 +156,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
 
     // Every kind of box at least once; weddings stop the piece; named events exist.
     std::vector<int> typeCount(BryBoardBox::kBoxTypeCount, 0);
-    for (const auto& box : board.Boxes) {
+    for (const auto& box : board.GameBoxes()) {
         const int type = static_cast<int>(box->BoxType);
         if (BryBoardBox::IsValidBoxType(type))
             ++typeCount[type];
@@ -126,7 +208,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
             }
         }
     }
-    for (const auto& box : board.Boxes) {
+    for (const auto& box : board.GameBoxes()) {
         if (!reached[box->ID])
             problems.push_back(Name(*box) + " cannot be reached from the first box");
     }
@@ -158,7 +240,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
         }
     }
     f.shortestRoad = f.longestRoad = f.fewestPaydaysOnARoad = -1;
-    for (const auto& box : board.Boxes) {
+    for (const auto& box : board.GameBoxes()) {
         if (!box->NextIDs.empty() || !reached[box->ID])
             continue;
         const int s = shortest[box->ID], l = longest[box->ID], p = fewestPaydays[box->ID];
@@ -210,7 +292,9 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
     // Forks: the main road first, the side road second; side roads are branch boxes without forks
     // of their own, at least two long, about as long as the main road beside them, rejoining the
     // main road or ending; and forks are far enough apart.
-    for (const auto& box : board.Boxes) {
+    SideRoads sideRoads(board);
+    MainRoadEnds mainRoadEnds(board);
+    for (const auto& box : board.GameBoxes()) {
         if (!BryBoardBox::IsDirectionType(box->BoxType) || box->NextIDs.size() < 2)
             continue;
         ++f.forks;
@@ -222,47 +306,48 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
         if (!side->isPartOfABranch)
             problems.push_back(Name(*box) + ": its way 1 (box " + std::to_string(side->ID) +
                                ") must start a side road of branch boxes");
-        int sideLength = 0;
-        const BryBoardBox* at = side.get();
-        const BryBoardBox* lastSide = nullptr;
-        while (at && at->isPartOfABranch) {
-            ++sideLength;
-            lastSide = at;
-            if (at->NextIDs.size() > 1) {
-                problems.push_back(Name(*at) + " is on a side road and has a fork of its own");
-                break;
-            }
-            at = at->NextIDs.empty() ? nullptr : board.GetBox(at->NextIDs[0]).get();
-            if (sideLength > f.boxes)
-                break;
-        }
+        const SideRoad& road = sideRoads.Of(side.get(), problems);
+        const int sideLength = road.length;
+        const BryBoardBox* at = road.exit;
+        const BryBoardBox* lastSide = road.last;
         if (sideLength < kMinSideRoadBoxes)
             problems.push_back(Name(*box) + ": its side road has " + std::to_string(sideLength) +
                                " boxes; a side road has at least " + std::to_string(kMinSideRoadBoxes));
         const bool sideEnds = !at;
         if (sideEnds && lastSide && !BryBoardBox::IsGameOverType(lastSide->BoxType))
             problems.push_back(Name(*lastSide) + " ends a side road but is not a game-over box");
-        // The main road beside it: up to the box where the side road joins, or to its end.
+        // The main road beside it: up to the box where the side road joins, or to its end. Past
+        // a few more boxes than the side road has, the two cannot lie side by side whatever
+        // follows, so the walk stops there (a walk to the end for every fork is not linear).
+        const int limit = sideLength + sideLength / 3 + 4;
         int mainLength = 0;
         const BryBoardBox* m = main.get();
-        while (m && m != at && mainLength <= f.boxes) {
+        while (m && m != at && mainLength <= limit) {
             ++mainLength;
             m = m->NextIDs.empty() ? nullptr : board.GetBox(m->NextIDs[0]).get();
         }
-        if (!sideEnds && m != at)
+        const bool cut = m && m != at;
+        if (cut && !sideEnds)
+            problems.push_back(Name(*box) + ": its side road of " + std::to_string(sideLength) +
+                               " boxes joins box " + std::to_string(at->ID) +
+                               ", which its main road does not reach within " + std::to_string(limit) +
+                               " boxes; they must be about as long to lie side by side");
+        else if (cut)
+            problems.push_back(Name(*box) + ": its side road has " + std::to_string(sideLength) +
+                               " boxes beside more than " + std::to_string(limit) +
+                               " on the main road; they must be about as long to lie side by side");
+        else if (!sideEnds && m != at)
             problems.push_back(Name(*box) + ": its side road joins box " + std::to_string(at->ID) +
                                ", which its main road does not reach");
         const int allowed = std::max(2, mainLength / 4);
-        if (std::abs(sideLength - mainLength) > allowed)
+        if (!cut && std::abs(sideLength - mainLength) > allowed)
             problems.push_back(Name(*box) + ": its side road has " + std::to_string(sideLength) +
                                " boxes beside " + std::to_string(mainLength) +
                                " on the main road; they must be about as long to lie side by side");
         if (box->BoxType == BoxTypes::FinalBifurcation) {
             if (!sideEnds || !lastSide || lastSide->BoxType != BoxTypes::GameOverExtended)
                 problems.push_back(Name(*box) + ": its side road must end in a GameOverExtended box");
-            const BryBoardBox* end = main.get();
-            while (end && !end->NextIDs.empty())
-                end = board.GetBox(end->NextIDs[0]).get();
+            const BryBoardBox* end = mainRoadEnds.Of(main.get());
             if (!end || end->BoxType != BoxTypes::GameOver)
                 problems.push_back(Name(*box) + ": its main road must end in a GameOver box");
         }
@@ -508,7 +593,7 @@ std::vector<std::string> CheckCatalogue(const GameScriptedContent& content, cons
 
     // Fork texts for every fork of the board.
     if (board) {
-        for (const auto& box : board->Boxes) {
+        for (const auto& box : board->GameBoxes()) {
             if (!BryBoardBox::IsDirectionType(box->BoxType))
                 continue;
             if (box->MoneyMin < 0 || box->MoneyMin >= static_cast<int>(content.Bifurcations.size()))
@@ -528,7 +613,7 @@ std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScri
         else if (!keys.count(key))
             problems.push_back(where + " uses the language key " + key + ", which is not in Lang/keys.txt");
     };
-    for (const auto& box : board.Boxes) {
+    for (const auto& box : board.GameBoxes()) {
         need(box->Title, DescribeBox(*box) + " \"Title\"");
         need(box->Text, DescribeBox(*box) + " \"Text\"");
     }
@@ -549,84 +634,4 @@ std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScri
         need(b.RightDescription, where + " \"RightDescription\"");
     }
     return problems;
-}
-
-namespace {
-
-std::string Summary(const BoardFigures& f) {
-    return std::to_string(f.boxes) + " boxes, " + std::to_string(f.forks) + " forks, " +
-           std::to_string(f.paydays) + " paydays, roads of " + std::to_string(f.shortestRoad) + " to " +
-           std::to_string(f.longestRoad) + " boxes with at least " + std::to_string(f.fewestPaydaysOnARoad) +
-           " paydays each";
-}
-
-int Report(const std::vector<std::string>& problems, std::ostream& out) {
-    for (const auto& line : problems)
-        out << line << "\n";
-    return problems.empty() ? 0 : 1;
-}
-
-}  // namespace
-
-int RunCheckBoard(const std::string& file, std::ostream& out) {
-    std::vector<std::string> problems;
-    auto board = BryBoard::LoadFromFile(file, &problems);
-    BoardFigures figures;
-    if (board)
-        problems = CheckBoardContent(*board, &figures);
-    for (auto& line : problems)
-        line = file + ": " + line;
-    if (problems.empty())
-        out << "ok: " << file << ": " << Summary(figures) << "\n";
-    return Report(problems, out);
-}
-
-int RunCheckContent(const std::string& assetsDir, std::ostream& out) {
-    const std::string boardFile = assetsDir + "/board/board.json";
-    const std::string catalogueFile = assetsDir + "/catalogue.json";
-    const std::string keysFile = assetsDir + "/Lang/keys.txt";
-    std::vector<std::string> problems;
-    auto prefixed = [&](const std::string& file, std::vector<std::string> lines) {
-        for (auto& line : lines)
-            problems.push_back(file + ": " + line);
-    };
-
-    std::vector<std::string> lines;
-    auto board = BryBoard::LoadFromFile(boardFile, &lines);
-    BoardFigures figures;
-    if (board)
-        lines = CheckBoardContent(*board, &figures);
-    prefixed(boardFile, std::move(lines));
-
-    lines.clear();
-    auto content = GameScriptedContent::LoadFromFile(catalogueFile, &lines);
-    if (content)
-        lines = CheckCatalogue(*content, board.get());
-    prefixed(catalogueFile, std::move(lines));
-
-    std::set<std::string> keys;
-    std::ifstream keysIn(keysFile);
-    if (!keysIn) {
-        problems.push_back(keysFile + ": cannot open the list of language keys");
-    } else {
-        for (std::string line; std::getline(keysIn, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty())
-                keys.insert(line);
-        }
-        if (board && content)
-            prefixed(keysFile, CheckLanguageKeys(*board, *content, keys));
-    }
-
-    if (problems.empty()) {
-        int pool = 0;
-        for (const auto& card : content->Cards)
-            pool += card->IsProgrammedByTheProgrammer ? 1 : 0;
-        out << "ok: board " << Summary(figures) << "; catalogue " << content->Cards.size() << " cards ("
-            << pool << " in the pool), " << content->Professions.size() << " professions, "
-            << content->Houses.size() << " houses, " << content->Bifurcations.size() << " fork texts; "
-            << keys.size() << " language keys\n";
-    }
-    return Report(problems, out);
 }

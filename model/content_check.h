@@ -1,10 +1,9 @@
 #pragma once
-// Checks of the authored board and catalogue before they are shipped or played: the rules every
-// playable board keeps, the rules of the game's own board (careers before paydays, side roads,
-// forks far enough apart...), and the catalogue against the board. Behind the options
-// --check-board FILE and --check-content.
+// Checks of the authored board and catalogue before they are shipped: the rules of the game's own
+// board (careers before paydays, side roads, forks far enough apart...), on top of the ones every
+// playable board keeps (BryBoard::CheckPlayable), and the catalogue against the board. The
+// command line runs them through --check-content (app/check_commands.h).
 
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,16 +22,10 @@ struct BoardFigures {
 };
 
 // The rules of a board the game ships, beyond the ones every playable board keeps (those are
-// BryBoard::CheckStructure). One line per problem, naming the box.
+// BryBoard::CheckPlayable, which the board must pass first). One line per problem, naming the box.
 std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* figures = nullptr);
 // The catalogue on its own and against the board (null: on its own).
 std::vector<std::string> CheckCatalogue(const GameScriptedContent& content, const BryBoard* board);
 // Every language key of the board and the catalogue must be among keys.
 std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScriptedContent& content,
                                            const std::set<std::string>& keys);
-
-// Prints "ok: ..." with a summary, or one line per problem; gives the exit code (0 ok, 1 problems).
-int RunCheckBoard(const std::string& file, std::ostream& out);
-// The shipped board (board/board.json), catalogue (catalogue.json) and key list (Lang/keys.txt)
-// of an assets folder, together.
-int RunCheckContent(const std::string& assetsDir, std::ostream& out);

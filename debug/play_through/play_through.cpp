@@ -2,6 +2,7 @@
 
 #include "model/ai_player.h"
 #include "model/turn_actions.h"
+#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 
 namespace {
@@ -16,8 +17,14 @@ class Driver {
         : content_(content), board_(board), options_(options), game_(std::make_unique<BryGame>()) {}
 
     PlayThroughResult Play() {
-        SetUp();
         PlayThroughResult result;
+        // A game never starts on a board it cannot be played on.
+        if (const auto problems = board_ ? board_->CheckPlayable() : std::vector<std::string>{"no board"};
+            !problems.empty()) {
+            platform::Log::Error("PlayRandomGame: a game cannot be played on the board: " + problems.front());
+            return result;
+        }
+        SetUp();
         const int limit = options_.maxTurnsPerPlayer * options_.players;
         while (!AllEnded() && result.turns < limit) {
             PlayTurn();

@@ -41,6 +41,7 @@ struct PlayThroughResult {
 };
 
 // Plays a game of options.players computer players on board with the catalogue's content. The
-// program-wide card pool is used as it is; fill it first (BryPlayer::FillCardsPool).
+// program-wide card pool is used as it is; fill it first (BryPlayer::FillCardsPool). A board that
+// fails BryBoard::CheckPlayable is refused with an error line: no game, nothing played.
 PlayThroughResult PlayRandomGame(GameScriptedContent& content, const std::shared_ptr<BryBoard>& board,
                                  const PlayThroughOptions& options = {});

@@ -161,6 +161,11 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
             out << "  " << line << "\n";
         return 1;
     }
+    if (const auto problems = board->CheckPlayable(); !problems.empty()) {
+        out << "a game can't be played on the shipped board: " << problems.front()
+            << " (--check-board tells every problem)\n";
+        return 1;
+    }
     content->FixProfessionTaxes();
 
     const BalanceFigures f = PlayAndMeasure(*content, board, options);

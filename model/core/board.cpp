@@ -44,8 +44,10 @@ void Board::AddBox(std::shared_ptr<BoardBox> box) {
 
 int Board::GiveMeNewIDForBox() const {
     int largest = 0;
-    for (const auto& box : Boxes)
-        largest = std::max(largest, box->ID);
+    for (const auto& box : Boxes) {
+        if (box)
+            largest = std::max(largest, box->ID);
+    }
     if (largest == std::numeric_limits<int>::max()) {
         platform::Log::Error(
             "Board.GiveMeNewIDForBox: the largest identifier is already the highest possible");
@@ -56,7 +58,7 @@ int Board::GiveMeNewIDForBox() const {
 
 std::shared_ptr<BoardBox> Board::GetBox(int id) const {
     for (const auto& box : Boxes) {
-        if (box->ID == id)
+        if (box && box->ID == id)
             return box;
     }
     return nullptr;

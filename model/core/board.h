@@ -38,7 +38,8 @@ class Board {
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
-    // In the order they were added. A derived board keeps its own typed list instead.
+    // In the order they were added. A derived board keeps its own kind of boxes here too, so code
+    // that reaches the board through this type sees every box.
     std::vector<std::shared_ptr<BoardBox>> Boxes;
     int FirstBoxID = 0;
     // Only set and returned; no rule reads it.
@@ -48,7 +49,8 @@ class Board {
 
     // Appends; identifiers are not checked for uniqueness here.
     virtual void AddBox(std::shared_ptr<BoardBox> box);
-    // One more than the largest identifier, counting 0 as present: an empty board gives 1.
+    // One more than the largest identifier, counting 0 as present: an empty board gives 1. Empty
+    // entries are skipped.
     virtual int GiveMeNewIDForBox() const;
 
     void SetFirstBoxID(int id) { FirstBoxID = id; }
@@ -56,7 +58,7 @@ class Board {
     int GetFirstID() const { return FirstBoxID; }
     int GetLastID() const { return LastBoxID; }
 
-    // The first box with that identifier, or null.
+    // The first box with that identifier, or null (empty entries are skipped).
     std::shared_ptr<BoardBox> GetBox(int id) const;
 
     // The generic board has no text form: logs an error and gives an empty board.

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "model/content_check.h"
 #include "model_fixtures.h"
@@ -63,13 +60,16 @@ std::shared_ptr<BryBoard> SmallBoard() {
 
 }  // namespace
 
-TEST(ContentCheckTest, ShippedContentPasses) {
-    std::ostringstream out;
-    EXPECT_EQ(RunCheckContent(Assets(), out), 0) << out.str();
-    EXPECT_EQ(out.str().rfind("ok: board ", 0), 0u) << out.str();
-    std::ostringstream board;
-    EXPECT_EQ(RunCheckBoard(Assets() + "/board/board.json", board), 0) << board.str();
-    EXPECT_NE(board.str().find("boxes"), std::string::npos);
+TEST(ContentCheckTest, ShippedBoardIsPlayableAndKeepsTheShippedRules) {
+    BoardLoadReport report;
+    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json", &report);
+    ASSERT_NE(board, nullptr) << Joined(report.refusals);
+    EXPECT_TRUE(report.repairs.empty()) << Joined(report.repairs);
+    EXPECT_TRUE(board->CheckPlayable().empty()) << Joined(board->CheckPlayable());
+    BoardFigures figures;
+    EXPECT_TRUE(CheckBoardContent(*board, &figures).empty()) << Joined(CheckBoardContent(*board));
+    EXPECT_EQ(figures.boxes, static_cast<int>(board->Boxes.size()));
+    EXPECT_GT(figures.forks, 0);
 }
 
 TEST(ContentCheckTest, CareerRulesOnASmallBoard) {
@@ -134,24 +134,4 @@ TEST(ContentCheckTest, CatalogueRulesAgainstTheBoard) {
     const auto missing = CheckLanguageKeys(*board, *content, keys);
     EXPECT_TRUE(Has(missing, "box 1 \"Text\" uses the language key BOX_START_TEXT")) << Joined(missing);
     EXPECT_FALSE(Has(missing, "BOX_START_TITLE,")) << Joined(missing);
-}
-
-TEST(ContentCheckTest, BrokenBoardFileIsReportedLineByLine) {
-    const auto dir = std::filesystem::temp_directory_path() / "caminhos-check-board";
-    std::filesystem::create_directories(dir);
-    const auto file = (dir / "broken.json").string();
-    std::ofstream(file) << R"({"Boxes": [{"ID": 1, "NextIDs": [2, 9]}, {"ID": 2, "BoxType": "Payment"}]})";
-    std::ostringstream out;
-    EXPECT_EQ(RunCheckBoard(file, out), 1);
-    const std::string text = out.str();
-    EXPECT_NE(text.find(file + ": box 1 (Normal) leads to box 9, which is not on the board\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(file + ": box 2 (Payment) ends the road but is not a GameOver"), std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("ok: "), std::string::npos);
-    std::ostringstream missing;
-    EXPECT_EQ(RunCheckBoard((dir / "absent.json").string(), missing), 1);
-    EXPECT_NE(missing.str().find("cannot open the board file"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
