@@ -152,13 +152,20 @@ void ExplainReplacedTexts(const Json& root, std::vector<std::string>& out) {
                 continue;
             const bool list = member->is_array();
             for (const Json& text : list ? *member : Json::array({*member})) {
-                if (text.is_string() && BryBoardBox::BoxTypeFromName(text.get_ref<const std::string&>(), type))
+                if (text.is_string() &&
+                    BryBoardBox::BoxTypeFromName(text.get_ref<const std::string&>(), type))
                     out.push_back(where + " " + Quote(key) + (list ? " holds " : " is ") +
                                   Quote(text.get<std::string>()) +
                                   ", a box type name, which the loader turns into a number");
             }
         }
     }
+}
+
+// The whole number written as the member, if it is one.
+bool AuthoredInt(const JsonReader& reader, const char* key, int& out) {
+    const Json* member = reader.Member(key);
+    return member && JsonReader::ToInt(*member, out);
 }
 
 // Whether a box object, after the replacement, holds a number where a text belongs.
@@ -384,7 +391,7 @@ void to_json(Json& j, const BryBoard& board) {
     j = Json::object();
     BoardMembers(board, MemberWriter{j});
     Json boxes = Json::array();
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         if (box)
             boxes.push_back(*box);
     }
@@ -393,21 +400,21 @@ void to_json(Json& j, const BryBoard& board) {
 
 // ---- BryBoard ----
 
+template class BoardGameModel::BasicBoard<BryBoardBox>;
+
 void BryBoard::RebuildIndex() const {
     const std::size_t count = Boxes.size();
-    // Identifiers up to a few times the number of boxes go in the dense table.
+    // Identifiers up to a few times the number of boxes go in the table, the others in the hash.
     const long long cap = static_cast<long long>(count) * 4 + 1024;
-    typed_.assign(count, nullptr);
-    sparse_.clear();
     int largest = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        typed_[i] = std::dynamic_pointer_cast<BryBoardBox>(Boxes[i]);
-        if (typed_[i] && typed_[i]->ID >= 0 && typed_[i]->ID <= cap)
-            largest = std::max(largest, typed_[i]->ID);
+    for (const auto& box : Boxes) {
+        if (box && box->ID >= 0 && box->ID <= cap)
+            largest = std::max(largest, box->ID);
     }
     index_.assign(static_cast<std::size_t>(largest + 1), -1);
+    sparse_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const auto& box = typed_[i];
+        const auto& box = Boxes[i];
         if (!box)
             continue;
         if (box->ID >= 0 && box->ID <= largest) {
@@ -417,94 +424,67 @@ void BryBoard::RebuildIndex() const {
             sparse_.emplace(box->ID, static_cast<int>(i));
         }
     }
+    indexedCount_ = count;
 }
 
 const std::shared_ptr<BryBoardBox>& BryBoard::FindBox(int id) const {
     static const std::shared_ptr<BryBoardBox> none;
-    auto holds = [&](int at) {
-        const auto i = static_cast<std::size_t>(at);
-        return at >= 0 && i < typed_.size() && i < Boxes.size() && typed_[i] && typed_[i]->ID == id &&
-               typed_[i].get() == Boxes[i].get();
-    };
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (typed_.size() != Boxes.size())
-            RebuildIndex();
-        int at = -1;
-        if (id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
-            at = index_[static_cast<std::size_t>(id)];
-        } else if (const auto it = sparse_.find(id); it != sparse_.end()) {
-            at = it->second;
-        }
-        if (holds(at))
-            return typed_[static_cast<std::size_t>(at)];
-        // Not indexed: a box that is not there, or a list changed in place since the index was
-        // built. Only a search tells which; when it finds the box the index is rebuilt once.
-        const bool there = std::any_of(Boxes.begin(), Boxes.end(), [&](const auto& box) {
-            return box && box->ID == id && std::dynamic_pointer_cast<BryBoardBox>(box);
-        });
-        if (!there)
-            return none;
+    if (indexedCount_ != Boxes.size())
         RebuildIndex();
+    int at = -1;
+    if (id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
+        at = index_[static_cast<std::size_t>(id)];
+    } else if (const auto it = sparse_.find(id); it != sparse_.end()) {
+        at = it->second;
+    }
+    if (at >= 0 && static_cast<std::size_t>(at) < Boxes.size()) {
+        const auto& box = Boxes[static_cast<std::size_t>(at)];
+        if (box && box->ID == id)
+            return box;
+    }
+    // Not indexed: a box that is not there, or a list changed in place since the index was
+    // built. Only a search tells which; when it finds the box the index is rebuilt once.
+    for (const auto& box : Boxes) {
+        if (box && box->ID == id) {
+            RebuildIndex();
+            return box;
+        }
     }
     return none;
 }
 
-const std::vector<std::shared_ptr<BryBoardBox>>& BryBoard::GameBoxes() const {
-    bool fresh = typed_.size() == Boxes.size();
-    for (std::size_t i = 0; fresh && i < Boxes.size(); ++i)
-        fresh = typed_[i].get() == Boxes[i].get() && (typed_[i] || !Boxes[i]);
-    if (!fresh)
-        RebuildIndex();
-    return typed_;
-}
-
-void BryBoard::AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) {
-    auto typed = std::dynamic_pointer_cast<BryBoardBox>(box);
-    if (!typed) {
-        platform::Log::Error(box ? "BryBoard.AddBox: only boxes of this game can be added"
-                                 : "BryBoard.AddBox: no box given");
-        return;
-    }
-    AddBox(std::move(typed));
-}
-
-void BryBoard::AddBox(std::shared_ptr<BryBoardBox> box) {
-    if (!box) {
-        platform::Log::Error("BryBoard.AddBox: no box given");
-        return;
-    }
-    Boxes.push_back(std::move(box));
-}
-
 std::vector<std::string> BryBoard::CheckPlayable() const {
     std::vector<std::string> problems;
-    const auto& boxes = GameBoxes();
+    const auto& boxes = Boxes;
     if (boxes.empty()) {
         problems.push_back("the board has no boxes");
         return problems;
     }
-    // Position of the first box with each identifier.
-    std::unordered_map<int, std::size_t> firstAt;
-    firstAt.reserve(boxes.size());
+    // Position of the first box with each identifier, -1 for none: the lookup index, built
+    // afresh so that it is exact.
+    RebuildIndex();
+    auto firstAt = [&](int id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < index_.size())
+            return index_[static_cast<std::size_t>(id)];
+        const auto it = sparse_.find(id);
+        return it == sparse_.end() ? -1 : it->second;
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const auto& box = boxes[i];
         if (!box) {
-            problems.push_back(std::string(Boxes[i] ? "the board holds a box of another kind"
-                                                    : "the board holds an empty entry") +
-                               " at position " + std::to_string(i));
+            problems.push_back("the board holds an empty entry at position " + std::to_string(i));
             continue;
         }
         if (box->ID < 1)
             problems.push_back("box at position " + std::to_string(i) + " has identifier " +
                                std::to_string(box->ID) + "; identifiers start at 1");
-        const auto [it, added] = firstAt.emplace(box->ID, i);
-        if (!added)
-            problems.push_back(DescribeBox(*box) + " appears twice (positions " + std::to_string(it->second) +
+        if (const int first = firstAt(box->ID); first != static_cast<int>(i))
+            problems.push_back(DescribeBox(*box) + " appears twice (positions " + std::to_string(first) +
                                " and " + std::to_string(i) + ")");
     }
     if (boxes.front() && FirstBoxID != boxes.front()->ID)
-        problems.push_back("the starting box is " + std::to_string(FirstBoxID) + ", not the first box listed (" +
-                           DescribeBox(*boxes.front()) + ")");
+        problems.push_back("the starting box is " + std::to_string(FirstBoxID) +
+                           ", not the first box listed (" + DescribeBox(*boxes.front()) + ")");
     for (const auto& box : boxes) {
         if (!box)
             continue;
@@ -517,17 +497,18 @@ std::vector<std::string> BryBoard::CheckPlayable() const {
         // Built only for a problem: most boards have none.
         auto name = [&] { return DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) + ")"; };
         for (const int next : box->NextIDs) {
-            if (!firstAt.count(next))
+            if (firstAt(next) < 0)
                 problems.push_back(name() + " leads to box " + std::to_string(next) +
                                    ", which is not on the board");
             else if (next == box->ID)
                 problems.push_back(name() + " leads to itself");
         }
         if (box->NextIDs.size() > 1) {
-            std::unordered_set<int> listed;
-            for (const int next : box->NextIDs) {
-                if (!listed.insert(next).second)
-                    problems.push_back(name() + " lists box " + std::to_string(next) + " twice as a way on");
+            std::vector<int> ways = box->NextIDs;
+            std::sort(ways.begin(), ways.end());
+            for (auto twice = ways.begin(); (twice = std::adjacent_find(twice, ways.end())) != ways.end();) {
+                problems.push_back(name() + " lists box " + std::to_string(*twice) + " twice as a way on");
+                twice = std::upper_bound(twice, ways.end(), *twice);
             }
         }
         if (box->NextIDs.empty() && !BryBoardBox::IsGameOverType(box->BoxType))
@@ -545,36 +526,39 @@ std::vector<std::string> BryBoard::CheckPlayable() const {
     if (!problems.empty())
         return problems;
     // Every box must lead to an end, or a piece could wander for ever: walk back from the ends
-    // over the links turned around (grouped by target position, so the walk is linear).
+    // over the links turned around, grouped by the position they lead to (once filled, the ones
+    // that lead to position t are from[start[t]] up to from[start[t + 1]]), so the walk is linear.
     const std::size_t count = boxes.size();
-    std::vector<std::size_t> start(count + 1, 0);
+    std::vector<int> start(count + 2, 0);
     for (const auto& box : boxes) {
         for (const int next : box->NextIDs)
-            ++start[firstAt[next] + 1];
+            ++start[static_cast<std::size_t>(firstAt(next)) + 2];
     }
-    for (std::size_t i = 0; i < count; ++i)
-        start[i + 1] += start[i];
-    std::vector<std::size_t> from(start.back());
-    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t t = 2; t < start.size(); ++t)
+        start[t] += start[t - 1];
+    std::vector<int> from(static_cast<std::size_t>(start.back()));
     for (std::size_t i = 0; i < count; ++i) {
         for (const int next : boxes[i]->NextIDs)
-            from[fill[firstAt[next]]++] = i;
+            from[static_cast<std::size_t>(start[static_cast<std::size_t>(firstAt(next)) + 1]++)] =
+                static_cast<int>(i);
     }
+    // Positions found to reach an end; the ends first. Each is walked back from once.
     std::vector<char> reachesEnd(count, 0);
-    std::vector<std::size_t> open;
+    std::vector<int> open;
     for (std::size_t i = 0; i < count; ++i) {
         if (boxes[i]->NextIDs.empty()) {
             reachesEnd[i] = 1;
-            open.push_back(i);
+            open.push_back(static_cast<int>(i));
         }
     }
     while (!open.empty()) {
-        const std::size_t at = open.back();
+        const auto at = static_cast<std::size_t>(open.back());
         open.pop_back();
-        for (std::size_t k = start[at]; k < start[at + 1]; ++k) {
-            if (!reachesEnd[from[k]]) {
-                reachesEnd[from[k]] = 1;
-                open.push_back(from[k]);
+        for (int k = start[at]; k < start[at + 1]; ++k) {
+            const auto prev = static_cast<std::size_t>(from[static_cast<std::size_t>(k)]);
+            if (!reachesEnd[prev]) {
+                reachesEnd[prev] = 1;
+                open.push_back(static_cast<int>(prev));
             }
         }
     }
@@ -627,7 +611,8 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
         std::string rawError;
         if (platform::ParseJson(data, raw, rawError))
             return refuse(
-                "replacing the quoted box type names breaks the text (a text holds a quoted box type name): " +
+                "replacing the quoted box type names breaks the text (a text holds a quoted box type "
+                "name): " +
                 error);
         return refuse("not valid JSON: " + error);
     }
@@ -638,8 +623,8 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
     JsonReader reader(doc, "board", &notes);
     BoardMembers(*board, MemberReader{reader});
     repaired();
-    const bool firstAuthored = reader.Has("FirstBoxID");
-    const int authoredFirst = board->FirstBoxID;
+    int authoredFirst = 0;
+    const bool firstAuthored = AuthoredInt(reader, "FirstBoxID", authoredFirst);
     const Json* boxes = reader.Member("Boxes");
     if (!boxes)
         return refuse("the board has no \"Boxes\" list");
@@ -660,7 +645,8 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
         repaired();
         numbersForTexts = numbersForTexts || HasNumberForText(item);
         // Flags come from the names; unknown names set none.
-        const int authoredEvents = static_cast<int>(box->Events);
+        int authoredEvents = 0;
+        const bool eventsAuthored = AuthoredInt(boxReader, "Events", authoredEvents);
         box->Events = EventTypes{};
         for (const auto& name : box->EventsList) {
             EventTypes flag;
@@ -670,7 +656,7 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
                 out.repairs.push_back(context + ": \"EventsList\" holds " + Quote(name) +
                                       ", which is not an event; it sets no flag");
         }
-        if (boxReader.Has("Events") && authoredEvents != static_cast<int>(box->Events))
+        if (eventsAuthored && authoredEvents != static_cast<int>(box->Events))
             out.repairs.push_back(context + ": \"Events\" " + std::to_string(authoredEvents) +
                                   " is replaced by the flags of \"EventsList\" (" +
                                   std::to_string(static_cast<int>(box->Events)) + ")");
@@ -681,20 +667,21 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
         if (platform::ParseJson(data, raw, error))
             ExplainReplacedTexts(raw, out.repairs);
     }
-    const auto& typed = board->GameBoxes();
-    if (typed.empty())
+    const auto& loaded = board->Boxes;
+    if (loaded.empty())
         return refuse("the board has no boxes");
 
     // Every link must name a box; a link is to the first box with that identifier.
     std::unordered_map<int, BryBoardBox*> byId;
-    byId.reserve(typed.size());
-    for (const auto& box : typed)
+    byId.reserve(loaded.size());
+    for (const auto& box : loaded)
         byId.emplace(box->ID, box.get());
-    for (const auto& box : typed) {
+    for (const auto& box : loaded) {
         for (const int next : box->NextIDs) {
             if (!byId.count(next))
                 out.refusals.push_back(DescribeBox(*box) + " (" + BryBoardBox::BoxTypeName(box->BoxType) +
-                                       ") leads to box " + std::to_string(next) + ", which is not on the board");
+                                       ") leads to box " + std::to_string(next) +
+                                       ", which is not on the board");
         }
     }
     if (out.refusals.size() > firstRefusal)
@@ -703,7 +690,7 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
     // Every box a box leads to learns where it is reached from, once each, authored entries
     // first (what AddPrevID does, kept in a set so a much-reached box is not searched each time).
     std::unordered_map<const BryBoardBox*, std::unordered_set<int>> known;
-    for (const auto& box : typed) {
+    for (const auto& box : loaded) {
         for (const int next : box->NextIDs) {
             BryBoardBox* target = byId[next];
             auto [entry, fresh] = known.try_emplace(target);
@@ -713,10 +700,10 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
                 target->PrevIDs.push_back(box->ID);
         }
     }
-    board->FirstBoxID = typed.front()->ID;
+    board->FirstBoxID = loaded.front()->ID;
     if (firstAuthored && authoredFirst != board->FirstBoxID)
         out.repairs.push_back("\"FirstBoxID\" " + std::to_string(authoredFirst) +
-                              " is replaced by the first box listed, " + DescribeBox(*typed.front()));
+                              " is replaced by the first box listed, " + DescribeBox(*loaded.front()));
     return finish(board);
 }
 

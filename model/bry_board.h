@@ -139,37 +139,33 @@ struct BoardLoadReport {
     std::vector<std::string> refusals;
 };
 
-class BryBoard : public BoardGameModel::Board {
+// The generic board made for this game's boxes (built once, in bry_board.cpp).
+extern template class BoardGameModel::BasicBoard<BryBoardBox>;
+
+class BryBoard : public BoardGameModel::BasicBoard<BryBoardBox> {
   public:
     BryBoard() = default;
 
-    // Boxes (the generic board's one list) holds this game's boxes in authored order; the first is
-    // the starting box. AddBox takes only boxes of this game; the typed lookups below read an
-    // entry of another kind, or an empty one, as no box.
+    // Boxes (held by the generic board, typed as this game's) are in authored order; the first
+    // is the starting box.
 
     // The first box with that identifier, or null.
     std::shared_ptr<BryBoardBox> GetBox(int id) const { return BoxRef(id); }
-    // The same, as a reference to an entry the board keeps (an empty pointer when there is none):
-    // no copy for the lookups of a moving piece. It stays valid until Boxes changes.
+    // The same, as a reference to the board's own entry (an empty pointer when there is none):
+    // no copy for the lookups of a moving piece.
     const std::shared_ptr<BryBoardBox>& BoxRef(int id) const {
         // The common case, inline: an indexed identifier whose entry still holds that box.
-        if (typed_.size() == Boxes.size() && id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
+        if (indexedCount_ == Boxes.size() && id >= 0 && static_cast<std::size_t>(id) < index_.size()) {
             const int at = index_[static_cast<std::size_t>(id)];
             if (at >= 0) {
-                const auto& box = typed_[static_cast<std::size_t>(at)];
-                if (box && box->ID == id && box.get() == Boxes[static_cast<std::size_t>(at)].get())
+                const auto& box = Boxes[static_cast<std::size_t>(at)];
+                if (box && box->ID == id)
                     return box;
             }
         }
         return FindBox(id);
     }
     std::shared_ptr<BryBoardBox> GetFirstBox() const { return GetBox(FirstBoxID); }
-    // Every entry of Boxes as a box of this game, in board order; null for an empty entry or a box
-    // of another kind.
-    const std::vector<std::shared_ptr<BryBoardBox>>& GameBoxes() const;
-    // Only boxes of this game are accepted; anything else is logged and dropped.
-    void AddBox(std::shared_ptr<BoardGameModel::BoardBox> box) override;
-    void AddBox(std::shared_ptr<BryBoardBox> box);
 
     // Builds a board from its JSON text. Box type names written in quotes anywhere in the text
     // are first replaced by their numbers (that is what lets "BoxType" be written by name).
@@ -186,23 +182,23 @@ class BryBoard : public BoardGameModel::Board {
     // Reads the file and loads it; a missing file is refused.
     static std::shared_ptr<BryBoard> LoadFromFile(const std::string& path, BoardLoadReport* report = nullptr);
 
-    // Whether a game can be played on the board: boxes of this game with unique identifiers of 1
-    // and above, the first box as the starting box, links that name other boxes once each, ends
+    // Whether a game can be played on the board: boxes (no empty entry) with unique identifiers
+    // of 1 and above, the first box as the starting box, links that name other boxes once each, ends
     // that are game-over boxes, forks that are direction boxes, box types and box actions the
     // game knows, and an end reachable from every box a piece can reach. One line per problem;
     // none for a board the game can start on.
     std::vector<std::string> CheckPlayable() const;
 
   private:
-    // Position in Boxes by identifier (a dense table for the identifiers up to a few times the
-    // number of boxes, a hash for the others) and the entries as boxes of this game, rebuilt
-    // when Boxes has changed size or an entry no longer matches.
+    // Position in Boxes by identifier, rebuilt whenever the list has changed size or an entry
+    // no longer matches, so lookups on a moving piece do not walk the whole board: a table for
+    // the identifiers up to a few times the number of boxes, a hash for the others.
     mutable std::vector<int> index_;
     mutable std::unordered_map<int, int> sparse_;
-    mutable std::vector<std::shared_ptr<BryBoardBox>> typed_;
+    mutable std::size_t indexedCount_ = 0;
     void RebuildIndex() const;
-    // BoxRef's slow path: the sparse identifiers, a rebuilt index when the list changed, and a
-    // search of the list for a box renumbered in place.
+    // BoxRef's slow path: the hash, a rebuilt index when the list changed, and a search of the
+    // list for a box renumbered or replaced in place.
     const std::shared_ptr<BryBoardBox>& FindBox(int id) const;
 };
 

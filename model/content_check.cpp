@@ -3,6 +3,7 @@
 #include "model/bry_player.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -35,13 +36,13 @@ std::string Number(float value) {
 // Boxes in an order where every box comes after the boxes that lead to it; false on a cycle.
 bool TopologicalOrder(const BryBoard& board, std::vector<const BryBoardBox*>& order) {
     std::unordered_map<int, int> incoming;
-    for (const auto& box : board.GameBoxes())
+    for (const auto& box : board.Boxes)
         incoming.emplace(box->ID, 0);
-    for (const auto& box : board.GameBoxes())
+    for (const auto& box : board.Boxes)
         for (int next : box->NextIDs)
             ++incoming[next];
     std::vector<const BryBoardBox*> open;
-    for (const auto& box : board.GameBoxes())
+    for (const auto& box : board.Boxes)
         if (incoming[box->ID] == 0)
             open.push_back(box.get());
     while (!open.empty()) {
@@ -53,7 +54,7 @@ bool TopologicalOrder(const BryBoard& board, std::vector<const BryBoardBox*>& or
                 open.push_back(board.GetBox(next).get());
         }
     }
-    return order.size() == board.GameBoxes().size();
+    return order.size() == board.Boxes.size();
 }
 
 // What follows a box along way 0 of each box (the roads are known to go only forward here):
@@ -146,8 +147,8 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
     std::vector<std::string> problems;
     BoardFigures local;
     BoardFigures& f = figures ? *figures : local;
-    f.boxes = static_cast<int>(board.GameBoxes().size());
-    if (board.GameBoxes().empty())
+    f.boxes = static_cast<int>(board.Boxes.size());
+    if (board.Boxes.empty())
         return problems;
 
     if (f.boxes < kMinBoxes)
@@ -156,7 +157,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
 
     // Every kind of box at least once; weddings stop the piece; named events exist.
     std::vector<int> typeCount(BryBoardBox::kBoxTypeCount, 0);
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         const int type = static_cast<int>(box->BoxType);
         if (BryBoardBox::IsValidBoxType(type))
             ++typeCount[type];
@@ -208,7 +209,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
             }
         }
     }
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         if (!reached[box->ID])
             problems.push_back(Name(*box) + " cannot be reached from the first box");
     }
@@ -240,7 +241,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
         }
     }
     f.shortestRoad = f.longestRoad = f.fewestPaydaysOnARoad = -1;
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         if (!box->NextIDs.empty() || !reached[box->ID])
             continue;
         const int s = shortest[box->ID], l = longest[box->ID], p = fewestPaydays[box->ID];
@@ -294,7 +295,7 @@ std::vector<std::string> CheckBoardContent(const BryBoard& board, BoardFigures* 
     // main road or ending; and forks are far enough apart.
     SideRoads sideRoads(board);
     MainRoadEnds mainRoadEnds(board);
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         if (!BryBoardBox::IsDirectionType(box->BoxType) || box->NextIDs.size() < 2)
             continue;
         ++f.forks;
@@ -593,7 +594,7 @@ std::vector<std::string> CheckCatalogue(const GameScriptedContent& content, cons
 
     // Fork texts for every fork of the board.
     if (board) {
-        for (const auto& box : board->GameBoxes()) {
+        for (const auto& box : board->Boxes) {
             if (!BryBoardBox::IsDirectionType(box->BoxType))
                 continue;
             if (box->MoneyMin < 0 || box->MoneyMin >= static_cast<int>(content.Bifurcations.size()))
@@ -613,7 +614,7 @@ std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScri
         else if (!keys.count(key))
             problems.push_back(where + " uses the language key " + key + ", which is not in Lang/keys.txt");
     };
-    for (const auto& box : board.GameBoxes()) {
+    for (const auto& box : board.Boxes) {
         need(box->Title, DescribeBox(*box) + " \"Title\"");
         need(box->Text, DescribeBox(*box) + " \"Text\"");
     }
@@ -634,4 +635,70 @@ std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScri
         need(b.RightDescription, where + " \"RightDescription\"");
     }
     return problems;
+}
+
+namespace {
+
+void AddPrefixed(std::vector<std::string>& to, const std::string& prefix, std::vector<std::string> lines) {
+    for (auto& line : lines)
+        to.push_back(prefix + std::move(line));
+}
+
+}  // namespace
+
+ShippedContent CheckShippedContent(const std::string& assetsDir) {
+    const std::string boardFile = assetsDir + "/board/board.json";
+    const std::string catalogueFile = assetsDir + "/catalogue.json";
+    const std::string keysFile = assetsDir + "/Lang/keys.txt";
+    ShippedContent shipped;
+    auto& problems = shipped.problems;
+
+    // A shipped board needs no repair, and its own rules only mean something on a board a game
+    // can be played on.
+    BoardLoadReport report;
+    shipped.board = BryBoard::LoadFromFile(boardFile, &report);
+    AddPrefixed(problems, boardFile + ": repaired: ", std::move(report.repairs));
+    AddPrefixed(problems, boardFile + ": ", std::move(report.refusals));
+    if (shipped.board) {
+        auto unplayable = shipped.board->CheckPlayable();
+        if (unplayable.empty())
+            AddPrefixed(problems, boardFile + ": ",
+                        CheckBoardContent(*shipped.board, &shipped.figures.board));
+        else
+            shipped.board = nullptr;
+        AddPrefixed(problems, boardFile + ": ", std::move(unplayable));
+    }
+
+    std::vector<std::string> lines;
+    shipped.content = GameScriptedContent::LoadFromFile(catalogueFile, &lines);
+    if (shipped.content)
+        lines = CheckCatalogue(*shipped.content, shipped.board.get());
+    AddPrefixed(problems, catalogueFile + ": ", std::move(lines));
+
+    std::set<std::string> keys;
+    std::ifstream keysIn(keysFile);
+    if (!keysIn) {
+        problems.push_back(keysFile + ": cannot open the list of language keys");
+    } else {
+        for (std::string line; std::getline(keysIn, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                keys.insert(line);
+        }
+        if (shipped.board && shipped.content)
+            AddPrefixed(problems, keysFile + ": ", CheckLanguageKeys(*shipped.board, *shipped.content, keys));
+    }
+
+    auto& f = shipped.figures;
+    f.languageKeys = static_cast<int>(keys.size());
+    if (const auto& content = shipped.content) {
+        f.cards = static_cast<int>(content->Cards.size());
+        for (const auto& card : content->Cards)
+            f.poolCards += card->IsProgrammedByTheProgrammer ? 1 : 0;
+        f.professions = static_cast<int>(content->Professions.size());
+        f.houses = static_cast<int>(content->Houses.size());
+        f.forkTexts = static_cast<int>(content->Bifurcations.size());
+    }
+    return shipped;
 }

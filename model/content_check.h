@@ -4,6 +4,7 @@
 // playable board keeps (BryBoard::CheckPlayable), and the catalogue against the board. The
 // command line runs them through --check-content (app/check_commands.h).
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,3 +30,30 @@ std::vector<std::string> CheckCatalogue(const GameScriptedContent& content, cons
 // Every language key of the board and the catalogue must be among keys.
 std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScriptedContent& content,
                                            const std::set<std::string>& keys);
+
+// The figures of shipped content that passed, for the one-line summary.
+struct ContentFigures {
+    BoardFigures board;
+    int cards = 0;
+    int poolCards = 0;
+    int professions = 0;
+    int houses = 0;
+    int forkTexts = 0;
+    int languageKeys = 0;
+};
+
+// The shipped content of an assets folder, checked together, and what was loaded of it.
+struct ShippedContent {
+    // Null when it could not be loaded (the board also when a game cannot be played on it).
+    std::shared_ptr<BryBoard> board;
+    std::shared_ptr<GameScriptedContent> content;
+    // One line per problem, each starting with the file's path; empty when all is well.
+    std::vector<std::string> problems;
+    ContentFigures figures;
+};
+
+// The board (board/board.json: read with no repair, playable, and keeping the shipped board's
+// rules), the catalogue (catalogue.json, on its own and against the board) and the list of
+// language keys (Lang/keys.txt) of an assets folder. The language files themselves are checked
+// by the localization (CheckLanguageFiles).
+ShippedContent CheckShippedContent(const std::string& assetsDir);

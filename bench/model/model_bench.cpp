@@ -1,6 +1,7 @@
 // The model's speed: whole four-player games on the shipped board and catalogue (the target is
-// 20,000 games a second on one thread in a release build), pieces moving along the board, and
-// card draws.
+// 20,000 games a second on one thread in a release build), pieces moving along the board, card
+// draws, and the loader and the board checks on a generated board of 50,000 forks (each linear
+// in the size of the board: the sparse identifiers take as long as the dense ones).
 //   bench/model_bench [--benchmark_filter=WholeGame]
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,10 @@
 #include <string>
 
 #include "debug/play_through/play_through.h"
+#include "model/content_check.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "tests/model/large_board.h"
 
 namespace {
 
@@ -109,6 +112,68 @@ void AddRandomCard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(AddRandomCard);
+
+// What the whole-game driver checks before every game. Items are boxes checked.
+void CheckShippedBoard(benchmark::State& state) {
+    const Shipped& shipped = Content();
+    if (!shipped.board) {
+        state.SkipWithError("the shipped board cannot be loaded");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shipped.board->CheckPlayable().size());
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(shipped.board->Boxes.size()));
+}
+BENCHMARK(CheckShippedBoard);
+
+// 50,000 forks (250,002 boxes); the argument is the distance between two identifiers.
+constexpr int kLargeForks = 50000;
+
+const LargeBoard& LargeText(int stride) {
+    static LargeBoard dense = MakeLargeBoard(kLargeForks, 1);
+    static LargeBoard sparse = MakeLargeBoard(kLargeForks, 1000);
+    return stride == 1 ? dense : sparse;
+}
+
+// Items are boxes loaded.
+void LoadLargeBoard(benchmark::State& state) {
+    const LargeBoard& large = LargeText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        BoardLoadReport report;
+        auto board = BryBoard::LoadFrom(large.text, "large", &report);
+        if (!board) {
+            state.SkipWithError("the generated board is refused");
+            return;
+        }
+        benchmark::DoNotOptimize(board->Boxes.size());
+    }
+    state.SetItemsProcessed(state.iterations() * large.boxes);
+}
+BENCHMARK(LoadLargeBoard)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What --check-board judges (CheckPlayable) and what --check-content adds (CheckBoardContent).
+// Items are boxes checked.
+void CheckLargeBoard(benchmark::State& state) {
+    const LargeBoard& large = LargeText(static_cast<int>(state.range(0)));
+    const bool content = state.range(1) != 0;
+    const auto board = BryBoard::LoadFrom(large.text, "large", nullptr);
+    if (!board) {
+        state.SkipWithError("the generated board is refused");
+        return;
+    }
+    for (auto _ : state) {
+        const auto problems = content ? CheckBoardContent(*board) : board->CheckPlayable();
+        benchmark::DoNotOptimize(problems.size());
+    }
+    state.SetItemsProcessed(state.iterations() * large.boxes);
+}
+BENCHMARK(CheckLargeBoard)
+    ->ArgNames({"stride", "content"})
+    ->Args({1, 0})
+    ->Args({1000, 0})
+    ->Args({1, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
@@ -34,32 +33,6 @@ std::string Share(long part, long whole) {
     return text;
 }
 
-// What --check-content refuses in the board, the catalogue and the language files, so that no
-// figure is printed for content that would not ship.
-std::vector<std::string> ContentProblems(const std::string& assetsDir, const BryBoard& board,
-                                         const GameScriptedContent& content) {
-    // The rules every playable board keeps, then the rules of a board the game ships.
-    std::vector<std::string> problems = board.CheckStructure();
-    for (auto& line : CheckBoardContent(board))
-        problems.push_back(std::move(line));
-    for (auto& line : CheckCatalogue(content, &board))
-        problems.push_back(std::move(line));
-    std::set<std::string> keys;
-    std::ifstream keysIn(assetsDir + "/Lang/keys.txt");
-    if (!keysIn)
-        problems.push_back(assetsDir + "/Lang/keys.txt: cannot open the list of language keys");
-    for (std::string line; std::getline(keysIn, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            keys.insert(line);
-    }
-    for (auto& line : CheckLanguageKeys(board, content, keys))
-        problems.push_back(std::move(line));
-    for (auto& line : CheckLanguageFiles(assetsDir))
-        problems.push_back(std::move(line));
-    return problems;
-}
 
 }  // namespace
 
@@ -148,22 +121,17 @@ BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_pt
 }
 
 int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::ostream& out) {
-    std::vector<std::string> problems;
-    auto board = BryBoard::LoadFromFile(assetsDir + "/board/board.json", &problems);
-    auto content = GameScriptedContent::LoadFromFile(assetsDir + "/catalogue.json", &problems);
-    if (board && content) {
-        for (auto& line : ContentProblems(assetsDir, *board, *content))
-            problems.push_back(std::move(line));
-    }
+    // No figure is printed for content that --check-content refuses.
+    ShippedContent shipped = CheckShippedContent(assetsDir);
+    auto problems = std::move(shipped.problems);
+    for (auto& line : CheckLanguageFiles(assetsDir))
+        problems.push_back(std::move(line));
+    const auto board = shipped.board;
+    const auto content = shipped.content;
     if (!board || !content || !problems.empty()) {
         out << "the shipped board, catalogue or language files do not pass the content check:\n";
         for (const auto& line : problems)
             out << "  " << line << "\n";
-        return 1;
-    }
-    if (const auto problems = board->CheckPlayable(); !problems.empty()) {
-        out << "a game can't be played on the shipped board: " << problems.front()
-            << " (--check-board tells every problem)\n";
         return 1;
     }
     content->FixProfessionTaxes();

@@ -1,7 +1,6 @@
 #include "model/core/board.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/engine/log.h"
 
@@ -34,35 +33,7 @@ void BoardBox::RemovePrevID(int id) {
     RemoveFirst(PrevIDs, id);
 }
 
-void Board::AddBox(std::shared_ptr<BoardBox> box) {
-    if (!box) {
-        platform::Log::Error("Board.AddBox: no box given");
-        return;
-    }
-    Boxes.push_back(std::move(box));
-}
-
-int Board::GiveMeNewIDForBox() const {
-    int largest = 0;
-    for (const auto& box : Boxes) {
-        if (box)
-            largest = std::max(largest, box->ID);
-    }
-    if (largest == std::numeric_limits<int>::max()) {
-        platform::Log::Error(
-            "Board.GiveMeNewIDForBox: the largest identifier is already the highest possible");
-        return 0;
-    }
-    return largest + 1;
-}
-
-std::shared_ptr<BoardBox> Board::GetBox(int id) const {
-    for (const auto& box : Boxes) {
-        if (box && box->ID == id)
-            return box;
-    }
-    return nullptr;
-}
+template class BasicBoard<BoardBox>;
 
 std::shared_ptr<Board> Board::LoadFrom(const std::string& /*data*/) {
     platform::Log::Error("Board.LoadFrom: the generic board has no text form; an empty board is returned");

@@ -1,6 +1,6 @@
 #pragma once
 // The generic board: boxes linked to each other by integer identifiers. It knows nothing of
-// this game's rules; the game's own board derives from it.
+// this game's rules; the game's own board is a BasicBoard of the game's own boxes.
 
 #include <memory>
 #include <string>
@@ -31,38 +31,56 @@ class BoardBox {
     bool IsThereABranchNext() const { return GetNextsCount() > 1; }
 };
 
-class Board {
+// What code that knows no kind of board reaches: the identifiers of the first and last boxes.
+class BoardBase {
   public:
-    Board() = default;
-    virtual ~Board() = default;
-    Board(const Board&) = delete;
-    Board& operator=(const Board&) = delete;
+    BoardBase() = default;
+    virtual ~BoardBase() = default;
+    BoardBase(const BoardBase&) = delete;
+    BoardBase& operator=(const BoardBase&) = delete;
 
-    // In the order they were added. A derived board keeps its own kind of boxes here too, so code
-    // that reaches the board through this type sees every box.
-    std::vector<std::shared_ptr<BoardBox>> Boxes;
     int FirstBoxID = 0;
     // Only set and returned; no rule reads it.
     int LastBoxID = 0;
     // Not read by the program.
     bool IsInfinite = false;
 
-    // Appends; identifiers are not checked for uniqueness here.
-    virtual void AddBox(std::shared_ptr<BoardBox> box);
-    // One more than the largest identifier, counting 0 as present: an empty board gives 1. Empty
-    // entries are skipped.
-    virtual int GiveMeNewIDForBox() const;
+    // One more than the largest identifier, counting 0 as present: an empty board gives 1.
+    virtual int GiveMeNewIDForBox() const = 0;
 
     void SetFirstBoxID(int id) { FirstBoxID = id; }
     void SetLastBoxID(int id) { LastBoxID = id; }
     int GetFirstID() const { return FirstBoxID; }
     int GetLastID() const { return LastBoxID; }
+};
 
-    // The first box with that identifier, or null (empty entries are skipped).
-    std::shared_ptr<BoardBox> GetBox(int id) const;
+// A board of one kind of box. A board of a particular game keeps its boxes here, typed as its
+// own, without a list of its own beside this one; Board is the generic board of generic boxes.
+template <class BoxType>
+class BasicBoard : public BoardBase {
+  public:
+    // In the order they were added.
+    std::vector<std::shared_ptr<BoxType>> Boxes;
 
+    // Appends; identifiers are not checked for uniqueness here.
+    virtual void AddBox(std::shared_ptr<BoxType> box);
+    // Empty entries are skipped.
+    int GiveMeNewIDForBox() const override;
+
+    // The first box with that identifier, or null.
+    std::shared_ptr<BoxType> GetBox(int id) const;
+};
+
+class Board : public BasicBoard<BoardBox> {
+  public:
     // The generic board has no text form: logs an error and gives an empty board.
     static std::shared_ptr<Board> LoadFrom(const std::string& data);
 };
 
+}  // namespace BoardGameModel
+
+#include "model/core/board_inl.h"
+
+namespace BoardGameModel {
+extern template class BasicBoard<BoardBox>;
 }  // namespace BoardGameModel

@@ -109,3 +109,18 @@ TEST_F(ShippedContent, NoHouseIsReplacedWithoutBeingSold) {
         }
     }
 }
+
+// A board that loads but on which no game can be played (a fork of plain boxes, an end that is
+// no GameOver box) starts no game.
+TEST_F(ShippedContent, NoGameOnABoardThatCannotBePlayed) {
+    platform::LogCapture capture;
+    const auto unplayable = BryBoard::LoadFrom(
+        R"({"Boxes": [{"ID": 1, "NextIDs": [2, 3]}, {"ID": 2, "NextIDs": [4]}, {"ID": 3, "NextIDs": [4]}, {"ID": 4}]})");
+    ASSERT_NE(unplayable, nullptr);
+    BryPlayer::FillCardsPool(*content);
+    const PlayThroughResult result = PlayRandomGame(*content, unplayable);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(result.turns, 0);
+    EXPECT_EQ(result.game, nullptr);
+    EXPECT_TRUE(capture.ContainsError("a game cannot be played on the board: box 1 (Normal) has 2 ways on"));
+}

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/bry_board.h"
-#include "model/bry_game.h"
 #include "model_fixtures.h"
 #include "platform/engine/log.h"
 
@@ -89,15 +88,17 @@ TEST(BryBoardTest, EventsAreRebuiltFromTheirNames) {
     // Both repairs are said.
     EXPECT_TRUE(Has(loaded.report.repairs, "box 2: \"EventsList\" holds \"Unheard\", which is not an event"))
         << Joined(loaded.report.repairs);
-    EXPECT_TRUE(Has(loaded.report.repairs, "box 3: \"Events\" 8 is replaced by the flags of \"EventsList\" (0)"))
+    EXPECT_TRUE(
+        Has(loaded.report.repairs, "box 3: \"Events\" 8 is replaced by the flags of \"EventsList\" (0)"))
         << Joined(loaded.report.repairs);
 }
 
 TEST(BryBoardTest, PredecessorsAreCompletedAndTheFirstBoxIsTheFirstListed) {
     // A fork whose boxes carry no type: 1 -> [2, 3], 2 -> [4], 3 -> [4].
-    const auto loaded = Load(BoardText({R"("ID": 1, "NextIDs": [2, 3])", R"("ID": 2, "NextIDs": [4], "PrevIDs": [1])",
-                                        R"("ID": 3, "NextIDs": [4])", R"("ID": 4, "PrevIDs": [7])"},
-                                       R"("FirstBoxID": 99, "LastBoxID": 77, )"));
+    const auto loaded =
+        Load(BoardText({R"("ID": 1, "NextIDs": [2, 3])", R"("ID": 2, "NextIDs": [4], "PrevIDs": [1])",
+                        R"("ID": 3, "NextIDs": [4])", R"("ID": 4, "PrevIDs": [7])"},
+                       R"("FirstBoxID": 99, "LastBoxID": 77, )"));
     ASSERT_NE(loaded.board, nullptr) << Joined(loaded.report.refusals);
     const auto& board = *loaded.board;
     EXPECT_EQ(board.GetBox(4)->PrevIDs, (std::vector<int>{7, 2, 3}));
@@ -105,7 +106,7 @@ TEST(BryBoardTest, PredecessorsAreCompletedAndTheFirstBoxIsTheFirstListed) {
     EXPECT_EQ(board.GetBox(3)->PrevIDs, std::vector<int>{1});
     EXPECT_TRUE(board.GetBox(1)->PrevIDs.empty());
     EXPECT_EQ(board.FirstBoxID, 1);
-    EXPECT_EQ(board.GetFirstBox(), board.GameBoxes().front());
+    EXPECT_EQ(board.GetFirstBox(), board.Boxes.front());
     EXPECT_EQ(board.LastBoxID, 77);
     EXPECT_EQ(loaded.report.repairs,
               std::vector<std::string>{"\"FirstBoxID\" 99 is replaced by the first box listed, box 1"});
@@ -127,7 +128,8 @@ TEST(BryBoardTest, AbsentMembersKeepTheirDefaults) {
     EXPECT_EQ(box.Money, 0);
     EXPECT_TRUE(box.BoxActions.empty());
     EXPECT_EQ(loaded.board->GetBox(1)->Money, -2500);
-    EXPECT_EQ(loaded.board->GetBox(1)->BoxActions, std::vector<TurnActionTypes>{TurnActionTypes::MoneyChange});
+    EXPECT_EQ(loaded.board->GetBox(1)->BoxActions,
+              std::vector<TurnActionTypes>{TurnActionTypes::MoneyChange});
     EXPECT_TRUE(loaded.report.repairs.empty()) << Joined(loaded.report.repairs);
 }
 
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](const BryBoard& b) { return b.GetBox(1)->NextIDs.empty(); }},
         Repair{"FractionalIdentifier", WithFirstBox(R"("ID": 1.5, "NextIDs": [2])"),
                "box at position 0: \"ID\" must be a whole number; the loader left it out",
-               [](const BryBoard& b) { return b.GameBoxes()[0]->ID == 0 && b.FirstBoxID == 0; }},
+               [](const BryBoard& b) { return b.Boxes[0]->ID == 0 && b.FirstBoxID == 0; }},
         Repair{"HugeNumber", WithFirstBox(R"("ID": 1, "NextIDs": [2], "Money": 1e300)"),
                "box 1: \"Money\" must be a whole number; the loader left it out",
                [](const BryBoard& b) { return b.GetBox(1)->Money == 0; }},
@@ -210,10 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
                "box 1: \"BoxType\" must be a box type name or a number from 0 to 24",
                [](const BryBoard& b) { return b.GetBox(1)->BoxType == BoxTypes::Normal; }},
         Repair{"ActionOutOfRange", WithFirstBox(R"("ID": 1, "NextIDs": [2], "BoxActions": [4, 12, 5])"),
-               "box 1: \"BoxActions\" holds 12, which is not a turn action type (0 to 11); the loader left it out",
+               "box 1: \"BoxActions\" holds 12, which is not a turn action type (0 to 11); the loader left "
+               "it out",
                [](const BryBoard& b) {
                    return b.GetBox(1)->BoxActions ==
-                          std::vector<TurnActionTypes>{TurnActionTypes::MoneyChange, TurnActionTypes::WinSucess};
+                          std::vector<TurnActionTypes>{TurnActionTypes::MoneyChange,
+                                                       TurnActionTypes::WinSucess};
                }},
         Repair{"TitleThatIsABoxTypeName", WithFirstBox(R"("ID": 1, "NextIDs": [2], "Title": "Payment")"),
                "box 1 \"Title\" is \"Payment\", a box type name, which the loader turns into a number",
@@ -226,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                R"({"Boxes": [7, {"ID": 1, "NextIDs": [2]}, {"ID": 2, "BoxType": "GameOver"}]})",
                "box at position 0 is not an object; the loader left it out",
                [](const BryBoard& b) { return b.Boxes.size() == 2 && b.FirstBoxID == 1; }},
-        Repair{"WrongTypedBoardMember", WithFirstBox(R"("ID": 1, "NextIDs": [2])").replace(1, 0, R"("LastBoxID": "x", )"),
+        Repair{"WrongTypedBoardMember",
+               WithFirstBox(R"("ID": 1, "NextIDs": [2])").replace(1, 0, R"("LastBoxID": "x", )"),
                "board: \"LastBoxID\" must be a whole number; the loader left it out",
                [](const BryBoard& b) { return b.LastBoxID == 0; }}),
     [](const ::testing::TestParamInfo<Repair>& info) { return info.param.name; });
@@ -265,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OnlyUnreadableBoxes", "{\"Boxes\": [1, \"two\", null]}", "the board has no boxes"},
         Refusal{"DanglingNext", WithFirstBox(R"("ID": 1, "NextIDs": [2, 9])"),
                 "box 1 (Normal) leads to box 9, which is not on the board"},
-        Refusal{"QuotedNameInsideAText", WithFirstBox(R"("ID": 1, "NextIDs": [2], "Text": "a \"Home\" b\"Home")"),
+        Refusal{"QuotedNameInsideAText",
+                WithFirstBox(R"("ID": 1, "NextIDs": [2], "Text": "a \"Home\" b\"Home")"),
                 "replacing the quoted box type names breaks the text"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
@@ -290,23 +296,25 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, BryBoardPlayableTest,
     ::testing::Values(
         Unplayable{"DuplicateIdentifier",
-                   BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "NextIDs": [3])", R"("ID": 2, "NextIDs": [3])",
-                              R"("ID": 3, "BoxType": "GameOver")"}),
+                   BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "NextIDs": [3])",
+                              R"("ID": 2, "NextIDs": [3])", R"("ID": 3, "BoxType": "GameOver")"}),
                    "box 2 appears twice (positions 1 and 2)"},
         Unplayable{"IdentifierZero", WithFirstBox(R"("ID": 0, "NextIDs": [2])"), "identifiers start at 1"},
-        Unplayable{"DeadEndThatIsNotAnEnd", BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "BoxType": "Payment")"}),
+        Unplayable{"DeadEndThatIsNotAnEnd",
+                   BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "BoxType": "Payment")"}),
                    "box 2 (Payment) ends the road but is not a GameOver"},
         Unplayable{"ForkThatIsNotADirectionBox",
                    BoardText({R"("ID": 1, "NextIDs": [2, 3])", R"("ID": 2, "NextIDs": [3])",
                               R"("ID": 3, "BoxType": "GameOver")"}),
                    "box 1 (Normal) has 2 ways on but is not a direction box"},
         Unplayable{"LoopWithoutAnEnd",
-                   BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "NextIDs": [3])", R"("ID": 3, "NextIDs": [2])",
-                              R"("ID": 4, "BoxType": "GameOver")"}),
+                   BoardText({R"("ID": 1, "NextIDs": [2])", R"("ID": 2, "NextIDs": [3])",
+                              R"("ID": 3, "NextIDs": [2])", R"("ID": 4, "BoxType": "GameOver")"}),
                    "box 1 has no way on that reaches a GameOver box"},
         Unplayable{"SelfLink", WithFirstBox(R"("ID": 1, "NextIDs": [1, 2], "BoxType": "DirectionChoose")"),
                    "box 1 (DirectionChoose) leads to itself"},
-        Unplayable{"WayListedTwice", WithFirstBox(R"("ID": 1, "NextIDs": [2, 2], "BoxType": "DirectionChoose")"),
+        Unplayable{"WayListedTwice",
+                   WithFirstBox(R"("ID": 1, "NextIDs": [2, 2], "BoxType": "DirectionChoose")"),
                    "box 1 (DirectionChoose) lists box 2 twice as a way on"},
         Unplayable{"ActionThatNeedsAValue", WithFirstBox(R"("ID": 1, "NextIDs": [2], "BoxActions": [0])"),
                    "lists the action DiceRoulette, which cannot stand in a box's actions"},
@@ -327,42 +335,34 @@ TEST(BryBoardTest, PlayableBoardsPassAndBoardsBuiltInCodeAreCheckedToo) {
     board->FirstBoxID = 3;
     board->GetBox(5)->BoxType = static_cast<BoxTypes>(40);
     board->Boxes.push_back(nullptr);
-    board->Boxes.push_back(std::make_shared<BoardGameModel::BoardBox>());
     const auto problems = board->CheckPlayable();
     EXPECT_TRUE(Has(problems, "the starting box is 3, not the first box listed (box 1)")) << Joined(problems);
     EXPECT_TRUE(Has(problems, "box 5 has the box type 40, which is not one")) << Joined(problems);
     EXPECT_TRUE(Has(problems, "the board holds an empty entry at position 5")) << Joined(problems);
-    EXPECT_TRUE(Has(problems, "the board holds a box of another kind at position 6")) << Joined(problems);
-    EXPECT_EQ(std::make_shared<BryBoard>()->CheckPlayable(), std::vector<std::string>{"the board has no boxes"});
+    EXPECT_EQ(std::make_shared<BryBoard>()->CheckPlayable(),
+              std::vector<std::string>{"the board has no boxes"});
 }
 
-// The board has one list of boxes: the generic board's. Code that holds the board as the generic
-// type sees the same boxes as the game does.
+// The board has one list of boxes, the generic board's, typed as this game's boxes: code that
+// holds the board as the generic board it is sees the boxes the game plays on.
 TEST(BryBoardTest, TheGenericBoardSeesTheSameBoxes) {
     const auto loaded = Load(WithFirstBox(R"("ID": 1, "NextIDs": [2])"));
     ASSERT_NE(loaded.board, nullptr);
-    const BoardGameModel::Board& generic = *loaded.board;
+    const BoardGameModel::BasicBoard<BryBoardBox>& generic = *loaded.board;
     ASSERT_EQ(generic.Boxes.size(), 3u);
-    EXPECT_EQ(generic.GetBox(2), std::static_pointer_cast<BoardGameModel::BoardBox>(loaded.board->GetBox(2)));
-    EXPECT_EQ(generic.GiveMeNewIDForBox(), 4);
+    EXPECT_EQ(generic.GetBox(2), loaded.board->GetBox(2));
+    EXPECT_EQ(generic.GetBox(2)->BoxType, BoxTypes::Normal);
+    const BoardGameModel::BoardBase& base = *loaded.board;
+    EXPECT_EQ(base.GiveMeNewIDForBox(), 4);
+    EXPECT_EQ(base.GetFirstID(), 1);
 
-    // Boxes added through the generic type are the game's boxes; others are refused.
-    BryBoard board;
-    BoardGameModel::Board& asGeneric = board;
+    // Boxes added through the generic board are found by the game's lookups.
+    BoardGameModel::BasicBoard<BryBoardBox>& board = *loaded.board;
     auto box = std::make_shared<BryBoardBox>();
     box->ID = 6;
-    asGeneric.AddBox(box);
-    platform::LogCapture capture;
-    asGeneric.AddBox(std::make_shared<BoardGameModel::BoardBox>());
-    EXPECT_TRUE(capture.ContainsError("only boxes of this game"));
-    ASSERT_EQ(board.Boxes.size(), 1u);
-    EXPECT_EQ(board.GetBox(6), box);
-
-    // A game given the board as the generic type plays on those boxes.
-    BryGame game;
-    game.SetBoard(std::static_pointer_cast<BoardGameModel::Board>(loaded.board));
-    ASSERT_NE(game.GetBoard(), nullptr);
-    EXPECT_EQ(game.GetBoard()->GetFirstBox(), loaded.board->GetBox(1));
+    board.AddBox(box);
+    EXPECT_EQ(loaded.board->GetBox(6), box);
+    EXPECT_EQ(loaded.board->BoxRef(6), box);
 }
 
 TEST(BryBoardTest, EveryEnumerationValueHasItsNameAndBack) {

@@ -76,6 +76,10 @@ TEST(BoardTest, GetBoxGivesTheFirstMatchOrNull) {
     board.AddBox(MakeBox(3));
     EXPECT_EQ(board.GetBox(3), first);
     EXPECT_EQ(board.GetBox(4), nullptr);
+    // An empty entry of the public list is no box, not a crash.
+    board.Boxes.insert(board.Boxes.begin(), nullptr);
+    EXPECT_EQ(board.GetBox(3), first);
+    EXPECT_EQ(board.GiveMeNewIDForBox(), 4);
 }
 
 TEST(BoardTest, NextIdentifiersHaveNoDuplicatesAndABranchNeedsTwoDifferentOnes) {
