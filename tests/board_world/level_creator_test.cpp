@@ -249,9 +249,9 @@ TEST_F(Generator, SettledForkLeavesAndRejoinsOnTheBoxNodes) {
 class ShippedBoard : public Generator {};
 
 TEST_F(ShippedBoard, EveryBoxHasItsPointAndTheRoadsDoNotCross) {
-    std::vector<std::string> loadProblems;
-    auto board = BryBoard::LoadFromFile(AssetsDir() + "/board/board.json", &loadProblems);
-    ASSERT_TRUE(board) << (loadProblems.empty() ? "" : loadProblems.front());
+    BoardLoadReport report;
+    auto board = BryBoard::LoadFromFile(AssetsDir() + "/board/board.json", &report);
+    ASSERT_TRUE(board) << (report.refusals.empty() ? "" : report.refusals.front());
     LevelCreator* creator = Creator(board);
     std::string problem;
     PathCompound* compound = board_authoring::BuildRoads(*creator, "Board", &problem);
