@@ -33,7 +33,6 @@ std::string Share(long part, long whole) {
     return text;
 }
 
-
 }  // namespace
 
 BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_ptr<BryBoard>& board,
