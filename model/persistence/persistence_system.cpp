@@ -452,10 +452,11 @@ bool PersistenceSystem::Save(const BryGame& game, const GameScriptedContent& con
         Log::Error("Saved game: the preference store refused the save; the previous save is kept");
         return false;
     }
-    platform::PlayerPrefs::SetString(kGameKey, gameText);
-    for (int i = 0; i < kSeats; ++i)
-        platform::PlayerPrefs::SetString(PlayerKey(i), records[static_cast<std::size_t>(i)]);
-    if (!transaction.Commit()) {
+    // One write that fails fails the save: the transaction is then rolled back whole.
+    bool written = platform::PlayerPrefs::SetString(kGameKey, gameText);
+    for (int i = 0; i < kSeats && written; ++i)
+        written = platform::PlayerPrefs::SetString(PlayerKey(i), records[static_cast<std::size_t>(i)]);
+    if (!written || !transaction.Commit()) {
         Log::Error("Saved game: the preference store couldn't write the save; the previous save is kept");
         return false;
     }

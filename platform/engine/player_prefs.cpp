@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace platform {
@@ -25,6 +28,70 @@ namespace fs = std::filesystem;
 // gives the default, as a typed store should.
 enum class Kind { String = 0, Int = 1, Float = 2 };
 
+constexpr const char* kTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB)";
+constexpr const char* kNothingSaved =
+    "; preferences are kept in memory for this run and nothing will be saved";
+// The files SQLite keeps beside the store while it writes.
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Only these two say the file itself is bad; a full disk, an I/O error, a lock held by another
+// program or a file that can't be written say nothing about what the file holds.
+bool IsDamage(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Renames without ever replacing a file that is already there; 0 or the errno.
+int MoveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without an exclusive rename: a hard link can't replace anything either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+// A file with something in it that doesn't start as every SQLite database does is not one. Seen
+// before SQLite opens it, so that nothing (not even a journal SQLite would roll back or drop)
+// changes. False with `problem` when it is not; a file that can't be read is left to SQLite.
+bool HasDatabaseHeader(const std::string& file, std::string& problem) {
+    static constexpr char kHeader[] = "SQLite format 3";  // and its terminating NUL
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char start[sizeof kHeader] = {};
+    const ssize_t got = ::read(fd, start, sizeof start);
+    ::close(fd);
+    if (got <= 0 ||
+        (got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kHeader, sizeof start) == 0))
+        return true;
+    problem = "file is not a database";
+    return false;
+}
+
+// Characters that would end or change the path part of a "file:" name are written as %XX.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri + query;
+}
+
 class Store {
   public:
     ~Store() { CloseDb(); }
@@ -32,37 +99,110 @@ class Store {
     bool Open(const std::string& dataDir) {
         CloseDb();
         path_.clear();
-        std::error_code error;
-        fs::create_directories(dataDir, error);
-        if (error) {
-            Log::Error("Preference store: can't create the data directory '" + dataDir +
-                       "': " + error.message());
+        readOnly_ = false;
+        std::string problem;
+        // A folder the program makes is its owner's only; one that was there keeps its mode.
+        if (!CreateDirectories(dataDir, 0700, problem)) {
+            Log::Error("Preference store: can't use the data directory '" + dataDir + "': " + problem +
+                       kNothingSaved);
             OpenMemory();
             return false;
         }
-        ::chmod(dataDir.c_str(), 0700);
         const std::string file = (fs::path(dataDir) / PlayerPrefs::kFileName).string();
-        if (OpenFile(file))
+        if (!PlainFiles(file, problem)) {
+            Log::Error("Preference store: " + problem + kNothingSaved);
+            OpenMemory();
+            return false;
+        }
+        int rc = OpenFile(file, problem);
+        if (rc == SQLITE_OK)
             return true;
-        // Damaged or not a database: keep it for inspection under a dated name, start afresh.
-        CloseDb();
-        const std::string aside = file + ".damaged-" + Stamp();
-        MoveAside(file, aside);
-        MoveAside(file + "-wal", aside + "-wal");
-        MoveAside(file + "-shm", aside + "-shm");
-        Log::Error("Preference store '" + file + "' was damaged; moved it to '" + aside +
-                   "' and started a new one");
-        if (OpenFile(file))
-            return true;
-        Log::Error("Preference store: can't create '" + file + "'; keeping preferences in memory");
-        CloseDb();
+        if (IsDamage(rc)) {
+            // Kept for inspection exactly as it was, journal files and all, under a new name.
+            const std::string damage = problem;
+            const std::string aside = MoveAside(file, problem);
+            if (aside.empty()) {
+                Log::Error("Preference store '" + file + "' is damaged (" + damage + ") but " + problem +
+                           kNothingSaved);
+                OpenMemory();
+                return false;
+            }
+            Log::Error("Preference store '" + file + "' was damaged (" + damage + "); moved it to '" + aside +
+                       "' and started a new one");
+            rc = OpenFile(file, problem);
+            if (rc == SQLITE_OK)
+                return true;
+        }
+        Log::Error("Preference store '" + file + "' can't be used (" + problem + "); it is left as it is" +
+                   kNothingSaved);
         OpenMemory();
         return false;
+    }
+
+    // Reads the store without changing anything on the disk: no file is created, moved or
+    // merged, no mode and no journal mode changes. A store without the table reads as empty.
+    bool OpenReadOnly(const std::string& dataDir, std::string& why) {
+        CloseDb();
+        path_.clear();
+        readOnly_ = false;
+        const std::string file = (fs::path(dataDir) / PlayerPrefs::kFileName).string();
+        if (!Exists(file)) {
+            why = "there is no preference store '" + file + "'";
+            OpenMemory();
+            return false;
+        }
+        if (!PlainFiles(file, why)) {
+            OpenMemory();
+            return false;
+        }
+        std::string header;
+        if (!HasDatabaseHeader(file, header)) {
+            why = "the store '" + file + "' is damaged (" + header + ")";
+            OpenMemory();
+            return false;
+        }
+        // Without a journal beside it the file is the whole store, and SQLite may read it as
+        // one that can't change: it then makes no journal or index files of its own. With one,
+        // the journal holds part of the store and is read in place (never merged).
+        bool journal = false;
+        for (const char* suffix : kJournalSuffixes)
+            journal = journal || (std::string(suffix) != "-shm" && Exists(file + suffix));
+        const std::string uri = FileUri(file, journal ? "" : "?immutable=1");
+        int rc = sqlite3_open_v2(
+            uri.c_str(), &db_,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
+        std::string problem;
+        if (rc != SQLITE_OK) {
+            problem = Message(rc);
+        } else {
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db_, 2000);
+            rc = QuickCheck(problem);
+        }
+        if (rc != SQLITE_OK) {
+            if (IsDamage(rc))
+                why = "the store '" + file + "' is damaged (" + problem + ")";
+            else if ((rc & 0xff) == SQLITE_BUSY)
+                why = "the store '" + file + "' is locked by another program (is the game running?)";
+            else
+                why = "the store '" + file + "' can't be read (" + problem + ")";
+            CloseDb();
+            OpenMemory();
+            return false;
+        }
+        if (!HasTable()) {
+            CloseDb();
+            OpenMemory();
+        }
+        path_ = file;
+        readOnly_ = true;
+        return true;
     }
 
     void Close() {
         CloseDb();
         path_.clear();
+        readOnly_ = false;
     }
 
     sqlite3* Db() {
@@ -72,8 +212,11 @@ class Store {
     }
 
     const std::string& Path() const { return path_; }
+    bool ReadOnly() const { return readOnly_; }
     std::mutex& Mutex() { return mutex_; }
     bool inTransaction = false;
+    // A write inside the transaction failed: the rest of it is refused and Commit rolls back.
+    bool transactionFailed = false;
 
     bool Exec(const char* sql) {
         char* message = nullptr;
@@ -83,6 +226,20 @@ class Store {
             return false;
         }
         return true;
+    }
+
+    // Marks the open transaction as failed after a write that did not happen.
+    void WriteFailed() {
+        if (inTransaction)
+            transactionFailed = true;
+    }
+
+    // Ends the open transaction without keeping anything, if SQLite hasn't already done so.
+    void RollBack() {
+        if (db_ && !sqlite3_get_autocommit(db_))
+            Exec("ROLLBACK");
+        inTransaction = false;
+        transactionFailed = false;
     }
 
   private:
@@ -95,73 +252,162 @@ class Store {
         return buffer;
     }
 
-    static void MoveAside(const std::string& from, const std::string& to) {
-        std::error_code error;
-        if (fs::exists(from, error))
-            fs::rename(from, to, error);
-        if (error)
-            Log::Error("Preference store: can't move '" + from + "' aside: " + error.message());
-    }
-
-    bool OpenFile(const std::string& file) {
-        const bool existed = fs::exists(file);
-        if (!existed) {
-            // Create it with owner-only rights before SQLite opens it.
-            const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                Log::Error("Preference store: can't create '" + file + "': " + std::strerror(errno));
+    // The store and its journal files must be plain files: a link is never followed (it could
+    // lead the store's writes, or the damage handling's rename, to a file elsewhere).
+    static bool PlainFiles(const std::string& file, std::string& problem) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const std::string name = file + suffix;
+            struct stat info {};
+            if (::lstat(name.c_str(), &info) != 0)
+                continue;
+            if (S_ISLNK(info.st_mode)) {
+                problem = "'" + name + "' is a symbolic link, which the store never follows";
                 return false;
             }
-            ::close(fd);
-        }
-        ::chmod(file.c_str(), 0600);
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-            SQLITE_OK) {
-            Log::Error("Preference store: can't open '" + file + "': " + sqlite3_errmsg(db_));
-            return false;
-        }
-        sqlite3_busy_timeout(db_, 2000);
-        // A damaged or foreign file fails one of these.
-        if (!Check("PRAGMA journal_mode=WAL") || !Check("PRAGMA synchronous=FULL") ||
-            !Check("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-                   "value BLOB)") ||
-            !QuickCheck()) {
-            return false;
-        }
-        path_ = file;
-        return true;
-    }
-
-    bool Check(const char* sql) {
-        char* message = nullptr;
-        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            Log::Warning(std::string("Preference store check failed: ") +
-                         (message ? message : sqlite3_errstr(rc)));
-            sqlite3_free(message);
-            return false;
+            if (!S_ISREG(info.st_mode)) {
+                problem = "'" + name + "' is not a plain file";
+                return false;
+            }
         }
         return true;
     }
 
-    bool QuickCheck() {
+    // Moves the store and its journal files to the first dated name that is free for all of
+    // them. Returns the new name of the store, or empty with `problem`.
+    static std::string MoveAside(const std::string& file, std::string& problem) {
+        const std::string stem = file + ".damaged-" + Stamp();
+        for (int n = 1; n <= 1000; ++n) {
+            const std::string aside = n == 1 ? stem : stem + "-" + std::to_string(n);
+            bool taken = Exists(aside);
+            for (const char* suffix : kJournalSuffixes)
+                taken = taken || Exists(aside + suffix);
+            if (taken)
+                continue;
+            const int error = MoveNoReplace(file, aside);
+            if (error == EEXIST)
+                continue;
+            if (error != 0) {
+                problem = "it can't be moved aside: " + std::string(std::strerror(error));
+                return {};
+            }
+            for (const char* suffix : kJournalSuffixes) {
+                if (!Exists(file + suffix))
+                    continue;
+                if (const int journalError = MoveNoReplace(file + suffix, aside + suffix);
+                    journalError != 0) {
+                    problem = "its journal '" + file + suffix + "' can't be moved to '" + aside + suffix +
+                              "': " + std::strerror(journalError) + " (the store itself is now '" + aside +
+                              "')";
+                    return {};
+                }
+            }
+            return aside;
+        }
+        problem = "every name to move it to is taken";
+        return {};
+    }
+
+    std::string Message(int rc) const {
+        const char* message = db_ ? sqlite3_errmsg(db_) : nullptr;
+        return message ? message : sqlite3_errstr(rc);
+    }
+
+    // Runs one statement to its end; SQLITE_OK or the error code, with `problem` set.
+    int Run(const char* sql, std::string& problem) {
         sqlite3_stmt* statement = nullptr;
-        bool ok = false;
-        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+        while (rc == SQLITE_OK || rc == SQLITE_ROW)
+            rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+        if (rc != SQLITE_OK)
+            problem = Message(rc);
+        sqlite3_finalize(statement);
+        return rc;
+    }
+
+    // Reads every page of the store once (and so meets a damaged one before anything changes).
+    int QuickCheck(std::string& problem) {
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            ok = text && std::strcmp(text, "ok") == 0;
+            if (text && std::strcmp(text, "ok") == 0) {
+                rc = SQLITE_OK;
+            } else {
+                rc = SQLITE_CORRUPT;
+                problem = std::string("quick check: ") + (text ? text : "no answer");
+            }
+        } else {
+            problem = Message(rc);
         }
         sqlite3_finalize(statement);
-        return ok;
+        return rc;
+    }
+
+    bool HasTable() {
+        sqlite3_stmt* statement = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                               &statement, nullptr) == SQLITE_OK)
+            found = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+    // Opens the store read-write, creating it (mode 0600) when missing. SQLITE_OK, or the
+    // error code with `problem`; a failed connection is closed without touching the file.
+    int OpenFile(const std::string& file, std::string& problem) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno != EEXIST) {
+            problem = "can't create it: " + std::string(std::strerror(errno));
+            return SQLITE_CANTOPEN;
+        }
+        if (!HasDatabaseHeader(file, problem))
+            return SQLITE_NOTADB;
+        int rc =
+            sqlite3_open_v2(file.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, 2000);
+            if (sqlite3_db_readonly(db_, "main") == 1) {
+                rc = SQLITE_READONLY;
+                problem = "the file can't be written";
+            }
+        } else {
+            problem = Message(rc);
+        }
+        // The check reads before anything is written, so a damaged file is met unchanged.
+        if (rc == SQLITE_OK)
+            rc = QuickCheck(problem);
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kTable}) {
+            if (rc == SQLITE_OK)
+                rc = Run(sql, problem);
+        }
+        if (rc == SQLITE_OK) {
+            path_ = file;
+            return SQLITE_OK;
+        }
+        CloseFailed();
+        return rc;
     }
 
     void OpenMemory() {
         CloseDb();
         sqlite3_open(":memory:", &db_);
-        Exec(
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value "
-            "BLOB)");
+        Exec(kTable);
+    }
+
+    // Closing the last connection normally merges the write-ahead journal into the file; a
+    // connection that failed must leave the file and its journal as they are.
+    void CloseFailed() {
+        if (db_)
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        CloseDb();
     }
 
     void CloseDb() {
@@ -169,10 +415,12 @@ class Store {
             sqlite3_close_v2(db_);
         db_ = nullptr;
         inTransaction = false;
+        transactionFailed = false;
     }
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    bool readOnly_ = false;
     std::mutex mutex_;
 };
 
@@ -201,20 +449,39 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-void Put(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue) {
+// Runs one write. A write that fails inside a transaction fails the whole transaction, and the
+// writes after it in that transaction are not even tried.
+bool Write(Store& store, Statement& statement, std::string_view what) {
+    if (!statement) {
+        store.WriteFailed();
+        return false;
+    }
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        Log::Error("Preference store: can't " + std::string(what) + ": " + sqlite3_errmsg(store.Db()));
+        store.WriteFailed();
+        return false;
+    }
+    return true;
+}
+
+bool RefusedInFailedTransaction(const Store& store) {
+    return store.inTransaction && store.transactionFailed;
+}
+
+bool Put(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
+    if (RefusedInFailedTransaction(store))
+        return false;
     Statement statement(store.Db(),
                         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-    if (!statement)
-        return;
-    statement.Text(1, key);
-    sqlite3_bind_int(statement.get(), 2, static_cast<int>(kind));
-    bindValue(statement.get());
-    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        Log::Error("Preference store: can't write '" + std::string(key) + "': " + sqlite3_errmsg(store.Db()));
+    if (statement) {
+        statement.Text(1, key);
+        sqlite3_bind_int(statement.get(), 2, static_cast<int>(kind));
+        bindValue(statement.get());
     }
+    return Write(store, statement, "write '" + std::string(key) + "'");
 }
 
 // Reads the value of `key` when it has the given kind.
@@ -248,12 +515,22 @@ void PlayerPrefs::Close() {
     store.Close();
 }
 
+bool PlayerPrefs::OpenReadOnly(const std::string& dataDir, std::string& why) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.Mutex());
+    return store.OpenReadOnly(dataDir, why);
+}
+
 std::string PlayerPrefs::FilePath() {
     return TheStore().Path();
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    Put(key, Kind::String, [&](sqlite3_stmt* statement) {
+bool PlayerPrefs::IsReadOnly() {
+    return TheStore().ReadOnly();
+}
+
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    return Put(key, Kind::String, [&](sqlite3_stmt* statement) {
         sqlite3_bind_blob(statement, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
 }
@@ -268,8 +545,8 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return value;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) {
-    Put(key, Kind::Int, [&](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
+bool PlayerPrefs::SetInt(std::string_view key, int value) {
+    return Put(key, Kind::Int, [&](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -278,8 +555,8 @@ int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
     return value;
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
-    Put(key, Kind::Float, [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 3, value); });
+bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+    return Put(key, Kind::Float, [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 3, value); });
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
@@ -299,20 +576,24 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     return sqlite3_step(statement.get()) == SQLITE_ROW;
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+bool PlayerPrefs::DeleteKey(std::string_view key) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
+    if (RefusedInFailedTransaction(store))
+        return false;
     Statement statement(store.Db(), "DELETE FROM prefs WHERE key = ?1");
-    if (!statement)
-        return;
-    statement.Text(1, key);
-    sqlite3_step(statement.get());
+    if (statement)
+        statement.Text(1, key);
+    return Write(store, statement, "delete '" + std::string(key) + "'");
 }
 
-void PlayerPrefs::DeleteAll() {
+bool PlayerPrefs::DeleteAll() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
-    store.Exec("DELETE FROM prefs");
+    if (RefusedInFailedTransaction(store))
+        return false;
+    Statement statement(store.Db(), "DELETE FROM prefs");
+    return Write(store, statement, "delete every key");
 }
 
 void PlayerPrefs::Save() {}
@@ -339,6 +620,7 @@ PrefsTransaction::PrefsTransaction() {
     }
     if (store.Exec("BEGIN IMMEDIATE")) {
         store.inTransaction = true;
+        store.transactionFailed = false;
         active_ = true;
     }
 }
@@ -348,8 +630,7 @@ PrefsTransaction::~PrefsTransaction() {
         return;
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
-    store.Exec("ROLLBACK");
-    store.inTransaction = false;
+    store.RollBack();
 }
 
 bool PrefsTransaction::Commit() {
@@ -358,11 +639,21 @@ bool PrefsTransaction::Commit() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
     active_ = false;
-    store.inTransaction = false;
-    if (store.Exec("COMMIT"))
-        return true;
-    store.Exec("ROLLBACK");
-    return false;
+    if (store.transactionFailed) {
+        Log::Error("Preference store: a write of the transaction failed, so none of it was kept");
+        store.RollBack();
+        return false;
+    }
+    // SQLite itself ends a transaction after some failures (a full disk, an I/O error); what
+    // ran after that would have been written on its own, so that counts as a failure too.
+    if (sqlite3_get_autocommit(store.Db())) {
+        Log::Error("Preference store: the transaction was ended by a failure, so none of it was kept");
+        store.RollBack();
+        return false;
+    }
+    const bool committed = store.Exec("COMMIT");
+    store.RollBack();
+    return committed;
 }
 
 }  // namespace platform
