@@ -13,7 +13,9 @@ namespace app {
 int ShowSave(const Options& options) {
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     // No store yet means no saved game; don't create one just to look.
-    if (!std::filesystem::exists(std::filesystem::path(dataDir) / platform::PlayerPrefs::kFileName)) {
+    std::error_code error;
+    const auto store = std::filesystem::path(dataDir) / platform::PlayerPrefs::kFileName;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(store, error))) {
         std::cout << "no saved game\n";
         return 0;
     }
@@ -26,7 +28,12 @@ int ShowSave(const Options& options) {
     }
     content->FixProfessionTaxes();
     BryPlayer::FillCardsPool(*content);
-    platform::PlayerPrefs::Open(dataDir);
+    // Read only: looking at the save must not change the store in any way.
+    std::string why;
+    if (!platform::PlayerPrefs::OpenReadOnly(dataDir, why)) {
+        std::cerr << "caminhos: can't read the saved game: " << why << "\n";
+        return 1;
+    }
     const int code = ShowSavedGame(*content, std::cout);
     platform::PlayerPrefs::Close();
     return code;
