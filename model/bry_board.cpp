@@ -1,12 +1,12 @@
 #include "model/bry_board.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 using platform::Json;
@@ -708,16 +708,15 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
 }
 
 std::shared_ptr<BryBoard> BryBoard::LoadFromFile(const std::string& path, BoardLoadReport* report) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const std::string line = "cannot open the board file";
+    std::string error;
+    const std::optional<std::string> text = platform::ReadTextFile(path, error);
+    if (!text) {
+        const std::string line = "cannot open the board file (" + error + ")";
         if (report)
             report->refusals.push_back(line);
         else
             platform::Log::Error(path + ": " + line);
         return nullptr;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadFrom(text.str(), path, report);
+    return LoadFrom(*text, path, report);
 }

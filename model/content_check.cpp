@@ -1,9 +1,9 @@
 #include "model/content_check.h"
 
 #include "model/bry_player.h"
+#include "platform/engine/file_io.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -676,10 +676,12 @@ ShippedContent CheckShippedContent(const std::string& assetsDir) {
     AddPrefixed(problems, catalogueFile + ": ", std::move(lines));
 
     std::set<std::string> keys;
-    std::ifstream keysIn(keysFile);
-    if (!keysIn) {
-        problems.push_back(keysFile + ": cannot open the list of language keys");
+    std::string keysError;
+    const std::optional<std::string> keysText = platform::ReadTextFile(keysFile, keysError);
+    if (!keysText) {
+        problems.push_back(keysFile + ": cannot open the list of language keys (" + keysError + ")");
     } else {
+        std::istringstream keysIn(*keysText);
         for (std::string line; std::getline(keysIn, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();

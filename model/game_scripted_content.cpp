@@ -1,10 +1,10 @@
 #include "model/game_scripted_content.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "model/stored_members.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 
@@ -372,16 +372,15 @@ std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFrom(const std::st
 
 std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFromFile(const std::string& path,
                                                                        std::vector<std::string>* problems) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const std::string line = "cannot open the catalogue file";
+    std::string error;
+    const std::optional<std::string> text = platform::ReadTextFile(path, error);
+    if (!text) {
+        const std::string line = "cannot open the catalogue file (" + error + ")";
         if (problems)
             problems->push_back(line);
         else
             platform::Log::Error(path + ": " + line);
         return nullptr;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadFrom(text.str(), path, problems);
+    return LoadFrom(*text, path, problems);
 }

@@ -47,21 +47,76 @@ void Language::Unload() {
     instance = nullptr;
 }
 
+namespace {
+
+// The text of a language file, or nothing (with a logged reason) when it is missing or not text.
+std::optional<std::string> LoadLanguageFile(const std::string& name) {
+    std::optional<std::string> text = platform::Resources::LoadText(name);
+    if (text) {
+        if (const auto bad = Language::FirstInvalidUtf8(*text)) {
+            platform::Log::Error(name + ": not valid UTF-8 text (at byte " + std::to_string(*bad) +
+                                 "); the file is not used");
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 void Language::Load() {
     texts.clear();
     ISOID = "Portuguese";
     std::string name = "Lang/" + ISOID;
-    std::optional<std::string> text = platform::Resources::LoadText(name);
+    std::optional<std::string> text = LoadLanguageFile(name);
     if (!text) {
         platform::Log::Error("NO Languages File for " + ISOID + ", loading Default English");
         name = "Lang/English";
-        text = platform::Resources::LoadText(name);
+        text = LoadLanguageFile(name);
         if (!text) {
             platform::Log::Error("All is lost!");
             return;
         }
     }
     ParseInto(*text, texts, name);
+}
+
+std::optional<std::size_t> Language::FirstInvalidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must be in: the narrow
+        // ranges after E0, ED, F0 and F4 shut out over-long forms, surrogates and code points
+        // beyond U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > text.size())
+            return i;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return std::nullopt;
 }
 
 void Language::ParseInto(std::string_view fileText, std::map<std::string, std::string, std::less<>>& table,

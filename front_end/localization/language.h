@@ -1,7 +1,7 @@
 #pragma once
 // The table of every text the player reads, looked up by key. It is loaded once, on first use,
 // from the text resource "Lang/Portuguese" (or "Lang/English" when that is missing) and never
-// changes afterwards.
+// changes afterwards. A file that is not well-formed UTF-8 text is refused like a missing one.
 //
 // The file is key=text lines ending in a carriage return (CR LF endings read the same); the key is
 // what stands before the first "=", the text what stands between the first and the second "=",
@@ -11,7 +11,9 @@
 //   label->text = Language::GetLang("Choose your House");
 //   int variants = Language::AmountKeysStartingAndEndingWith("GoodBox", "Desc");
 
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ class Language {
     // keeps its text and is logged. `fileName` names the file in log lines.
     static void ParseInto(std::string_view fileText, std::map<std::string, std::string, std::less<>>& table,
                           std::string_view fileName = "language file");
+    // The position of the first byte that is not part of well-formed UTF-8 (an over-long form, a
+    // surrogate, a code point beyond U+10FFFF, a stray or missing continuation byte), or nothing
+    // when the whole text is well formed. A language file that is not is refused.
+    static std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);
     // Turns the two-character escapes backslash-n and backslash-t into a line break and a tab.
     static std::string ExpandEscapes(std::string_view text);
 

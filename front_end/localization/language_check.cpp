@@ -1,14 +1,13 @@
 #include "front_end/localization/language_check.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 
 #include "front_end/localization/language.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -17,45 +16,11 @@ using Table = std::map<std::string, std::string, std::less<>>;
 
 const char* const kLanguages[] = {"Portuguese", "English"};
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// True when the text is well-formed UTF-8.
-bool ValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int follow = 0;
-        if (c < 0x80)
-            follow = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
-            follow = 1;
-        else if ((c & 0xF0) == 0xE0)
-            follow = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
-            follow = 3;
-        else
-            return false;
-        if (follow > 0 && i + static_cast<std::size_t>(follow) >= text.size())
-            return false;
-        for (int k = 1; k <= follow; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += static_cast<std::size_t>(follow) + 1;
-    }
-    return true;
-}
-
 // The file's own problems: line endings, repeated keys, texts with "=", empty texts.
 void CheckFileShape(const std::string& name, std::string_view text, Table& table,
                     std::vector<std::string>& out) {
-    if (!ValidUtf8(text))
-        out.push_back(name + ": not valid UTF-8 text");
+    if (const auto bad = Language::FirstInvalidUtf8(text))
+        out.push_back(name + ": not valid UTF-8 text (at byte " + std::to_string(*bad) + ")");
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -95,9 +60,10 @@ void CheckFileShape(const std::string& name, std::string_view text, Table& table
 
 std::vector<std::string> ReadKeyList(const std::string& path, std::vector<std::string>& out) {
     std::vector<std::string> keys;
-    const std::optional<std::string> text = ReadFile(path);
+    std::string error;
+    const std::optional<std::string> text = platform::ReadTextFile(path, error);
     if (!text) {
-        out.push_back(path + ": cannot open the list of language keys");
+        out.push_back(path + ": cannot open the list of language keys (" + error + ")");
         return keys;
     }
     std::istringstream in(*text);
@@ -146,9 +112,10 @@ std::vector<std::string> CheckLanguageFiles(const std::string& assetsDir) {
     std::map<std::string, Table> tables;
     for (const char* language : kLanguages) {
         const std::string path = assetsDir + "/Lang/" + language + ".txt";
-        const std::optional<std::string> text = ReadFile(path);
+        std::string error;
+        const std::optional<std::string> text = platform::ReadTextFile(path, error);
         if (!text) {
-            problems.push_back(path + ": missing");
+            problems.push_back(path + ": missing or unreadable (" + error + ")");
             continue;
         }
         CheckFileShape(path, *text, tables[language], problems);

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "platform/engine/file_io.h"
 
 namespace {
 
@@ -60,28 +61,17 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
         const long v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         PutU16(bytes, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "can't write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        error = "can't write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    // Whole or not at all: a full disk leaves no cut-off sound behind.
+    return platform::WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 bool ReadWav(const std::string& path, std::vector<float>& samples, int& channels, int& frequency,
              std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "can't read '" + path + "'";
+    const std::optional<std::string> file = platform::ReadFileBytes(path, error);
+    if (!file)
         return false;
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes(file->begin(), file->end());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = path + ": not a WAV file";

@@ -1,9 +1,8 @@
 #include "platform/engine/resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace platform {
@@ -59,14 +58,11 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
     const std::string path = PathOf(name);
     if (path.empty())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Resources: can't read '" + path + "'");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    std::optional<std::string> text = ReadTextFile(path, error);
+    if (!text)
+        Log::Error("Resources: " + error);
+    return text;
 }
 
 }  // namespace platform

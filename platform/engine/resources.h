@@ -16,7 +16,8 @@ class Resources {
     // The file behind a resource name, or empty when there is none.
     static std::string PathOf(std::string_view name);
     static bool Exists(std::string_view name) { return !PathOf(name).empty(); }
-    // The whole text of the resource, or nothing (no log line: absence may be normal).
+    // The whole text of the resource, or nothing: no log line when there is none (absence may be
+    // normal), an error line when it can't be read or is not text (a NUL byte inside).
     static std::optional<std::string> LoadText(std::string_view name);
 };
 

@@ -4,9 +4,19 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/engine/file_io.h"
+
 namespace platform {
 
 bool ParseJson(std::string_view text, Json& out, std::string& error) {
+    // The parser takes a NUL byte for the end of the text, so what follows one would be dropped
+    // unseen; no JSON document holds one.
+    if (const auto nul = EmbeddedNul(text)) {
+        error = "a NUL byte at byte " + std::to_string(*nul) + " is followed by " +
+                std::to_string(text.size() - *nul - 1) + " more bytes; a JSON text holds no NUL byte";
+        out = Json();
+        return false;
+    }
     try {
         out = Json::parse(text.begin(), text.end());
         error.clear();

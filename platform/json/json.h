@@ -14,7 +14,7 @@ namespace platform {
 using Json = nlohmann::json;
 
 // Parses text into out. On failure returns false and sets error to a one-line description
-// that gives the byte position.
+// that gives the byte position. A text in which a NUL byte is followed by more bytes is refused.
 bool ParseJson(std::string_view text, Json& out, std::string& error);
 
 // Writes a value; invalid UTF-8 in strings is replaced rather than refused. indent < 0 writes

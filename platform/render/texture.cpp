@@ -1,9 +1,9 @@
 #include "platform/render/texture.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/render/image_codec.h"
 
@@ -93,13 +93,13 @@ TexturePtr Texture::Solid(int width, int height, const Color& color, std::string
 }
 
 TexturePtr Texture::FromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Texture '" + path + "': the file can't be opened");
+    std::string error;
+    const std::optional<std::string> bytes = ReadFileBytes(path, error);
+    if (!bytes) {
+        Log::Error("Texture '" + path + "': " + error);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromBytes(bytes.data(), bytes.size(), path);
+    return FromBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), path);
 }
 
 TexturePtr Texture::FromBytes(const std::uint8_t* data, std::size_t size, std::string name) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 
@@ -20,6 +21,33 @@ namespace {
 
 constexpr const char* kRegularFont = "DejaVuSans.ttf";
 constexpr const char* kBoldFont = "DejaVuSans-Bold.ttf";
+
+// An SDL stream that appends everything written to it to `out` (and can't be read or rewound).
+SDL_RWops* MemoryStream(std::string& out) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream)
+        return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &out;
+    stream->size = [](SDL_RWops* self) {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        return (offset == 0 && whence != RW_SEEK_SET) ? size : -1;
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
 
 std::string EncodeUtf8(const std::u32string& text) {
     std::string out;
@@ -280,13 +308,18 @@ class SdlImageCodec final : public ImageCodec {
             error = SDL_GetError();
             return false;
         }
-        const int result = IMG_SavePNG(surface, path.c_str());
+        // Encoded in memory first, then written whole: a failed write leaves no cut-off picture.
+        std::string png;
+        SDL_RWops* stream = MemoryStream(png);
+        const int result = stream ? IMG_SavePNG_RW(surface, stream, 0) : -1;
         SDL_FreeSurface(surface);
+        if (stream)
+            SDL_FreeRW(stream);
         if (result != 0) {
             error = IMG_GetError();
             return false;
         }
-        return true;
+        return WriteFileAtomically(path, png, error);
     }
 };
 

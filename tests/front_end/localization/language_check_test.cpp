@@ -135,6 +135,10 @@ TEST_F(BrokenLanguageFiles, EachFaultIsReportedWithItsFile) {
          "GoodBox2Desc is missing, yet 3 keys start with GoodBox"},
         {good + "OnlyHere=x\r\n", good, "English.txt: no text for OnlyHere (the Portuguese file has one)"},
         {good + "Bad=\xC3(\r\n", good + "Bad=x\r\n", "not valid UTF-8"},
+        {good + "Overlong=\xE0\x80\xAF\r\n", good + "Overlong=x\r\n", "not valid UTF-8"},
+        {good + "Surrogate=\xED\xA0\x80\r\n", good + "Surrogate=x\r\n", "not valid UTF-8"},
+        {good + "Beyond=\xF4\x90\x80\x80\r\n", good + "Beyond=x\r\n", "not valid UTF-8"},
+        {good + std::string("Nul=a\0b\r\n", 8), good + "Nul=x\r\n", "NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.empty() ? std::string("good files") : c.expected);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -95,6 +96,49 @@ TEST_F(LanguageFiles, FallsBackToEnglishWhenPortugueseIsMissing) {
     EXPECT_EQ(Language::GetLang("Buy"), "Buy");
     EXPECT_TRUE(capture.ContainsError("NO Languages File for Portuguese, loading Default English"));
     EXPECT_FALSE(capture.ContainsError("All is lost!"));
+}
+
+TEST(LanguageUtf8, OnlyWellFormedUtf8IsText) {
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> firstBad;
+    };
+    const Case cases[] = {
+        {"plain ascii", std::nullopt},
+        {"S\xC3\xA3o Jo\xC3\xA3o \xE2\x82\xAC \xF0\x9F\x8E\xB2 \xF4\x8F\xBF\xBF", std::nullopt},
+        {"\xED\x9F\xBF \xEE\x80\x80", std::nullopt},  // either side of the surrogates
+        {"a\xC0\xAF", 1},                             // over-long "/" in two bytes
+        {"a\xC1\xBF", 1},
+        {"ab\xE0\x80\xAF", 2},    // over-long in three bytes
+        {"\xF0\x80\x80\xAF", 0},  // over-long in four bytes
+        {"x\xED\xA0\x80", 1},     // a high surrogate
+        {"x\xED\xBF\xBF", 1},     // a low surrogate
+        {"\xF4\x90\x80\x80", 0},  // U+110000
+        {"\xF5\x80\x80\x80", 0},  // no code point starts so
+        {"\xFF", 0},
+        {"ok\x80", 2},   // a stray continuation byte
+        {"end\xC3", 3},  // cut off at the end
+        {"end\xE2\x82", 3},
+        {"mid\xE2\x82z", 3},  // a missing continuation byte
+        {"mid\xF0\x9F\x8E", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Language::FirstInvalidUtf8(c.text), c.firstBad) << c.text;
+}
+
+TEST_F(LanguageFiles, AFileThatIsNotUtf8TextIsRefusedForTheFallback) {
+    for (const std::string& bad :
+         {std::string("Buy=Compr\xC3\r\n"), std::string("Buy=Comprar\r\n\0Sell=x\r\n", 24),
+          std::string("Buy=\xED\xA0\x80\r\n")}) {
+        Language::Unload();
+        Write("Portuguese", bad);
+        Write("English", "Buy=Buy\r\n");
+        platform::LogCapture capture;
+        EXPECT_EQ(Language::GetLang("Buy"), "Buy");
+        EXPECT_TRUE(capture.ContainsError("Lang/Portuguese")) << bad;
+        EXPECT_TRUE(capture.ContainsError("NO Languages File for Portuguese, loading Default English"));
+        EXPECT_FALSE(Language::HasKey("Sell")) << "nothing after the NUL byte is read";
+    }
 }
 
 TEST_F(LanguageFiles, WithNoFileEveryLookupIsAMissingKey) {

@@ -1,0 +1,35 @@
+#include "platform/json/json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::Json;
+
+// The parser would stop at a NUL byte and take the first part for the whole document.
+TEST(ParseJson, ATextWithANulByteInsideIsRefused) {
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {R"({"a": 1})", true},
+        {std::string("{\"a\": 1}\0", 9), true},  // a terminating NUL, as C strings leave, ends it
+        {std::string("{\"a\": 1}\0{\"b\": 2}", 17), false},
+        {std::string("{\"a\": 1}  \0 ", 12), false},
+        {std::string("[1, 2]\0\0", 8), false},
+    };
+    for (const Case& c : cases) {
+        Json out;
+        std::string error;
+        EXPECT_EQ(platform::ParseJson(c.text, out, error), c.parses) << error;
+        if (!c.parses) {
+            EXPECT_NE(error.find("NUL byte at byte"), std::string::npos) << error;
+            EXPECT_TRUE(out.is_null());
+        }
+    }
+}
+
+}  // namespace
