@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/engine/file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -38,13 +39,13 @@ int main(int argc, char** argv) {
     }
     for (const auto& path : inputs) {
         std::cout << "replay: " << path.string() << std::endl;
-        std::ifstream in(path, std::ios::binary);
-        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            std::cerr << "replay: cannot read " << path.string() << "\n";
+        std::string error;
+        const std::optional<std::string> data = platform::ReadFileBytes(path.string(), error);
+        if (!data) {
+            std::cerr << "replay: " << error << "\n";
             return 2;
         }
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data->data()), data->size());
     }
     std::cout << "replay: " << inputs.size() << " inputs, none crashed\n";
     return 0;

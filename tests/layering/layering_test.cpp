@@ -21,9 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine headers the model may use: log, random, events and the JSON reader and writer.
-#define MODEL_PLATFORM \
-    "platform/engine/log.h", "platform/engine/random.h", "platform/engine/event.h", "platform/json/"
+// The engine headers the model may use: log, random, events, the whole-file reader and the JSON
+// reader and writer.
+#define MODEL_PLATFORM                                                                                \
+    "platform/engine/log.h", "platform/engine/random.h", "platform/engine/event.h", "platform/json/", \
+        "platform/engine/file_io.h"
 
 // The front end's app services: every subsystem may use them, and they use none of the subsystems.
 #define APP_SERVICES \
@@ -138,6 +140,7 @@ TEST(LayeringRules, EachLayerReachesOnlyTheLayersBelow) {
         {"platform/engine/scene.cpp", "model/bry_game.h", false},
         {"model/bry_game.cpp", "platform/engine/log.h", true},
         {"model/bry_game.cpp", "platform/json/json.h", true},
+        {"model/bry_board.cpp", "platform/engine/file_io.h", true},
         {"model/bry_game.cpp", "platform/engine/scene_object.h", false},
         {"model/bry_game.cpp", "platform/engine/player_prefs.h", false},
         {"model/persistence/persistence_system.cpp", "platform/engine/player_prefs.h", true},
