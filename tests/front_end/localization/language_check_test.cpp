@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 namespace fs = std::filesystem;
 
 std::string ShippedAssets() {
@@ -138,7 +140,7 @@ TEST_F(BrokenLanguageFiles, EachFaultIsReportedWithItsFile) {
         {good + "Overlong=\xE0\x80\xAF\r\n", good + "Overlong=x\r\n", "not valid UTF-8"},
         {good + "Surrogate=\xED\xA0\x80\r\n", good + "Surrogate=x\r\n", "not valid UTF-8"},
         {good + "Beyond=\xF4\x90\x80\x80\r\n", good + "Beyond=x\r\n", "not valid UTF-8"},
-        {good + std::string("Nul=a\0b\r\n", 8), good + "Nul=x\r\n", "NUL byte"},
+        {good + "Nul=a\0b\r\n"s, good + "Nul=x\r\n", "NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.empty() ? std::string("good files") : c.expected);

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using Table = std::map<std::string, std::string, std::less<>>;
 
 Table Parse(std::string_view text) {
@@ -127,9 +129,8 @@ TEST(LanguageUtf8, OnlyWellFormedUtf8IsText) {
 }
 
 TEST_F(LanguageFiles, AFileThatIsNotUtf8TextIsRefusedForTheFallback) {
-    for (const std::string& bad :
-         {std::string("Buy=Compr\xC3\r\n"), std::string("Buy=Comprar\r\n\0Sell=x\r\n", 24),
-          std::string("Buy=\xED\xA0\x80\r\n")}) {
+    for (const std::string& bad : {std::string("Buy=Compr\xC3\r\n"), "Buy=Comprar\r\n\0Sell=x\r\n"s,
+                                   std::string("Buy=\xED\xA0\x80\r\n")}) {
         Language::Unload();
         Write("Portuguese", bad);
         Write("English", "Buy=Buy\r\n");

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 namespace fs = std::filesystem;
 
 class FileIoTest : public ::testing::Test {
@@ -45,9 +47,9 @@ TEST_F(FileIoTest, TextIsReadWholeAndRefusedWhenANulByteHasMoreAfterIt) {
     const Case cases[] = {
         {"key=text\r\nsecond=line\r\n", "key=text\r\nsecond=line\r\n"},
         {"", ""},
-        {std::string("ends with a NUL\0", 16), "ends with a NUL"},
-        {std::string("half\0the rest", 13), nullptr},
-        {std::string("\0\0", 2), nullptr},
+        {"ends with a NUL\0"s, "ends with a NUL"},
+        {"half\0the rest"s, nullptr},
+        {"\0\0"s, nullptr},
     };
     for (const Case& c : cases) {
         const std::string path = Put("text", c.bytes);

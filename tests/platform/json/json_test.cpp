@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using platform::Json;
 
 // The parser would stop at a NUL byte and take the first part for the whole document.
@@ -16,10 +18,10 @@ TEST(ParseJson, ATextWithANulByteInsideIsRefused) {
     };
     const Case cases[] = {
         {R"({"a": 1})", true},
-        {std::string("{\"a\": 1}\0", 9), true},  // a terminating NUL, as C strings leave, ends it
-        {std::string("{\"a\": 1}\0{\"b\": 2}", 17), false},
-        {std::string("{\"a\": 1}  \0 ", 12), false},
-        {std::string("[1, 2]\0\0", 8), false},
+        {"{\"a\": 1}\0"s, true},  // a terminating NUL, as C strings leave, ends it
+        {"{\"a\": 1}\0{\"b\": 2}"s, false},
+        {"{\"a\": 1}  \0 "s, false},
+        {"[1, 2]\0\0"s, false},
     };
     for (const Case& c : cases) {
         Json out;
