@@ -709,9 +709,10 @@ std::shared_ptr<BryBoard> BryBoard::LoadFrom(const std::string& data, const std:
 
 std::shared_ptr<BryBoard> BryBoard::LoadFromFile(const std::string& path, BoardLoadReport* report) {
     std::string error;
-    const std::optional<std::string> text = platform::ReadTextFile(path, error);
+    // A NUL byte inside is left for the JSON reader, which refuses it with its position.
+    const std::optional<std::string> text = platform::ReadFileBytes(path, error);
     if (!text) {
-        const std::string line = "cannot open the board file (" + error + ")";
+        const std::string line = "cannot open the board file";
         if (report)
             report->refusals.push_back(line);
         else

@@ -373,9 +373,10 @@ std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFrom(const std::st
 std::shared_ptr<GameScriptedContent> GameScriptedContent::LoadFromFile(const std::string& path,
                                                                        std::vector<std::string>* problems) {
     std::string error;
-    const std::optional<std::string> text = platform::ReadTextFile(path, error);
+    // A NUL byte inside is left for the JSON reader, which refuses it with its position.
+    const std::optional<std::string> text = platform::ReadFileBytes(path, error);
     if (!text) {
-        const std::string line = "cannot open the catalogue file (" + error + ")";
+        const std::string line = "cannot open the catalogue file";
         if (problems)
             problems->push_back(line);
         else
