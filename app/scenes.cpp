@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "board_world/board_scene.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
@@ -7,6 +8,7 @@ namespace app {
 
 void RegisterScenes() {
     // The game's scenes register here as their screens are built.
+    board_scene::RegisterScenes();
 }
 
 void StartFirstScene() {

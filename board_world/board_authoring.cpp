@@ -122,6 +122,56 @@ bool SettleBranchEnds(PathCompound& compound, std::string& problem) {
     return true;
 }
 
+void FoldIntoRows(PathCompound& compound) {
+    constexpr float kPi = 3.14159265358979f;
+    // Rows 150 apart: a branch 50 aside of one row never meets one of the next.
+    constexpr float kRadius = 75.0f;
+    // The board's width against its depth.
+    constexpr float kAspect = 1.4f;
+    const glm::vec3 origin = LevelCreator::START_POSITION;
+    float length = 0.0f;
+    for (Path* path : compound.paths) {
+        path->PathSource->LoadPathNodes();
+        for (BezierNode* node : path->PathSource->nodes)
+            length = std::max(length, node->Position().x - origin.x);
+    }
+    // rows x (straight + turn) = length, with straight + 2 radius = aspect x rows x 2 radius.
+    const float b = (kPi - 2.0f) * kRadius;
+    const float rowsExact =
+        (-b + std::sqrt(b * b + 8.0f * kAspect * kRadius * length)) / (4.0f * kAspect * kRadius);
+    const int rows = std::max(1, static_cast<int>(std::lround(rowsExact)));
+    const float straight = std::max(length / static_cast<float>(rows) - kPi * kRadius, 4.0f * kRadius);
+    const float cycle = straight + kPi * kRadius;
+    for (Path* path : compound.paths) {
+        for (BezierNode* node : path->PathSource->nodes) {
+            platform::Transform& t = node->GetTransform();
+            const glm::vec3 p = t.Position();
+            const float s = p.x - origin.x;
+            const float side = p.z - origin.z;
+            // The last row runs on straight to the end of the road.
+            const int row = std::clamp(static_cast<int>(std::floor(s / cycle)), 0, rows - 1);
+            const float along = s - static_cast<float>(row) * cycle;
+            const bool forward = row % 2 == 0;
+            const float rowZ = origin.z + static_cast<float>(row) * 2.0f * kRadius;
+            glm::vec2 at, way;
+            if (along <= straight || row == rows - 1) {
+                at = {origin.x + (forward ? along : straight - along), rowZ};
+                way = {forward ? 1.0f : -1.0f, 0.0f};
+            } else {
+                const float phi = (along - straight) / kRadius;
+                const glm::vec2 center(origin.x + (forward ? straight : 0.0f), rowZ + kRadius);
+                at = center + kRadius * glm::vec2(forward ? std::sin(phi) : -std::sin(phi), -std::cos(phi));
+                way = forward ? glm::vec2(std::cos(phi), std::sin(phi))
+                              : glm::vec2(-std::cos(phi), std::sin(phi));
+            }
+            // Left of the way, as +z is left of +x.
+            const glm::vec2 left(-way.y, way.x);
+            const glm::vec2 folded = at + left * side;
+            t.SetPosition({folded.x, p.y, folded.y});
+        }
+    }
+}
+
 void ChooseCurveHandles(PathCompound& compound) {
     for (Path* path : compound.paths) {
         path->PathSource->LoadPathNodes();
@@ -245,6 +295,7 @@ PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::st
     if (!compound) {
         why = creator.LayoutProblem();
     } else if (SettleBranchEnds(*compound, why)) {
+        FoldIntoRows(*compound);
         ChooseCurveHandles(*compound);
         if (SamplePaths(*compound, why)) {
             creator.RefreshNodeBezierIndices();

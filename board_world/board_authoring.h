@@ -27,6 +27,10 @@ BoardBezierNode* JunctionNode(const Path& branch, const BezierNodeConnector& con
 // that simply ends keeps its end node aside too. False, with the problem, when a junction
 // cannot be found.
 bool SettleBranchEnds(PathCompound& compound, std::string& problem);
+// Folds the generator's long strip into rows joined by half-circle turns, like the road of a
+// printed board: a point's distance along x becomes its distance along the rows, its offset in z
+// an offset to the left of the way. The first box stays where it is.
+void FoldIntoRows(PathCompound& compound);
 // Handles along the road: each node's handles point along the line from its previous to its
 // next node, a third of the way to each; a connector's follow the road it is tied to.
 void ChooseCurveHandles(PathCompound& compound);
@@ -39,7 +43,7 @@ bool SamplePaths(PathCompound& compound, std::string& problem, float spacing = k
 // that is not on its fork box's point.
 std::vector<std::string> CheckSampledRoads(const PathCompound& compound);
 
-// The whole construction: the generator, then the three steps above and the copy of the point
+// The whole construction: the generator, then the steps above and the copy of the point
 // indices into the board. Null, with one logged line (and `problem` set), for a board that cannot
 // be laid out.
 PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::string* problem = nullptr);

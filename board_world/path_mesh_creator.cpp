@@ -224,7 +224,10 @@ float PathMeshCreator::GenerateMeshForThisNode(BezierNode* bezierNode, int nodeI
             mesh.colors.push_back(ringColors[i]);
             mesh.uv.push_back({us[i], v});
         }
-        uvY += glm::distance(p, point(k + 1));
+        // The next slice starts on this slice's last ring, with the same v: the texture runs on
+        // across slices without a seam.
+        if (k < d - 2)
+            uvY += glm::distance(p, point(k + 1));
     }
     std::vector<int> list;
     list.reserve(static_cast<std::size_t>(rings - 1) * 18);
@@ -318,4 +321,40 @@ void PathMeshCreator::DeleteSlices() {
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         SceneObject::Destroy(*it);
     MeshSeparatedInMeshes.clear();
+}
+
+SceneObject* BatchRoadSlices(PathCompound& compound) {
+    auto merged = std::make_shared<platform::Mesh>("RoadBatch");
+    platform::MaterialPtr material;
+    for (std::size_t p = 0; p < compound.paths.size(); ++p) {
+        Path* path = compound.paths[p];
+        if (!path->MeshCreator)
+            continue;
+        // Where a branch meets its road the two surfaces overlap: each branch lies a hair higher.
+        const glm::vec3 lift(0.0f, p > 0 ? 0.02f : 0.0f, 0.0f);
+        for (SceneObject* slice : path->MeshCreator->MeshSeparatedInMeshes) {
+            auto* renderer = slice->GetComponent<platform::MeshRenderer>();
+            if (!renderer || !renderer->GetMesh())
+                continue;
+            const platform::Mesh& mesh = *renderer->GetMesh();
+            const glm::mat4 toWorld = slice->GetTransform().LocalToWorldMatrix();
+            const int base = static_cast<int>(merged->vertices.size());
+            for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+                merged->vertices.push_back(glm::vec3(toWorld * glm::vec4(mesh.vertices[i], 1.0f)) + lift);
+                merged->colors.push_back(mesh.colors.empty() ? platform::Color::White() : mesh.colors[i]);
+                merged->uv.push_back(mesh.uv.empty() ? glm::vec2(0.0f) : mesh.uv[i]);
+                merged->normals.push_back(mesh.normals.empty() ? glm::vec3(0, 1, 0) : mesh.normals[i]);
+            }
+            for (int index : mesh.triangles)
+                merged->triangles.push_back(base + index);
+            if (!material)
+                material = renderer->SharedMaterial();
+            renderer->SetEnabled(false);
+        }
+    }
+    SceneObject* batch = SceneObject::Create("RoadBatch", compound.GetGameObject());
+    auto* renderer = batch->AddComponent<platform::MeshRenderer>();
+    renderer->SetMesh(merged);
+    renderer->SetSharedMaterial(material);
+    return batch;
 }

@@ -72,3 +72,8 @@ class PathMeshCreator : public platform::Component {
     void BuildWholeStrip(bool coloured);
     bool failed_ = false;
 };
+
+// Draws every road slice of the path set in one go: their meshes merged into one mesh (under a
+// "RoadBatch" child of the set), the slices' own renderers switched off. The slices keep their
+// meshes, icons and names.
+platform::SceneObject* BatchRoadSlices(PathCompound& compound);

@@ -545,7 +545,28 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             worldScratch_.push_back({corners[k], {0, 0, -1}, color, uvs[k]});
     };
 
+    // Consecutive sprites of one texture (floor icons from one atlas) are drawn together.
+    const Texture* spriteBatch = nullptr;
+    auto flushSprites = [&] {
+        if (!spriteBatch)
+            return;
+        const WorldProgram& program = use(true);
+        const glm::vec4 white(1.0f);
+        glUniform4fv(program.color, 1, &white[0]);
+        glUniform2f(program.uvOffset, 0, 0);
+        glUniform2f(program.uvScale, 1, 1);
+        glUniform1i(program.lit, 0);
+        glUniform1i(program.vertexColors, 1);
+        SetTextureUniforms(const_cast<Texture*>(spriteBatch));
+        drawDynamic(static_cast<GLsizei>(worldScratch_.size()));
+        spriteBatch = nullptr;
+    };
+    auto spriteTexture = [](const SpriteRenderer& renderer) {
+        return renderer.sprite->texture ? renderer.sprite->texture.get() : Texture::White().get();
+    };
     for (const Deferred& item : transparent) {
+        if (!item.sprite || spriteTexture(*item.sprite) != spriteBatch)
+            flushSprites();
         if (item.mesh) {
             Mesh& mesh = *item.mesh->GetMesh();
             UploadMesh(mesh);
@@ -572,19 +593,13 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             if (renderer.flipY)
                 std::swap(vBottom, vTop);
             const glm::vec2 uvs[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-            worldScratch_.clear();
+            if (!spriteBatch) {
+                worldScratch_.clear();
+                spriteBatch = spriteTexture(renderer);
+            }
             const Material* material = renderer.SharedMaterial().get();
             const Color tint = renderer.color * (material ? material->color : Color::White());
             pushQuad(corners, uvs, ToVec(tint));
-            const glm::vec4 white(1.0f);
-            const WorldProgram& program = use(true);
-            glUniform4fv(program.color, 1, &white[0]);
-            glUniform2f(program.uvOffset, 0, 0);
-            glUniform2f(program.uvScale, 1, 1);
-            glUniform1i(program.lit, 0);
-            glUniform1i(program.vertexColors, 1);
-            SetTextureUniforms(sprite.texture.get());
-            drawDynamic(6);
         } else if (item.particles) {
             ParticleSystem& system = *item.particles;
             worldScratch_.clear();
@@ -614,6 +629,7 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
+    flushSprites();
     glDepthMask(GL_TRUE);
 }
 

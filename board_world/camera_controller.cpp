@@ -1,0 +1,116 @@
+#include "board_world/camera_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "platform/physics/physics.h"
+
+void BryCameraController::Awake() {
+    if (!Animatore)
+        Animatore = GetGameObject()->GetComponent<platform::Animator>();
+}
+
+void BryCameraController::LaunchIntro(std::function<void()> callback) {
+    CallOnEndCallback = std::move(callback);
+    if (Animatore)
+        Animatore->SetTrigger("StartGameAnim");
+    if (PlaneAnimator)
+        PlaneAnimator->SetTrigger("StartLandingAnim");
+}
+
+void BryCameraController::IntroAnimationEnded() {
+    std::function<void()> callback = std::move(CallOnEndCallback);
+    CallOnEndCallback = nullptr;
+    if (callback)
+        callback();
+}
+
+void BryCameraController::TweenToTransform(const platform::Transform& t, std::function<void()> callback,
+                                           bool instant, float duration) {
+    LastPos = GetTransform().Position();
+    LastRot = GetTransform().Rotation();
+    NewPos = t.Position();
+    NewRot = t.Rotation();
+    TweenTime = 0.0f;
+    const float length = duration < 0.0f ? DefaultTweenDuration : duration;
+    TweenDuration = instant || glm::distance(LastPos, NewPos) > kJumpDistance ? 0.0f : length;
+    Tweening = true;
+    CallOnEndCallback = std::move(callback);
+}
+
+void BryCameraController::ClampCameraTo(platform::Camera* c) {
+    if (c) {
+        Tweening = false;
+        CallOnEndCallback = nullptr;
+    }
+    ClampedCam = c;
+}
+
+void BryCameraController::CurrentTweenEnded() {
+    Tweening = false;
+    GetTransform().SetPosition(NewPos);
+    GetTransform().SetRotation(NewRot);
+    std::function<void()> callback = std::move(CallOnEndCallback);
+    CallOnEndCallback = nullptr;
+    if (callback)
+        callback();
+}
+
+void BryCameraController::LateUpdate() {
+    Advance(platform::Time::DeltaTime());
+}
+
+void BryCameraController::Advance(float dt) {
+    if (ClampedCam) {
+        GetTransform().SetPosition(ClampedCam->GetTransform().Position());
+        GetTransform().SetRotation(ClampedCam->GetTransform().Rotation());
+        return;
+    }
+    if (!Tweening)
+        return;
+    if (TweenTime <= TweenDuration && TweenDuration != 0.0f) {
+        const float k = TweenTime / TweenDuration;
+        GetTransform().SetPosition(glm::mix(LastPos, NewPos, k));
+        GetTransform().SetRotation(glm::slerp(LastRot, NewRot, k));
+    } else {
+        CurrentTweenEnded();
+    }
+    TweenTime += dt;
+}
+
+void Orbiter::Awake() {
+    const glm::vec3 angles = GetTransform().EulerAngles();
+    x = angles.y;
+    y = angles.x;
+    if (auto* body = GetGameObject()->GetComponent<platform::Rigidbody>())
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    if (!target)
+        target = &GetTransform();
+}
+
+void Orbiter::Place() {
+    if (!target)
+        return;
+    if (followHeadingSpeed > 0.0f && target != &GetTransform()) {
+        const glm::vec3 heading = target->Forward();
+        if (heading.x * heading.x + heading.z * heading.z > 1e-6f) {
+            const float wanted = glm::degrees(std::atan2(heading.x, heading.z));
+            const float turn = std::remainder(wanted - x, 360.0f);
+            const float step = followHeadingSpeed * platform::Time::DeltaTime();
+            x += std::clamp(turn, -step, step);
+        }
+    }
+    const glm::quat rotation = platform::Transform::FromEuler({y, x, 0.0f});
+    distance = glm::clamp(distance, distanceMin, distanceMax);
+    const glm::vec3 focus = target->Position();
+    // Something solid between the car and the camera pulls the camera in front of it; trigger
+    // volumes (icons, other cars) are not in the way.
+    platform::RaycastHit hit;
+    if (target != &GetTransform() &&
+        platform::Physics::Linecast(focus, GetTransform().Position(), &hit, false))
+        distance -= hit.distance;
+    GetTransform().SetPosition(focus + rotation * glm::vec3(0.0f, 0.0f, -distance));
+    GetTransform().SetRotation(rotation);
+}
