@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "front_end/common/style.h"
 #include "platform/render/procedural.h"
-#include "platform/render/style.h"
 
 namespace board_art {
 namespace {
@@ -76,8 +76,8 @@ void PaintIcon(platform::PixelCanvas& canvas, int cell, const std::string& name)
     const glm::vec2 origin(static_cast<float>((cell % kAtlasColumns) * kCell),
                            static_cast<float>((cell / kAtlasColumns) * kCell));
     const glm::vec2 c = origin + glm::vec2(kCell / 2.0f);
-    const Color ink = platform::style::kInk;
-    const Color paper = platform::style::kPaper;
+    const Color ink = style::kInk;
+    const Color paper = style::kPaper;
     auto ring = [&](const Color& color) {
         canvas.FillCircle(c, 62.0f, paper);
         canvas.StrokeCircle(c, 62.0f, 7.0f, color);
@@ -418,7 +418,7 @@ platform::MeshPtr PlaneMesh() {
     static const platform::MeshPtr mesh = [] {
         MeshBuilder b;
         const Color white = Color::FromHex(0xFAFAFA);
-        const Color red = platform::style::kDanger;
+        const Color red = style::kDanger;
         b.Box({0, 0, 0}, {1.4f, 1.4f, 7.0f}, white);
         b.Box({0, 0.1f, 3.6f}, {1.0f, 1.0f, 0.4f}, red);
         b.Box({0, 0, 0.6f}, {9.0f, 0.2f, 1.6f}, red);

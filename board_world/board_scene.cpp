@@ -9,6 +9,7 @@
 #include "board_world/level_creator.h"
 #include "board_world/path_mesh_creator.h"
 #include "board_world/road_side_colors.h"
+#include "front_end/common/style.h"
 #include "front_end/common/utils.h"
 #include "model/turn_actions.h"
 #include "platform/engine/log.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "platform/render/style.h"
 #include "platform/ui/animator.h"
 
 using platform::SceneObject;
@@ -171,7 +171,7 @@ bool BuildScene(bool demonstration) {
     SceneObject* eye = SceneObject::Create("Main Camera");
     eye->SetTag("MainCamera");
     auto* camera = eye->AddComponent<platform::Camera>();
-    camera->backgroundColor = platform::style::kSky;
+    camera->backgroundColor = style::kSky;
     camera->nearClipPlane = 1.0f;
     camera->farClipPlane = 4000.0f;
     camera->fieldOfView = 50.0f;
@@ -253,7 +253,7 @@ bool BuildScene(bool demonstration) {
 
     // The cars, one template per player ID in the seat colours.
     auto* store = SceneObject::Create("PrefabsProvider")->AddComponent<PrefabsProvider>();
-    for (const platform::Color& color : platform::style::kSeatColors)
+    for (const platform::Color& color : style::kSeatColors)
         store->CarPrefabs.push_back(board_prefabs::Car(color));
 
     auto* icons = SceneObject::Create("FloorIconsManager")->AddComponent<FloorIconsManager>();

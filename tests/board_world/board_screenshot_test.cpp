@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "front_end/common/style.h"
 #include "platform/backend/sdl/sdl_services.h"
-#include "platform/render/style.h"
+#include "platform/engine/engine.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -34,8 +35,12 @@ TEST(BoardScreenshot, ACarDrivesOnARoadThroughTheGrass) {
                                 " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" +
                                 path + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the game did not run cleanly";
-    platform::InstallSdlServices();
-    const platform::TexturePtr shot = platform::Texture::FromFile(path);
+    platform::TexturePtr shot;
+    {
+        platform::Engine engine;  // its PNG codec reads the shot; the pixels stay with the texture
+        platform::InstallSdlServices(engine);
+        shot = platform::Texture::FromFile(path);
+    }
     ASSERT_TRUE(shot) << "no screenshot at " << path;
     ASSERT_EQ(shot->Size(), glm::ivec2(1280, 720));
 
