@@ -29,7 +29,9 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
         if (window && !options.screenshot.empty() && limit > 0 && result.frames == limit - 1)
             window->RequestScreenshot(options.screenshot);
         float dt = platform::Engine::kDefaultFrameTime;
-        if (backend.RealTime()) {
+        // A screenshot is of frame N at N fixed frame times, so the same command gives the
+        // same picture on any machine.
+        if (backend.RealTime() && options.screenshot.empty()) {
             const double now = backend.Now();
             // The first frame's time is one ordinary frame, not the start-up.
             dt = result.frames == 0 ? platform::Engine::kDefaultFrameTime : static_cast<float>(now - last);
@@ -56,9 +58,11 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
         char line[120];
         std::snprintf(line, sizeof(line), "bench: first frame %.1f ms after start", firstFrameMs);
         std::cout << line << "\n";
-        if (window)
+        if (window) {
             std::cout << "bench: " << window->DrawableSize().x << "x" << window->DrawableSize().y << " on "
                       << window->RendererName() << "\n";
+            std::cout << "bench: " << window->LastDrawCalls() << " draw calls in the last frame\n";
+        }
     }
     return result;
 }

@@ -142,8 +142,9 @@ SceneTemplate Player() {
         volume->SetEnabled(false);
         // Four places side by side on the road, the car standing on its surface.
         std::vector<SceneObject*> slots;
+        // The start box stands at the road's very beginning: the back row just on it.
         const glm::vec3 places[4] = {
-            {-2.0f, -1.0f, 0.0f}, {2.0f, -1.0f, 0.0f}, {-2.0f, -1.0f, -5.0f}, {2.0f, -1.0f, -5.0f}};
+            {-2.0f, -1.0f, 6.5f}, {2.0f, -1.0f, 6.5f}, {-2.0f, -1.0f, 1.8f}, {2.0f, -1.0f, 1.8f}};
         for (int i = 0; i < 4; ++i) {
             SceneObject* slot = SceneObject::Create("StartPos" + std::to_string(i), object);
             slot->GetTransform().SetLocalPosition(places[i]);

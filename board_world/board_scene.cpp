@@ -316,8 +316,12 @@ void BoardDemo::NextTurn() {
         platform::Log::Error("BoardDemo: no car for the player whose turn it is");
         return;
     }
-    cameraController->TweenToTransform(controller->cam->GetTransform(),
-                                       [this, controller] { Spin(controller); });
+    // A short way is a short glide; a long one takes the default time (or is a jump).
+    const float way = glm::distance(cameraController->GetTransform().Position(),
+                                    controller->cam->GetTransform().Position());
+    const float duration = std::clamp(way / 60.0f, 0.3f, cameraController->DefaultTweenDuration);
+    cameraController->TweenToTransform(
+        controller->cam->GetTransform(), [this, controller] { Spin(controller); }, false, duration);
 }
 
 void BoardDemo::Spin(PlayerController* controller) {

@@ -194,6 +194,10 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
     RefreshSizes();
 }
 
+int SdlBackend::LastDrawCalls() const {
+    return renderer_ ? renderer_->DrawCalls() : 0;
+}
+
 bool SdlBackend::IsFullScreen() const {
     return (SDL_GetWindowFlags(windowHandle_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -61,6 +61,8 @@ class SdlBackend : public Backend {
     bool IsFullScreen() const;
     void SetVsync(bool vsync);
     const std::string& RendererName() const { return rendererName_; }
+    // Draw calls of the last frame drawn.
+    int LastDrawCalls() const;
 
   private:
     SdlBackend() = default;
