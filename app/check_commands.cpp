@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "board_world/board_authoring.h"
+#include "board_world/road_side_colors.h"
 #include "front_end/localization/language_check.h"
 #include "model/content_check.h"
 
@@ -30,6 +32,11 @@ int CheckBoard(const std::string& file, std::ostream& out) {
     for (const auto& line : report.repairs)
         out << file << ": repaired: " << line << "\n";
     std::vector<std::string> problems = board ? board->CheckPlayable() : report.refusals;
+    // A board a game can be played on must also become the 3D board's roads.
+    if (board && problems.empty()) {
+        if (const std::string layout = board_authoring::CheckBoardLayout(board); !layout.empty())
+            problems.push_back("the 3D board can't be laid out: " + layout);
+    }
     for (auto& line : problems)
         line = file + ": " + line;
     if (problems.empty()) {
@@ -52,7 +59,8 @@ int CheckContent(const std::string& assetsDir, std::ostream& out) {
     }
     const int checked = Report(shipped.problems, out);
     const int languages = RunCheckLanguageFiles(assetsDir, out);
-    return checked != 0 ? checked : languages;
+    const int looks = road_side_colors::RunCheck(assetsDir, out);
+    return checked != 0 ? checked : languages != 0 ? languages : looks;
 }
 
 }  // namespace app

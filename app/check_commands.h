@@ -10,13 +10,15 @@
 namespace app {
 
 // Loads the board file and prints each repair the loader made ("FILE: repaired: ..."), then
-// "ok: FILE: ..." when a game can be played on the board, or one line per reason it cannot.
+// "ok: FILE: ..." when a game can be played on the board and its 3D roads can be laid out, or
+// one line per reason it cannot.
 // 0 when a game can be played on it, 1 otherwise.
 int CheckBoard(const std::string& file, std::ostream& out);
 
 // The shipped board (board/board.json), catalogue (catalogue.json), language keys
-// (Lang/keys.txt) and language files of an assets folder, together, by the rules of shipped
-// content: a board that needed a repair fails too. 0 when all is well, 1 otherwise.
+// (Lang/keys.txt), language files and road side colours (board/road_side_colors.json) of an
+// assets folder, together, by the rules of shipped content: a board that needed a repair fails
+// too. 0 when all is well, 1 otherwise.
 int CheckContent(const std::string& assetsDir, std::ostream& out);
 
 }  // namespace app

@@ -179,16 +179,17 @@ bool BuildScene(bool demonstration) {
     cameraController->DefaultTweenDuration = 2.5f;
 
     // The board description.
-    std::vector<std::string> problems;
     const std::string boardFile = platform::Resources::PathOf("board/board.json");
+    BoardLoadReport report;
     std::shared_ptr<BryBoard> board =
-        boardFile.empty() ? nullptr : BryBoard::LoadFromFile(boardFile, &problems);
+        boardFile.empty() ? nullptr : BryBoard::LoadFromFile(boardFile, &report);
     if (!board) {
         platform::Log::Error(
             "The game scene has no board: " +
-            (problems.empty() ? std::string("board/board.json is missing") : problems.front()));
+            (report.refusals.empty() ? std::string("board/board.json is missing") : report.refusals.front()));
         return false;
     }
+    std::vector<std::string> problems;
     std::vector<RoadSideLook> looks;
     if (!road_side_colors::Load(looks, problems)) {
         platform::Log::Error("The game scene has no road side colours: " + problems.front());

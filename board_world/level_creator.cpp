@@ -101,8 +101,8 @@ PathCompound* LevelCreator::CreatePathCompound(const std::string& name) {
             queue.pop_front();
             if (std::find(placedBoxes_.begin(), placedBoxes_.end(), box->ID) == placedBoxes_.end()) {
                 Refuse(BoxName(*box) +
-                       " gets no place on the road: two forks in a row, or a fork inside a "
-                       "branch, can't be laid out");
+                       " gets no place on the road: two forks in a row, a fork inside a branch or a branch "
+                       "that joins the road on its last box can't be laid out");
                 break;
             }
             for (int id : box->NextIDs) {

@@ -151,8 +151,8 @@ int RunCheck(const std::string& assetsDir, std::ostream& out) {
     std::vector<RoadSideLook> looks;
     const bool read = Load(looks, problems);
     platform::Resources::SetAssetsRoot(previous);
-    std::vector<std::string> boardProblems;
-    auto board = BryBoard::LoadFromFile(assetsDir + "/board/board.json", &boardProblems);
+    BoardLoadReport report;
+    auto board = BryBoard::LoadFromFile(assetsDir + "/board/board.json", &report);
     if (read && board) {
         const std::vector<std::string> more = Check(looks, *board);
         problems.insert(problems.end(), more.begin(), more.end());

@@ -80,9 +80,11 @@ TEST_F(CheckCommands, ShippedContentPasses) {
 TEST_F(CheckCommands, RepairsArePrintedAndAPlayableBoardPasses) {
     const std::string file = Write("mended.json", R"({"FirstBoxID": 5, "Boxes": [
         {"ID": 1, "NextIDs": [2], "BoxType": "Hoem"},
-        {"ID": 2, "NextIDs": [3, 4], "BoxType": "DirectionChoose"},
+        {"ID": 2, "NextIDs": [3, 5], "BoxType": "DirectionChoose"},
         {"ID": 3, "NextIDs": [4], "Money": "lots"},
-        {"ID": 4, "BoxType": "GameOver"}]})");
+        {"ID": 4, "BoxType": "GameOver"},
+        {"ID": 5, "NextIDs": [6], "isPartOfABranch": true},
+        {"ID": 6, "BoxType": "GameOverExtended", "isPartOfABranch": true}]})");
     std::string printed;
     EXPECT_EQ(CheckBoard(file, printed), 0) << printed;
     EXPECT_NE(
@@ -95,7 +97,7 @@ TEST_F(CheckCommands, RepairsArePrintedAndAPlayableBoardPasses) {
     EXPECT_NE(printed.find(file + ": repaired: \"FirstBoxID\" 5 is replaced by the first box listed, box 1"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("ok: " + file + ": a game can be played on it (4 boxes, 1 forks)\n"),
+    EXPECT_NE(printed.find("ok: " + file + ": a game can be played on it (6 boxes, 1 forks)\n"),
               std::string::npos)
         << printed;
 }
@@ -146,4 +148,28 @@ TEST_F(CheckCommands, ShippedBoardMustBePlayable) {
               std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find("ok: board"), std::string::npos) << out.str();
+}
+
+// A board a game could be played on is still refused when the 3D board cannot be laid out from it.
+TEST_F(CheckCommands, ABoardTheRoadsCannotBeBuiltFromFails) {
+    const std::string oneBoxBranch = Write("branch.json", R"({"Boxes": [{"ID": 1, "NextIDs": [2]},
+        {"ID": 2, "NextIDs": [3, 10], "BoxType": "DirectionChoose"}, {"ID": 3, "NextIDs": [4]},
+        {"ID": 4, "NextIDs": [5]}, {"ID": 5, "BoxType": "GameOver"},
+        {"ID": 10, "NextIDs": [4], "isPartOfABranch": true}]})");
+    std::string printed;
+    EXPECT_EQ(CheckBoard(oneBoxBranch, printed), 1);
+    EXPECT_EQ(printed,
+              oneBoxBranch +
+                  ": the 3D board can't be laid out: the branch at box 10 rejoins the road after one "
+                  "box; a branch needs two boxes or more\n");
+}
+
+TEST_F(CheckCommands, ContentNeedsALookForEveryBoxTypeOfTheBoard) {
+    const fs::path assets = AssetsWithBoard(ReadText(fs::path(Assets()) / "board" / "board.json"));
+    std::ofstream(assets / "board" / "road_side_colors.json", std::ios::binary)
+        << R"({"RoadSideColors": [{"BoxType": "Normal", "Color": "#FFFFFF"}]})";
+    std::ostringstream out;
+    EXPECT_EQ(app::CheckContent(assets.string(), out), 1);
+    EXPECT_NE(out.str().find("road side colours: box type Payment has 0 entries, not one"), std::string::npos)
+        << out.str();
 }
