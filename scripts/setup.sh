@@ -13,6 +13,9 @@ PACKAGES=(
   # JSON, HTTP, preference store, culture formats, logging, test web peer
   nlohmann-json3-dev libcurl4-openssl-dev ca-certificates libsqlite3-dev sqlite3
   libicu-dev libspdlog-dev libfmt-dev libcpp-httplib-dev libssl-dev
+  # the services server: password hashes and tokens, PostgreSQL (client library, and the server
+  # its tests start), openssl for the certificate scripts/services.sh makes, wrk for its benchmark
+  libsodium-dev libpq-dev postgresql openssl wrk
   # real frames without a display: X virtual framebuffer and Mesa's software renderer
   xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
 )

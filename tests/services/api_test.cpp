@@ -1,0 +1,296 @@
+// Sign-in, registration, tokens and the transport rules, over TLS.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/engine/log.h"
+#include "tests/services/services_fixture.h"
+
+namespace services_test {
+namespace {
+
+SERVICES_TEST_SUITE(SignIn);
+SERVICES_TEST_SUITE(Registration);
+SERVICES_TEST_SUITE(Tokens);
+SERVICES_TEST_SUITE(Transport);
+
+TEST_P(Registration, CreatesAnAccountThatCanSignIn) {
+    const Answer created =
+        server->Post("/users/user/create/", Json{{"id", ""},
+                                                 {"email", "Ana.Maria@Example.com"},
+                                                 {"firstName", ""},
+                                                 {"nickName", "Ana.Maria"},
+                                                 {"password", "correct horse"},
+                                                 {"profilePicturePath", "https://site/images/x.png"},
+                                                 {"ipAddress", "127.0.0.1"},
+                                                 {"role", "Player"}});
+    ASSERT_EQ(created.status, 200) << created.raw;
+    const Json& user = created.body["user"];
+    EXPECT_EQ(created.body["code"], "201");
+    EXPECT_EQ(user["email"], "ana.maria@example.com");
+    EXPECT_EQ(user["nickName"], "Ana.Maria");
+    EXPECT_EQ(user["profilePicturePath"], "https://site/images/x.png");
+    EXPECT_EQ(user["role"], "Player");
+    EXPECT_FALSE(user.contains("password"));
+    EXPECT_EQ(user["id"].get<std::string>().size(), 24u);
+    EXPECT_EQ(created.raw.find("correct horse"), std::string::npos);
+
+    // The store holds an argon2id hash, never the password.
+    const services::SqlRows rows = server->store().Run("SELECT password_hash FROM users");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0][0]->starts_with("$argon2id$")) << *rows[0][0];
+    EXPECT_EQ(rows[0][0]->find("correct horse"), std::string::npos);
+
+    // Any case of the address signs in.
+    const Answer signedIn =
+        server->Post("/users/auth/", Json{{"email", "ANA.MARIA@example.com"}, {"password", "correct horse"}});
+    ASSERT_EQ(signedIn.status, 200) << signedIn.raw;
+    EXPECT_EQ(signedIn.body["user"], user);
+    EXPECT_EQ(signedIn.body["code"], "200");
+    EXPECT_TRUE(std::regex_match(signedIn.body["token"].get<std::string>(), std::regex("[0-9a-f]{64}")));
+}
+
+TEST_P(Registration, MapsEachRefusalToItsCode) {
+    ASSERT_EQ(
+        server->Post("/users/user/create/", Json{{"email", "ana@example.com"}, {"password", "long enough"}})
+            .status,
+        200);
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"taken address, other case", R"({"email": "ANA@example.com", "password": "long enough"})", 409},
+        {"malformed JSON", R"({"email": "bia@example.com", "password": )", 400},
+        {"not an object", R"(["bia@example.com"])", 400},
+        {"invalid address", R"({"email": "bia at example.com", "password": "long enough"})", 400},
+        {"short password", R"({"email": "bia@example.com", "password": "short"})", 400},
+        {"no password", R"({"email": "bia@example.com"})", 400},
+        {"address not a string", R"({"email": 12, "password": "long enough"})", 400},
+        {"name too long",
+         R"({"email": "bia@example.com", "password": "long enough", "firstName": ")" + std::string(600, 'x') +
+             "\"}",
+         400},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = server->PostText("/users/user/create/", c.body);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.raw;
+        EXPECT_EQ(answer.body["code"], std::to_string(c.status)) << c.what;
+    }
+    // None of the refused ones was stored.
+    EXPECT_EQ(server->store().Run("SELECT id FROM users").size(), 1u);
+}
+
+TEST_P(Registration, AStoreThatFailsAnswers500) {
+    server->store().RunScript(
+        "DROP TABLE user_achievements; DROP TABLE user_points; DROP TABLE codes; "
+        "DROP TABLE sessions; DROP TABLE users");
+    platform::LogCapture capture;
+    const Answer answer =
+        server->Post("/users/user/create/", Json{{"email", "ana@example.com"}, {"password", "long enough"}});
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(answer.body["code"], "500");
+    EXPECT_TRUE(capture.ContainsError("services: storage:"));
+}
+
+TEST_P(SignIn, MapsEachRefusalToItsCode) {
+    server->SignedInAccount("ana@example.com", "right password");
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string authorization;
+        int status;
+    };
+    const Case cases[] = {
+        {"wrong password", R"({"email": "ana@example.com", "password": "wrong password"})", BasicHeader(),
+         401},
+        {"unknown address", R"({"email": "bia@example.com", "password": "right password"})", BasicHeader(),
+         401},
+        {"no credential", R"({"email": "ana@example.com", "password": "right password"})", "", 401},
+        {"wrong client credential", R"({"email": "ana@example.com", "password": "right password"})",
+         "Basic " + services::Base64("caminhos-test:guess"), 401},
+        {"unknown scheme", R"({"email": "ana@example.com", "password": "right password"})", "Digest abc",
+         401},
+        {"malformed JSON", R"({"email": "ana@example.com", )", BasicHeader(), 406},
+        {"no password", R"({"email": "ana@example.com"})", BasicHeader(), 406},
+        {"password not a string", R"({"email": "ana@example.com", "password": 1234})", BasicHeader(), 406},
+        {"invalid address", R"({"email": "ana", "password": "right password"})", BasicHeader(), 406},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = server->PostText("/users/auth/", c.body, c.authorization);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.raw;
+        EXPECT_EQ(answer.body["code"], std::to_string(c.status)) << c.what;
+        EXPECT_FALSE(answer.body.contains("token")) << c.what;
+    }
+    // A client that kept its token after signing out still signs in, whatever the token.
+    EXPECT_EQ(server
+                  ->Post("/users/auth/", Json{{"email", "ana@example.com"}, {"password", "right password"}},
+                         "Bearer 0123abcd-stale")
+                  .status,
+              200);
+}
+
+TEST_P(SignIn, AnAccountOnAsManyDevicesAsItMayAnswers409UntilATokenExpires) {
+    auto limited = Start([](services::ServerConfig& c) {
+        c.maxSessionsPerAccount = 1;
+        c.tokenLifetimeSeconds = 600;
+    });
+    ASSERT_TRUE(limited->Started()) << limited->Problem();
+    limited->SignedInAccount("ana@example.com");
+    const Json credentials{{"email", "ana@example.com"}, {"password", "long enough"}};
+    const Answer second = limited->Post("/users/auth/", credentials);
+    EXPECT_EQ(second.status, 409) << second.raw;
+    EXPECT_EQ(second.body["code"], "409");
+    limited->Advance(601);
+    EXPECT_EQ(limited->Post("/users/auth/", credentials).status, 200);
+}
+
+TEST_P(SignIn, MaintenanceAnswers503ButTheRemoteConfigurationStaysUp) {
+    auto down = Start([](services::ServerConfig& c) { c.maintenance = true; });
+    ASSERT_TRUE(down->Started()) << down->Problem();
+    const Answer answer =
+        down->Post("/users/auth/", Json{{"email", "ana@example.com"}, {"password", "long enough"}});
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(answer.body["code"], "503");
+    EXPECT_EQ(down->Post("/games/game/builddata", Json{{"applicationId", "org.caminhos.game"}}, "").status,
+              200);
+}
+
+TEST_P(SignIn, AStoreThatFailsAnswers500) {
+    server->SignedInAccount("ana@example.com");
+    server->store().RunScript("DROP TABLE sessions");
+    const Answer answer =
+        server->Post("/users/auth/", Json{{"email", "ana@example.com"}, {"password", "long enough"}});
+    EXPECT_EQ(answer.status, 500) << answer.raw;
+    EXPECT_EQ(answer.body["code"], "500");
+}
+
+TEST_P(SignIn, FacebookIsRefusedWith503WhileTheServerCannotCheckItsTokens) {
+    const Answer answer = server->Post("/users/auth/facebook/", Json{{"fb_id", "123"},
+                                                                     {"fb_access_token", "abc"},
+                                                                     {"email", "ana@example.com"},
+                                                                     {"role", "Player"},
+                                                                     {"nickName", "Ana"},
+                                                                     {"ipAddress", ""}});
+    EXPECT_EQ(answer.status, 503);
+    EXPECT_EQ(server->PostText("/users/auth/facebook/", "{}").status, 406);
+}
+
+TEST_P(SignIn, LogsNeitherPasswordsNorTokensNorCredentials) {
+    platform::LogCapture capture;
+    const auto [id, token] = server->SignedInAccount("ana@example.com", "my secret words");
+    ASSERT_FALSE(token.empty());
+    server->Post("/users/auth/", Json{{"email", "ana@example.com"}, {"password", "other secret words"}});
+    server->Get("/users/user/" + id, Bearer(token));
+    server->Post("/users/user/resetpassword", Json{{"email", "ana@example.com"}});
+    const std::string code = server->LastCode();
+    ASSERT_EQ(code.size(), 8u);
+    server->Post("/users/user/newpassword",
+                 Json{{"email", "ana@example.com"}, {"code", code}, {"password", "new secret words"}});
+    ASSERT_FALSE(capture.Lines().empty());
+    for (const platform::LogLine& line : capture.Lines()) {
+        for (const std::string& secret : {std::string("secret words"), token, services::Base64(kCredential),
+                                          std::string("not-a-secret"), code})
+            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    }
+}
+
+TEST_P(Tokens, AnExpiredTokenIsRenewedWith440AndTheNewOneWorks) {
+    const auto [id, token] = server->SignedInAccount("ana@example.com");
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(server->Get("/users/user/" + id, Bearer(token)).status, 200);
+
+    server->Advance(server->config().tokenLifetimeSeconds + 1);
+    const Answer expired = server->Get("/users/user/" + id, Bearer(token));
+    ASSERT_EQ(expired.status, 440) << expired.raw;
+    const std::string renewed = expired.body["token"];
+    EXPECT_NE(renewed, token);
+    const Answer repeated = server->Get("/users/user/" + id, Bearer(renewed));
+    EXPECT_EQ(repeated.status, 200) << repeated.raw;
+    EXPECT_EQ(repeated.body["id"], id);
+
+    // A call that was in flight with the old token gets a token of its own for a short while,
+    // then the old token is refused for good.
+    const Answer inFlight = server->Get("/users/user/" + id, Bearer(token));
+    EXPECT_EQ(inFlight.status, 440);
+    server->Advance(31);
+    EXPECT_EQ(server->Get("/users/user/" + id, Bearer(token)).status, 401);
+    EXPECT_EQ(server->Get("/users/user/" + id, Bearer(renewed)).status, 200);
+
+    // Past the renewal window a token is not renewed any more.
+    server->Advance(server->config().tokenLifetimeSeconds + server->config().renewalWindowSeconds + 1);
+    const Answer tooOld = server->Get("/users/user/" + id, Bearer(renewed));
+    EXPECT_EQ(tooOld.status, 401);
+    EXPECT_FALSE(tooOld.body.contains("token"));
+}
+
+TEST_P(Tokens, AccountCallsNeedAValidToken) {
+    const auto [id, token] = server->SignedInAccount("ana@example.com");
+    struct Case {
+        const char* what;
+        std::string authorization;
+    };
+    const Case cases[] = {
+        {"no credential", ""},
+        {"the client credential only", BasicHeader()},
+        {"an unknown token", Bearer(std::string(64, 'a'))},
+        {"an empty token", "Bearer "},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = server->Get("/users/user/" + id, c.authorization);
+        EXPECT_EQ(answer.status, 401) << c.what;
+        EXPECT_EQ(answer.body["code"], "401") << c.what;
+        EXPECT_EQ(server
+                      ->Post("/users/user/update/", Json{{"user", {{"id", id}, {"nickName", "x"}}}},
+                             c.authorization)
+                      .status,
+                  401)
+            << c.what;
+    }
+}
+
+TEST_P(Transport, ARefusedBodyOrRequestIsAnsweredInJson) {
+    const Answer huge = server->PostText("/users/auth/", std::string(100 * 1024, ' ') + "{}");
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_EQ(huge.body["code"], "413");
+    const Answer unknown = server->Get("/users/nothing-here");
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.body["code"], "404");
+    EXPECT_EQ(server->Get("/somewhere/else").status, 404);
+    // A body just under the cap is read (and refused for what it says, not for its size).
+    const Answer nearCap =
+        server->PostText("/users/auth/", R"({"email": ")" + std::string(60 * 1024, 'a') + R"("})");
+    EXPECT_EQ(nearCap.status, 406);
+}
+
+TEST_P(Transport, RequestsPastTheBurstOfAnAddressAre429) {
+    auto limited = Start([](services::ServerConfig& c) {
+        c.rateBurst = 3;
+        c.ratePerSecond = 0.01;
+    });
+    ASSERT_TRUE(limited->Started()) << limited->Problem();
+    const Json body{{"applicationId", "org.caminhos.game"}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(limited->Post("/games/game/builddata", body, "").status, 200) << i;
+    const Answer refused = limited->Post("/games/game/builddata", body, "");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.body["code"], "429");
+    EXPECT_GE(std::stoi(refused.header("Retry-After")), 1);
+}
+
+TEST_P(Transport, TheStoreFileIsReadableByItsOwnerOnly) {
+    if (GetParam() != "sqlite")
+        GTEST_SKIP() << "a file of the SQLite store";
+    server->SignedInAccount("ana@example.com");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const auto file = server->folder() / (std::string("services.db") + suffix);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+    }
+}
+
+}  // namespace
+}  // namespace services_test

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "services/config.h"
+
+namespace services {
+namespace {
+
+constexpr const char* kMinimal =
+    R"({"certificate_file": "cert.pem", "key_file": "/etc/key.pem", "client_credential": "game:secret"})";
+
+TEST(ServerConfigFile, ReadsEveryMemberAndResolvesPathsFromTheFilesFolder) {
+    ServerConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseConfig(R"({
+        "listen_address": "::1", "port": 9443, "certificate_file": "tls/cert.pem", "key_file": "/etc/key.pem",
+        "client_credential": "game:secret", "storage": {"sqlite_file": "data.db"},
+        "token_lifetime_seconds": 600, "renewal_window_seconds": 86400, "mail_folder": "mails",
+        "code_lifetime_seconds": 900, "require_activation": true, "max_sessions_per_account": 2,
+        "password_hash": {"ops": 3, "memory_kib": 1024}, "rate_limit": {"burst": 10, "per_second": 0.5},
+        "max_body_bytes": 4096, "threads": 4, "log_level": "warning",
+        "games": [{"id": "caminhos", "application_id": "org.caminhos.game", "values": {"a": 1},
+                   "builds": {"4": {"a": 2}}}],
+        "tournaments": [{"id": "t1", "game": "caminhos", "type": "Historic", "auto": true,
+                         "from": "2026-01-01T00:00:00Z", "to": "2026-02-01T00:00:00Z"}],
+        "achievements": [{"id": "a1", "game": "caminhos", "name": "First"}]
+    })",
+                            "/srv/caminhos", config, error))
+        << error;
+    EXPECT_EQ(config.listenAddress, "::1");
+    EXPECT_EQ(config.port, 9443);
+    EXPECT_EQ(config.certificateFile, "/srv/caminhos/tls/cert.pem");
+    EXPECT_EQ(config.keyFile, "/etc/key.pem");
+    EXPECT_EQ(config.basicCredential, Base64("game:secret"));
+    EXPECT_EQ(config.store.sqlitePath, "/srv/caminhos/data.db");
+    EXPECT_EQ(config.mailFolder, "/srv/caminhos/mails");
+    EXPECT_EQ(config.tokenLifetimeSeconds, 600);
+    EXPECT_TRUE(config.requireActivation);
+    EXPECT_EQ(config.maxSessionsPerAccount, 2);
+    EXPECT_EQ(config.passwordCost.ops, 3u);
+    EXPECT_EQ(config.rateBurst, 10);
+    EXPECT_EQ(config.maxBodyBytes, 4096u);
+    ASSERT_EQ(config.games.size(), 1u);
+    EXPECT_EQ(config.games[0].builds.at("4")["a"], 2);
+    ASSERT_EQ(config.tournaments.size(), 1u);
+    EXPECT_EQ(config.tournaments[0].fromDate, 1767225600);
+    EXPECT_TRUE(config.tournaments[0].automatic);
+    ASSERT_EQ(config.achievements.size(), 1u);
+}
+
+TEST(ServerConfigFile, NamesTheMemberThatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"{", "parse"},
+        {R"({"key_file": "k", "client_credential": "a:b"})", "certificate_file"},
+        {R"({"certificate_file": "c", "key_file": "k"})", "client_credential"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "nocolon"})",
+         "client_credential"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b", "port": 70000})", "port"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b", "storage": {"postgresql": 5}})",
+         "storage.postgresql"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b", "log_level": "loud"})",
+         "log_level"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+             "tournaments": [{"id": "t", "game": "g", "type": "Weekly"}]})",
+         "tournaments[0].type"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+             "tournaments": [{"id": "t", "game": "g", "from": "yesterday"}]})",
+         "tournaments[0].from"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b", "games": [{"id": "g"}]})",
+         "games[0].id"},
+    };
+    for (const Case& c : cases) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(ParseConfig(c.text, ".", config, error)) << c.text;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " -> " << error;
+    }
+    ServerConfig config;
+    std::string error;
+    EXPECT_TRUE(ParseConfig(kMinimal, ".", config, error)) << error;
+    EXPECT_EQ(config.port, 8443);
+    EXPECT_EQ(config.maxBodyBytes, 64u * 1024);
+}
+
+}  // namespace
+}  // namespace services
