@@ -88,11 +88,11 @@ class PostgresStore final : public Store {
         const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+            const std::string code = state ? state : "";
             // The first line only: the lines after it may quote the values of the row.
             std::string message = PQerrorMessage(conn);
             message = message.substr(0, message.find('\n'));
             PQclear(result);
-            const std::string code = state ? state : "";
             if (code == "23505")
                 throw StoreError(StoreError::Kind::Conflict, message);
             if (PQstatus(conn) != CONNECTION_OK || code.starts_with("08") || code.starts_with("57P"))
