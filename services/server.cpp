@@ -23,6 +23,8 @@ ServicesServer::ServicesServer(const ServerConfig& config, ServiceApi& api)
     server_->set_write_timeout(5, 0);
     server_->set_keep_alive_max_count(1000);
     server_->set_keep_alive_timeout(5);
+    // Answers go out at once rather than waiting on the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
 
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (limiter_.Allow(req.remote_addr))
