@@ -56,10 +56,12 @@ Json UserJson(const SqlRow& row) {
     return user;
 }
 
-ServiceApi::ServiceApi(const ServerConfig& config, Store& store, std::function<std::int64_t()> clock)
+ServiceApi::ServiceApi(const ServerConfig& config, Store& store, std::function<std::int64_t()> clock,
+                       FacebookChecker facebook)
     : config_(config),
       store_(store),
       clock_(clock ? std::move(clock) : [] { return static_cast<std::int64_t>(std::time(nullptr)); }),
+      facebook_(std::move(facebook)),
       mailer_(std::make_unique<Mailer>(config.mailFolder, config.mailFrom)),
       dummyHash_(HashPassword(RandomHex(16), config.passwordCost)) {}
 

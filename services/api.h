@@ -37,7 +37,10 @@ class Mailer;
 class ServiceApi {
   public:
     // The store must outlive the api. The clock gives seconds since 1970 (tests move it).
-    ServiceApi(const ServerConfig& config, Store& store, std::function<std::int64_t()> clock = {});
+    using FacebookChecker = std::function<FacebookIdentity(const FacebookSettings&, const std::string& fbId,
+                                                           const std::string& token)>;
+    ServiceApi(const ServerConfig& config, Store& store, std::function<std::int64_t()> clock = {},
+               FacebookChecker facebook = CheckFacebookToken);
     ~ServiceApi();
     ServiceApi(const ServiceApi&) = delete;
     ServiceApi& operator=(const ServiceApi&) = delete;
@@ -77,6 +80,9 @@ class ServiceApi {
     ApiResponse NewPasswordPage(const ApiRequest& request);
     ApiResponse Activate(const ApiRequest& request);
 
+    // The answer of a successful sign-in of the account, or 409 when it holds as many live
+    // sessions as it may.
+    ApiResponse SignedIn(const SqlRow& user);
     // A new session for the account: its token, or the empty text when the account holds as
     // many live sessions as it may.
     std::string OpenSession(const std::string& userId);
@@ -90,6 +96,7 @@ class ServiceApi {
     const ServerConfig& config_;
     Store& store_;
     std::function<std::int64_t()> clock_;
+    FacebookChecker facebook_;
     std::unique_ptr<Mailer> mailer_;
     // Checked when an e-mail has no account (or no password), so a wrong e-mail costs what a
     // wrong password costs.

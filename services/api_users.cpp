@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "services/api.h"
 #include "services/crypto.h"
+#include "services/facebook.h"
 #include "services/validation.h"
 
 namespace services {
@@ -134,7 +135,10 @@ ApiResponse ServiceApi::SignIn(const ApiRequest& request) {
         return ErrorAnswer(401, "wrong e-mail or password");
     if (CellInt(rows[0], 1) == 0)
         return ErrorAnswer(403, "the account has not been activated yet");
-    const SqlRow user(rows[0].begin() + 2, rows[0].end());
+    return SignedIn(SqlRow(rows[0].begin() + 2, rows[0].end()));
+}
+
+ApiResponse ServiceApi::SignedIn(const SqlRow& user) {
     const std::string token = OpenSession(Cell(user, 0));
     if (token.empty())
         return ErrorAnswer(409, "the account is signed in on as many devices as it may be");
@@ -147,14 +151,58 @@ ApiResponse ServiceApi::SignIn(const ApiRequest& request) {
 
 ApiResponse ServiceApi::SignInFacebook(const ApiRequest& request) {
     BodyFields body = BodyFields::Parse(request.body);
-    body.Text("fb_id", kMaxId, true);
-    body.Text("fb_access_token", 4096, true);
+    const std::string fbId = body.Text("fb_id", kMaxId, true);
+    const std::string token = body.Text("fb_access_token", 4096, true);
     body.Text("email", kMaxEmail, false);
+    const std::string nickName = body.Text("nickName", kMaxText, false);
+    const std::string picture = body.Text("profilePicturePath", kMaxText, false);
+    const std::string thumbnail = body.Text("thumbnailPicturePath", kMaxText, false);
+    const std::string address = body.Text("ipAddress", kMaxText, false);
     if (!body.ok())
         return ErrorAnswer(406, body.problem());
-    // Signing in with Facebook needs the server to ask Facebook whether the access token belongs
-    // to that id; a server that cannot do so must not take the client's word for it.
-    return ErrorAnswer(503, "this server does not offer Facebook sign-in");
+    if (config_.facebook.graph.empty())
+        return ErrorAnswer(503, "this server does not offer Facebook sign-in");
+    // The address the client sends proves nothing: only the one Facebook gives counts.
+    const FacebookIdentity identity = facebook_(config_.facebook, fbId, token);
+    if (!identity.reached)
+        return ErrorAnswer(503, "Facebook cannot be reached");
+    if (!identity.valid)
+        return ErrorAnswer(401, "the Facebook token is not valid for this game");
+    const std::string email = NormaliseEmail(identity.email);
+    const bool hasEmail = IsValidEmail(email);
+    const std::string select = std::string("SELECT ") + kUserColumns + " FROM users WHERE fb_id = ?";
+    SqlRows rows = store_.Run(select, {fbId});
+    if (rows.empty() && hasEmail) {
+        // An account of the same address takes the Facebook id (Facebook has checked the address).
+        store_.Run("UPDATE users SET fb_id = ?, active = 1 WHERE email = ? AND fb_id IS NULL", {fbId, email});
+        rows = store_.Run(select, {fbId});
+    }
+    if (rows.empty()) {
+        const std::string insert =
+            "INSERT INTO users (id, email, fb_id, active, created_at, nick_name, profile_picture_path, "
+            "thumbnail_picture_path, ip_address) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?)";
+        try {
+            store_.Run(insert, {RandomHex(12), hasEmail ? SqlValue(email) : SqlValue(nullptr), fbId, Now(),
+                                nickName, picture, thumbnail, address});
+        } catch (const StoreError& e) {
+            if (e.kind() != StoreError::Kind::Conflict)
+                throw;
+            // Two first sign-ins at once (the other one made the account), or an address that an
+            // account of another Facebook id holds (the new account goes without it).
+            if (store_.Run(select, {fbId}).empty())
+                store_.Run(insert,
+                           {RandomHex(12), nullptr, fbId, Now(), nickName, picture, thumbnail, address});
+        }
+        rows = store_.Run(select, {fbId});
+    } else if (!picture.empty()) {
+        // The pictures follow the Facebook account's.
+        store_.Run("UPDATE users SET profile_picture_path = ?, thumbnail_picture_path = ? WHERE fb_id = ?",
+                   {picture, thumbnail, fbId});
+        rows = store_.Run(select, {fbId});
+    }
+    if (rows.empty())
+        return ErrorAnswer(500, "the account could not be stored");
+    return SignedIn(rows[0]);
 }
 
 ApiResponse ServiceApi::CreateAccount(const ApiRequest& request) {

@@ -270,6 +270,20 @@ bool ParseConfig(std::string_view text, const std::string& baseFolder, ServerCon
     top.Text("log_level", config.logLevel);
     if (top.ok() && config.logLevel != "info" && config.logLevel != "warning" && config.logLevel != "error")
         top.Fail("log_level", "must be info, warning or error");
+    if (const Json* facebook = top.Find("facebook")) {
+        if (!facebook->is_object()) {
+            top.Fail("facebook", "must be an object");
+        } else {
+            ConfigReader reader(*facebook, "facebook.", error);
+            reader.Text("graph", config.facebook.graph);
+            reader.Text("app_id", config.facebook.appId);
+            reader.Text("app_secret", config.facebook.appSecret);
+            if (reader.ok() && !IsAcceptedGraphAddress(config.facebook.graph))
+                reader.Fail("graph", "must be an https address (or http on this machine's loopback)");
+            if (reader.ok() && (config.facebook.appId.empty() || config.facebook.appSecret.empty()))
+                reader.Fail("app_id", "and \"app_secret\" are both needed");
+        }
+    }
     ReadGames(top, config, error);
     ReadTournaments(top, config, error);
     ReadAchievements(top, config, error);

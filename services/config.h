@@ -10,6 +10,7 @@
 
 #include "platform/json/json.h"
 #include "services/crypto.h"
+#include "services/facebook.h"
 #include "services/store.h"
 
 namespace services {
@@ -60,6 +61,8 @@ struct ServerConfig {
     std::size_t maxBodyBytes = 64 * 1024;
     int threads = 16;
     std::string logLevel = "info";
+    // Facebook sign-in, checked with the Graph API; off while the graph address is empty.
+    FacebookSettings facebook;
     std::vector<GameEntry> games;
     std::vector<TournamentEntry> tournaments;
     std::vector<AchievementEntry> achievements;

@@ -1,7 +1,9 @@
 // Sign-in, registration, tokens and the transport rules, over TLS.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "platform/engine/log.h"
 #include "tests/services/services_fixture.h"
@@ -166,7 +168,7 @@ TEST_P(SignIn, AStoreThatFailsAnswers500) {
     EXPECT_EQ(answer.body["code"], "500");
 }
 
-TEST_P(SignIn, FacebookIsRefusedWith503WhileTheServerCannotCheckItsTokens) {
+TEST_P(SignIn, FacebookIsRefusedWith503WithoutAGraphAddressToCheckItsTokens) {
     const Answer answer = server->Post("/users/auth/facebook/", Json{{"fb_id", "123"},
                                                                      {"fb_access_token", "abc"},
                                                                      {"email", "ana@example.com"},
@@ -175,6 +177,95 @@ TEST_P(SignIn, FacebookIsRefusedWith503WhileTheServerCannotCheckItsTokens) {
                                                                      {"ipAddress", ""}});
     EXPECT_EQ(answer.status, 503);
     EXPECT_EQ(server->PostText("/users/auth/facebook/", "{}").status, 406);
+}
+
+// A stand-in for Facebook's Graph API on loopback: two people, and a token of another app.
+class StandInGraph {
+  public:
+    StandInGraph() {
+        server_.Get("/debug_token", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string token = req.get_param_value("input_token");
+            Json data{{"is_valid", false}};
+            if (req.get_param_value("access_token") == "app-1|app-secret") {
+                if (token == "tok-ana")
+                    data = Json{{"is_valid", true}, {"app_id", "app-1"}, {"user_id", "fb-ana"}};
+                else if (token == "tok-bia")
+                    data = Json{{"is_valid", true}, {"app_id", "app-1"}, {"user_id", "fb-bia"}};
+                else if (token == "tok-other-app")
+                    data = Json{{"is_valid", true}, {"app_id", "app-2"}, {"user_id", "fb-ana"}};
+            }
+            res.set_content(Json{{"data", data}}.dump(), "application/json");
+        });
+        server_.Get("/me", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string token = req.get_param_value("access_token");
+            if (token == "tok-ana")
+                res.set_content(R"({"id": "fb-ana", "email": "Ana@Example.com"})", "application/json");
+            else if (token == "tok-bia")
+                res.set_content(R"({"id": "fb-bia"})", "application/json");
+            else
+                res.status = 400;
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~StandInGraph() { Stop(); }
+    void Stop() {
+        if (thread_.joinable()) {
+            server_.stop();
+            thread_.join();
+        }
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_P(SignIn, FacebookTokensAreCheckedWithTheGraphApi) {
+    StandInGraph graph;
+    auto withFacebook = Start([&](services::ServerConfig& c) {
+        c.facebook = {graph.address(), "app-1", "app-secret"};
+    });
+    ASSERT_TRUE(withFacebook->Started()) << withFacebook->Problem();
+    const auto [anaId, anaToken] = withFacebook->SignedInAccount("ana@example.com");
+    auto facebook = [&](const std::string& fbId, const std::string& token) {
+        return withFacebook->Post("/users/auth/facebook/",
+                                  Json{{"fb_id", fbId},
+                                       {"fb_access_token", token},
+                                       {"email", "anyone@example.com"},
+                                       {"role", "Player"},
+                                       {"profilePicturePath", "https://graph/" + fbId + "/big"},
+                                       {"thumbnailPicturePath", "https://graph/" + fbId + "/small"},
+                                       {"nickName", "Someone"},
+                                       {"ipAddress", ""}});
+    };
+    // The e-mail account of the address Facebook gives takes the Facebook id.
+    const Answer ana = facebook("fb-ana", "tok-ana");
+    ASSERT_EQ(ana.status, 200) << ana.raw;
+    EXPECT_EQ(ana.body["user"]["id"], anaId);
+    EXPECT_EQ(ana.body["user"]["thumbnailPicturePath"], "https://graph/fb-ana/small");
+    EXPECT_NE(ana.body["token"], anaToken);
+    EXPECT_EQ(facebook("fb-ana", "tok-ana").body["user"]["id"], anaId);
+
+    // Without an address from Facebook, a new account without one (not the address the client sent).
+    const Answer bia = facebook("fb-bia", "tok-bia");
+    ASSERT_EQ(bia.status, 200) << bia.raw;
+    EXPECT_NE(bia.body["user"]["id"], anaId);
+    EXPECT_EQ(bia.body["user"]["email"], "");
+    EXPECT_EQ(bia.body["user"]["nickName"], "Someone");
+    EXPECT_EQ(facebook("fb-bia", "tok-bia").body["user"]["id"], bia.body["user"]["id"]);
+
+    EXPECT_EQ(facebook("fb-bia", "tok-ana").status, 401) << "a token of another person";
+    EXPECT_EQ(facebook("fb-ana", "tok-other-app").status, 401) << "a token of another app";
+    EXPECT_EQ(facebook("fb-ana", "made-up").status, 401);
+    graph.Stop();
+    const Answer unreachable = facebook("fb-ana", "tok-ana");
+    EXPECT_EQ(unreachable.status, 503);
+    EXPECT_EQ(unreachable.body["code"], "503");
 }
 
 TEST_P(SignIn, LogsNeitherPasswordsNorTokensNorCredentials) {

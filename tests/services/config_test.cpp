@@ -71,6 +71,12 @@ TEST(ServerConfigFile, NamesTheMemberThatIsWrong) {
          "tournaments[0].from"},
         {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b", "games": [{"id": "g"}]})",
          "games[0].id"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+             "facebook": {"graph": "http://graph.example.com/", "app_id": "1", "app_secret": "s"}})",
+         "facebook.graph"},
+        {R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+             "facebook": {"graph": "https://graph.facebook.com/"}})",
+         "facebook.app_id"},
     };
     for (const Case& c : cases) {
         ServerConfig config;
