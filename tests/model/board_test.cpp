@@ -41,21 +41,6 @@ Loaded Load(const std::string& text) {
     return loaded;
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& line : lines) {
-        if (line.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const auto& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 }  // namespace
 
 // The documents of the board's own description load as it says, whether or not a game could be

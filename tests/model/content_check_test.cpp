@@ -16,21 +16,6 @@ std::string Assets() {
     return dir ? dir : "assets";
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-    for (const auto& line : lines) {
-        if (line.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const auto& line : lines)
-        all += line + "\n";
-    return all;
-}
-
 // Start, career fork (way 0: 3 boxes to a must-stop Profession box; way 1: 4 branch boxes),
 // a payday, and the end.
 std::shared_ptr<BryBoard> SmallBoard() {

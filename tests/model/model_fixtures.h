@@ -133,3 +133,20 @@ struct Table {
     std::shared_ptr<BryBoard> board;
     BryGame game;
 };
+
+// Whether any of the report lines holds part.
+inline bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& line : lines) {
+        if (line.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The report lines one per line, for a failure message.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines)
+        all += line + "\n";
+    return all;
+}
