@@ -5,6 +5,8 @@
 # cluster started here in a temporary folder). Prints requests per second and latencies.
 #
 #   bash bench/services/run.sh [SECONDS] [CONNECTIONS]
+#   HASH_OPS=1 HASH_MEMORY_KIB=8 bash bench/services/run.sh   (the lightest argon2id: what the
+#                                                            server costs besides the hash)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SECONDS_EACH="${1:-10}"
@@ -41,7 +43,8 @@ start_server() {  # $1: storage object of the configuration
   cat >"$WORK/services.json" <<JSON
 {"listen_address": "127.0.0.1", "port": $PORT, "certificate_file": "cert.pem", "key_file": "key.pem",
  "client_credential": "$(echo "$CREDENTIAL" | base64 -d)", "storage": $1, "mail_folder": "mail",
- "log_level": "warning", "threads": 64, "rate_limit": {"burst": 1000000000, "per_second": 1000000000},
+ "log_level": "warning", "threads": 64,
+ "password_hash": {"ops": ${HASH_OPS:-2}, "memory_kib": ${HASH_MEMORY_KIB:-65536}}, "rate_limit": {"burst": 1000000000, "per_second": 1000000000},
  "games": [{"id": "caminhos", "application_id": "org.caminhos.game",
             "values": {"welcome": "Olá", "showNews": 1, "seats": 4, "news": {"en": "New boards", "pt": "Novos tabuleiros"}},
             "builds": {"4": {"welcome": "Olá, build 4"}}}]}
@@ -75,7 +78,8 @@ run_all() {  # $1: storage name
   measure "$1" "remote configuration" builddata.lua /games/game/builddata
 }
 
-echo "caminhos-services under $CONNECTIONS connections for ${SECONDS_EACH}s each, $(nproc) cores, wrk -t $THREADS"
+echo "caminhos-services under $CONNECTIONS connections for ${SECONDS_EACH}s each, $(nproc) cores, wrk -t $THREADS," \
+  "argon2id ops ${HASH_OPS:-2} memory ${HASH_MEMORY_KIB:-65536} KiB"
 start_server "{\"sqlite_file\": \"services.db\"}"
 run_all sqlite
 stop_server
