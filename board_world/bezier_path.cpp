@@ -71,11 +71,9 @@ glm::vec3 Path::GetRotationVector(const glm::vec3& transformPos, int nodeIndex) 
     const std::vector<BezierNode*>& nodes = PathSource->nodes;
     const std::vector<int>& rotationPoints = PathResult->rotationPoints;
     const int count = static_cast<int>(std::min(nodes.size(), rotationPoints.size()));
-    int i = 0;
-    for (int k = 0; k < count; ++k) {
-        if (rotationPoints[static_cast<std::size_t>(k)] <= nodeIndex)
-            i = k;
-    }
+    // The last node at or before nodeIndex (the list does not decrease along the road).
+    const auto after = std::upper_bound(rotationPoints.begin(), rotationPoints.begin() + count, nodeIndex);
+    const int i = std::max(0, static_cast<int>(after - rotationPoints.begin()) - 1);
     if (i + 1 >= count)
         return glm::vec3(0.0f);
     const BezierNode* a = nodes[static_cast<std::size_t>(i)];

@@ -64,16 +64,16 @@ void AddIntro(SceneObject* eye, BryCameraController* controller, SceneObject* pl
     const glm::vec2 middle = (board.min + board.max) * 0.5f;
     glm::vec3 endPosition, endAngles;
     OrbitPose(start, endPosition, endAngles);
-    constexpr float kDuration = 7.0f;
+    constexpr float kDuration = 5.0f;
     auto clip = std::make_shared<platform::AnimationClip>("Intro", kDuration);
     using P = platform::AnimatedProperty;
     clip->AddCurve("", P::PositionX,
-                   {{0.0f, middle.x}, {3.5f, start.x + 120.0f}, {kDuration, endPosition.x}});
-    clip->AddCurve("", P::PositionY, {{0.0f, length * 0.42f}, {3.5f, 120.0f}, {kDuration, endPosition.y}});
+                   {{0.0f, middle.x}, {2.5f, start.x + 120.0f}, {kDuration, endPosition.x}});
+    clip->AddCurve("", P::PositionY, {{0.0f, length * 0.42f}, {2.5f, 120.0f}, {kDuration, endPosition.y}});
     clip->AddCurve("", P::PositionZ,
-                   {{0.0f, middle.y - length * 0.1f}, {3.5f, start.z - 110.0f}, {kDuration, endPosition.z}});
-    clip->AddCurve("", P::RotationX, {{0.0f, 80.0f}, {3.5f, 40.0f}, {kDuration, endAngles.x}});
-    clip->AddCurve("", P::RotationY, {{0.0f, 0.0f}, {3.5f, 45.0f}, {kDuration, endAngles.y}});
+                   {{0.0f, middle.y - length * 0.1f}, {2.5f, start.z - 110.0f}, {kDuration, endPosition.z}});
+    clip->AddCurve("", P::RotationX, {{0.0f, 80.0f}, {2.5f, 40.0f}, {kDuration, endAngles.x}});
+    clip->AddCurve("", P::RotationY, {{0.0f, 0.0f}, {2.5f, 45.0f}, {kDuration, endAngles.y}});
     clip->AddEvent(kDuration, "IntroAnimationEnded");
     auto cameraController = platform::AnimatorControllerBuilder()
                                 .Trigger("StartGameAnim")
@@ -92,17 +92,18 @@ void AddIntro(SceneObject* eye, BryCameraController* controller, SceneObject* pl
     });
     controller->Animatore = animator;
 
-    // The plane glides in along the road and lands on the grass beside the start.
-    const glm::vec3 runway = start + glm::vec3(-30.0f, -1.0f, -45.0f);
+    // The plane comes in along the first row and lands on the grass beside the road ahead of the
+    // cars, where the camera ends up looking.
+    const glm::vec3 runway = start + glm::vec3(75.0f, -1.0f, -42.0f);
     auto landing = std::make_shared<platform::AnimationClip>("Landing", kDuration);
     landing->AddCurve("", P::PositionX,
-                      {{0.0f, runway.x - 420.0f}, {5.0f, runway.x - 40.0f}, {kDuration, runway.x}});
+                      {{0.0f, runway.x - 520.0f}, {3.6f, runway.x - 45.0f}, {kDuration, runway.x}});
     landing->AddCurve("", P::PositionY,
-                      {{0.0f, 90.0f}, {5.0f, runway.y + 2.2f}, {kDuration, runway.y + 1.4f}});
-    landing->AddCurve("", P::PositionZ, {{0.0f, runway.z - 60.0f}, {kDuration, runway.z}});
-    landing->AddCurve("", P::RotationX, {{0.0f, 8.0f}, {5.0f, 2.0f}, {kDuration, 0.0f}});
-    landing->AddCurve("", P::RotationY, {{0.0f, 82.0f}, {kDuration, 90.0f}});
-    landing->AddCurve("", P::RotationZ, {{0.0f, -10.0f}, {3.0f, 6.0f}, {5.0f, 0.0f}});
+                      {{0.0f, 95.0f}, {3.6f, runway.y + 2.2f}, {kDuration, runway.y + 1.4f}});
+    landing->AddCurve("", P::PositionZ, {{0.0f, runway.z - 30.0f}, {kDuration, runway.z}});
+    landing->AddCurve("", P::RotationX, {{0.0f, 10.0f}, {3.6f, 2.0f}, {kDuration, 0.0f}});
+    landing->AddCurve("", P::RotationY, {{0.0f, 86.0f}, {kDuration, 90.0f}});
+    landing->AddCurve("", P::RotationZ, {{0.0f, -10.0f}, {2.2f, 6.0f}, {3.6f, 0.0f}});
     auto planeController = platform::AnimatorControllerBuilder()
                                .Trigger("StartLandingAnim")
                                .State("Waiting")
@@ -113,8 +114,8 @@ void AddIntro(SceneObject* eye, BryCameraController* controller, SceneObject* pl
                                .Transition("Landing", "Parked")
                                .ExitTime(1.0f)
                                .Build();
-    plane->GetTransform().SetPosition({runway.x - 420.0f, 90.0f, runway.z - 60.0f});
-    plane->GetTransform().SetEulerAngles({8.0f, 82.0f, -10.0f});
+    plane->GetTransform().SetPosition({runway.x - 520.0f, 95.0f, runway.z - 30.0f});
+    plane->GetTransform().SetEulerAngles({10.0f, 86.0f, -10.0f});
     auto* planeAnimator = plane->AddComponent<platform::Animator>();
     planeAnimator->SetController(planeController);
     controller->PlaneAnimator = planeAnimator;

@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
+#include "board_world/board_authoring.h"
 #include "board_world/board_scene.h"
+#include "board_world/level_creator.h"
 #include "board_world/movement.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -31,31 +34,27 @@ void BM_BuildBoardScene(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBoardScene)->Unit(benchmark::kMillisecond);
 
-// A follower on a long, gently curving road.
+// A car on the shipped board's main road.
 struct Road {
     Road() {
-        SceneObject* object = SceneObject::Create("Path1");
-        path = object->AddComponent<Path>();
-        path->PathResult = SceneObject::Create("PathResult", object)->AddComponent<LinePathData>();
-        path->PathSource = SceneObject::Create("PathSource", object)->AddComponent<PathSource>();
-        for (int i = 0; i < 5000; ++i)
-            path->PathResult->bezierPoints.push_back(
-                {static_cast<float>(i), 1.2f, 8.0f * std::sin(i * 0.02f)});
-        for (int end : {0, 4999}) {
-            SceneObject* node = SceneObject::Create("Node", path->PathSource->GetGameObject());
-            node->GetTransform().SetPosition(path->PathResult->bezierPoints[static_cast<std::size_t>(end)]);
-            node->AddComponent<BoardBezierNode>()->BezierIndexOnGeneratedBezierPath = end;
-            path->PathResult->rotationPoints.push_back(end);
-        }
-        path->PathSource->LoadPathNodes();
+        auto board = BryBoard::LoadFromFile(std::string(CAMINHOS_SOURCE_ASSETS_DIR) + "/board/board.json");
+        SceneObject* object = SceneObject::Create("LevelCreator");
+        auto* creator = object->AddComponent<LevelCreator>();
+        creator->UsePlainTemplates();
+        creator->PathCompoundsParent = object;
+        creator->Board = board;
+        PathCompound* compound = board_authoring::BuildRoads(*creator, "Board");
+        path = compound->MainPath();
         SceneObject* car = SceneObject::Create("Car");
         follower = car->AddComponent<PathFollower>();
         mover = car->AddComponent<AvatarMover>();
         follower->PlaceOn(path, 0);
+        last = static_cast<int>(path->PointCount()) - 100;
     }
     Path* path = nullptr;
     PathFollower* follower = nullptr;
     AvatarMover* mover = nullptr;
+    int last = 0;
 };
 
 void BM_FollowerStep(benchmark::State& state) {
@@ -64,7 +63,7 @@ void BM_FollowerStep(benchmark::State& state) {
     road.follower->Vel = 40.0f;
     for (auto _ : state) {
         road.follower->Step(0.02f);
-        if (road.follower->transformIndex > 4900)
+        if (road.follower->transformIndex > road.last)
             road.follower->PlaceOn(road.path, 0);
     }
 }
@@ -73,13 +72,13 @@ BENCHMARK(BM_FollowerStep);
 void BM_MoverFrame(benchmark::State& state) {
     platform::Engine engine;
     Road road;
-    road.mover->MoveToBezierIndex(4900, nullptr);
+    road.mover->MoveToBezierIndex(road.last, nullptr);
     road.follower->Vel = 30.0f;
     int frame = 0;
     for (auto _ : state) {
         road.mover->Tick(1.0f / 60.0f);
         // Along the road, so the curve ahead changes.
-        road.follower->transformIndex = (++frame * 7) % 4800;
+        road.follower->transformIndex = (++frame * 7) % road.last;
         road.follower->Vel = 30.0f;
     }
 }

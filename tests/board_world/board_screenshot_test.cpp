@@ -30,8 +30,8 @@ TEST(BoardScreenshot, ACarDrivesOnARoadThroughTheGrass) {
     std::filesystem::create_directories(dir);
     const std::string path = (std::filesystem::path(dir) / "board.png").string();
     std::filesystem::remove(path);
-    // Frame 560: the intro is over and the first car is on its way behind its camera.
-    const std::string command = std::string("\"") + exe + "\" --scene board --frames 560 --window 1280x720" +
+    // Frame 430: the intro is over and the first car is on its way behind its camera.
+    const std::string command = std::string("\"") + exe + "\" --scene board --frames 430 --window 1280x720" +
                                 " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" +
                                 path + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the game did not run cleanly";

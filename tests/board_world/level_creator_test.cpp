@@ -21,18 +21,19 @@ std::string AssetsDir() {
 
 // A box of a test board: "ID", its next boxes, whether it is part of a branch, its type.
 std::string Box(int id, std::vector<int> next, bool branch = false, const char* type = "Normal") {
-    std::string text = "{\"ID\": " + std::to_string(id) + ", \"NextIDs\": [";
+    // Appended piece by piece: GCC 12's link-time optimiser warns wrongly about text + number.
+    std::string text = "{\"ID\": ";
+    text.append(std::to_string(id)).append(", \"NextIDs\": [");
     for (std::size_t i = 0; i < next.size(); ++i)
-        text += (i ? ", " : "") + std::to_string(next[i]);
-    text += "], \"isPartOfABranch\": " + std::string(branch ? "true" : "false") + ", \"BoxType\": \"" + type +
-            "\"}";
-    return text;
+        text.append(i ? ", " : "").append(std::to_string(next[i]));
+    text.append("], \"isPartOfABranch\": ").append(branch ? "true" : "false").append(", \"BoxType\": \"");
+    return text.append(type).append("\"}");
 }
 
 std::shared_ptr<BryBoard> MakeBoard(const std::vector<std::string>& boxes) {
     std::string text = "{\"Boxes\": [";
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        text += (i ? ", " : "") + boxes[i];
+        text.append(i ? ", " : "").append(boxes[i]);
     text += "]}";
     auto board = BryBoard::LoadFrom(text);
     EXPECT_TRUE(board) << text;
