@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/backend/sdl/sdl_services.h"
 #include "platform/engine/log.h"
 #include "platform/render/procedural.h"
@@ -125,7 +127,9 @@ TEST_F(SdlServicesTest, BrokenUtf8IsDrawnNotCrashedOn) {
 TEST_F(SdlServicesTest, PngsRoundTripAndGarbageIsRefusedByName) {
     platform::PixelCanvas canvas(40, 30, platform::Color::FromHex(0x1E6FD9));
     canvas.FillRect({10, 5}, {20, 25}, platform::Color::FromHex(0xFFB300));
-    const auto path = (std::filesystem::temp_directory_path() / "caminhos_png_round_trip.png").string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("caminhos_png_round_trip_" + std::to_string(::getpid()) + ".png"))
+                          .string();
     std::string error;
     ASSERT_TRUE(
         engine.Subsystem<platform::ImageCodec>().WritePng(path, 40, 30, canvas.Pixels().data(), error))

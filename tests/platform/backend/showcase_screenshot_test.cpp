@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "debug/showcase/showcase.h"
 #include "platform/backend/sdl/sdl_services.h"
 #include "platform/engine/engine.h"
@@ -38,15 +40,22 @@ class ShowcaseScreenshot : public ::testing::Test {
         std::filesystem::create_directories(dir);
         path_ = (std::filesystem::path(dir) / "showcase.png").string();
         std::filesystem::remove(path_);
+        // The shot stays in the build folder to be looked at; the run's store is this run's alone.
+        dataDir_ =
+            (std::filesystem::temp_directory_path() / ("caminhos-showcase-" + std::to_string(::getpid())))
+                .string();
         const std::string command =
             std::string("\"") + exe + "\" --scene showcase --frames 60 --window 1280x720" +
-            " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" + path_ + "\"";
+            " --seed 1 --log-level warning --data-dir \"" + dataDir_ + "\" --screenshot \"" + path_ + "\"";
         status_ = std::system(command.c_str());
         platform::Engine engine;  // its PNG codec reads the shot; the pixels stay with the texture
         platform::InstallSdlServices(engine);
         shot_ = platform::Texture::FromFile(path_);
     }
-    static void TearDownTestSuite() { shot_.reset(); }
+    static void TearDownTestSuite() {
+        shot_.reset();
+        std::filesystem::remove_all(dataDir_);
+    }
 
     void SetUp() override {
         ASSERT_EQ(status_, 0) << "the game did not run cleanly";
@@ -58,6 +67,7 @@ class ShowcaseScreenshot : public ::testing::Test {
     }
 
     static inline std::string path_;
+    static inline std::string dataDir_;
     static inline int status_ = -1;
     static inline platform::TexturePtr shot_;
 };
