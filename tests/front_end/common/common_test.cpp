@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "front_end/common/singleton.h"
 #include "front_end/common/utils.h"
 #include "front_end/common/version_tracker_from_file.h"
@@ -26,8 +28,9 @@ namespace {
 class ScopedAssets {
   public:
     ScopedAssets() : previous_(platform::Resources::AssetsRoot()) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("caminhos-common-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("caminhos-common-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
         platform::Resources::SetAssetsRoot(dir_.string());
     }
