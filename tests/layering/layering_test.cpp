@@ -1,8 +1,9 @@
 // The layers of the source tree, checked on every include of every source file:
 //   platform -> model -> (match, panels, board_world, front_end, account) -> app, debug
 // A folder includes only from its own folder and the folders below it; model/ reaches only the
-// few engine headers a rule set needs; SDL and OpenGL stay inside platform/backend. services/
-// (the account server) shares platform/ and model/ and nothing of the game's presentation.
+// few engine headers a rule set needs and opens no file itself; SDL and OpenGL stay inside
+// platform/backend. services/ (the account server) shares platform/ and model/ and nothing of the
+// game's presentation.
 // Each offending include is one failure naming the file and line.
 #include <gtest/gtest.h>
 
@@ -65,17 +66,26 @@ const std::vector<Rule>& Rules() {
     return rules;
 }
 
-// Includes of the system that only some folders may use.
+// Includes of the system that only some folders may use, or that some folders may not.
 struct SystemRule {
     const char* header;                // <header...>
-    std::vector<const char*> folders;  // the only folders that may include it
+    std::vector<const char*> folders;  // under these folders
+    bool onlyThere;                    // true: only these folders may include it; false: these may not
+    const char* why;
 };
 
 const std::vector<SystemRule>& SystemRules() {
+    static const char* const kBackendOnly = "SDL and OpenGL are called only in platform/backend";
+    // The model takes texts and gives results; the engine layer reads the files (file_io.h) and
+    // app/ and debug/ print.
+    static const char* const kModelReadsNoFile = "the model opens no file and prints nothing itself";
     static const std::vector<SystemRule> rules = {
-        {"SDL", {"platform/backend/"}},
-        {"epoxy/", {"platform/backend/"}},
-        {"GL/", {"platform/backend/"}},
+        {"SDL", {"platform/backend/"}, true, kBackendOnly},
+        {"epoxy/", {"platform/backend/"}, true, kBackendOnly},
+        {"GL/", {"platform/backend/"}, true, kBackendOnly},
+        {"fstream", {"model/"}, false, kModelReadsNoFile},
+        {"iostream", {"model/"}, false, kModelReadsNoFile},
+        {"filesystem", {"model/"}, false, kModelReadsNoFile},
     };
     return rules;
 }
@@ -117,8 +127,8 @@ const Rule* RuleFor(const std::string& file) {
 std::string IncludeProblem(const std::string& file, const std::string& header, bool quoted) {
     if (!quoted) {
         for (const auto& rule : SystemRules()) {
-            if (StartsWith(header, rule.header) && !Reaches(rule.folders, file))
-                return std::string("<") + rule.header + "...> is only for platform/backend";
+            if (StartsWith(header, rule.header) && Reaches(rule.folders, file) != rule.onlyThere)
+                return rule.why;
         }
         return "";
     }
@@ -168,12 +178,16 @@ TEST(LayeringRules, EachLayerReachesOnlyTheLayersBelow) {
         EXPECT_EQ(IncludeProblem(c.file, c.header, true).empty(), c.allowed) << c.file << " -> " << c.header;
 }
 
-TEST(LayeringRules, SdlAndOpenGlStayInTheBackend) {
+TEST(LayeringRules, SdlAndOpenGlStayInTheBackendAndTheModelOpensNoFile) {
     EXPECT_TRUE(IncludeProblem("platform/backend/sdl/window.cpp", "SDL.h", false).empty());
     EXPECT_TRUE(IncludeProblem("platform/backend/sdl/gl.cpp", "epoxy/gl.h", false).empty());
     EXPECT_FALSE(IncludeProblem("platform/render/mesh.cpp", "epoxy/gl.h", false).empty());
     EXPECT_FALSE(IncludeProblem("front_end/sound/sound_system.cpp", "SDL2/SDL_mixer.h", false).empty());
     EXPECT_TRUE(IncludeProblem("model/bry_game.cpp", "vector", false).empty());
+    EXPECT_FALSE(IncludeProblem("model/bry_board.cpp", "fstream", false).empty());
+    EXPECT_FALSE(IncludeProblem("model/persistence/show_save.cpp", "iostream", false).empty());
+    EXPECT_TRUE(IncludeProblem("model/persistence/show_save.h", "ostream", false).empty());
+    EXPECT_TRUE(IncludeProblem("app/check_commands.cpp", "fstream", false).empty());
 }
 
 struct Include {
