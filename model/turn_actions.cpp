@@ -39,6 +39,7 @@ void BryTurnAction::ProccessAction(BoardGameModel::Player* player) {
         platform::Log::Error(DebugToString() + ": the player is not a player of this game; nothing happens");
         return;
     }
+    BoardGameModel::GameBase* game = GetGame();
     auto* bryGame =
         game && typeid(*game) == typeid(BryGame) ? static_cast<BryGame*>(game) : dynamic_cast<BryGame*>(game);
     if (NeedsGame() && !bryGame) {

@@ -38,7 +38,7 @@ class TurnAction {
     static inline bool isIA = false;
     static void SetActionAsIAControlled(bool b) { isIA = b; }
 
-  protected:
+  private:
     GameBase* game;
 };
 

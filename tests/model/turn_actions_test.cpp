@@ -251,7 +251,8 @@ TEST(TurnActionsTest, BoxActionTableBuildsTheBuildableOnes) {
             continue;
         }
         ASSERT_NE(action, nullptr) << BryBoardBox::TurnActionTypeName(c.type);
-        EXPECT_TRUE(typeid(*action) == *c.made) << BryBoardBox::TurnActionTypeName(c.type);
+        const BoardGameModel::TurnAction& made = *action;
+        EXPECT_TRUE(typeid(made) == *c.made) << BryBoardBox::TurnActionTypeName(c.type);
         EXPECT_EQ(action->GetGame(), &t.game);
     }
     EXPECT_EQ(capture.Count(platform::LogLevel::Error), 5);
