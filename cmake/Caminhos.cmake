@@ -2,6 +2,11 @@
 
 add_library(caminhos_warnings INTERFACE)
 target_compile_options(caminhos_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# clang (the dev build): a derived class that declares a field its base already has holds two of
+# them, and the base's code and the derived class's silently read different ones.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(caminhos_warnings INTERFACE -Wshadow-field)
+endif()
 # Warnings as errors (CMAKE_COMPILE_WARNING_AS_ERROR) are set by the dev and asan presets and by
 # scripts/test.sh for the release build; `cmake --compile-no-warning-as-error` turns them off.
 # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2 (GCC bug 105651).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole check of the tree, as CI runs it (.ci/run):
 #   format   clang-format --dry-run --Werror over every tracked C++ file
-#   dev      the debug build, warnings as errors; the test suite
+#   dev      clang with -Wshadow-field, warnings as errors; the test suite
 #   asan     gcc with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors; the test suite
 #   release  gcc, optimised with link-time optimisation, as players build it; warnings as errors; the test suite
 # Every step runs even when an earlier one failed; the summary at the end says how each went and
