@@ -9,6 +9,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 # Warnings as errors (CMAKE_COMPILE_WARNING_AS_ERROR) are set by the dev and asan presets and by
 # scripts/test.sh for the release build; `cmake --compile-no-warning-as-error` turns them off.
+# With link-time optimisation gcc reports some warnings only when it links (code inlined across
+# files), so they are errors there too.
+if(CMAKE_COMPILE_WARNING_AS_ERROR)
+  add_link_options(-Werror)
+endif()
 # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2 (GCC bug 105651).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(caminhos_warnings INTERFACE -Wno-restrict)
