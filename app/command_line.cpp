@@ -94,6 +94,12 @@ const std::vector<OptionRow>& OptionTable() {
              o.scene = v;
              return std::string();
          }},
+        {"--locale", "NAME",
+         "the culture money is shown in, e.g. pt_BR or en-US (default: the environment's)",
+         [](Options& o, const std::string& v) {
+             o.locale = v;
+             return std::string();
+         }},
         {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
          [](Options& o, const std::string& v) {
              o.exportSoundsDir = v;

@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;  // empty: none; else the PNG written from the last frame
     long benchFrames = 0;    // above 0: time that many frames and print the figures
     std::string scene;       // empty: the first scene of the game
+    std::string locale;      // --locale NAME; empty: the environment's locale, or the language's
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;

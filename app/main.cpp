@@ -15,11 +15,13 @@
 #include "app/scenes.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
+#include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
 #include "model/persistence/show_save.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_services.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
@@ -105,6 +107,13 @@ int main(int argc, char** argv) {
     if (assets.empty())
         return 1;
     platform::Resources::SetAssetsRoot(assets);
+
+    // Money is shown in one culture for the whole run, chosen before anything is on screen.
+    const platform::culture::CultureChoice culture =
+        platform::culture::ChooseCulture(options.locale, Language::Get().ISOID);
+    platform::culture::SetCulture(culture.culture);
+    platform::Log::Info("Money is shown in the culture " + platform::culture::CurrentCulture() + ", from " +
+                        culture.reason);
 
     const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
     platform::PlayerPrefs::Open(dataDir);

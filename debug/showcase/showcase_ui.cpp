@@ -5,6 +5,7 @@
 #include "debug/showcase/showcase.h"
 #include "front_end/common/style.h"
 #include "platform/audio/audio_source.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -148,7 +149,7 @@ void BuildChips(SceneObject* canvas) {
 // Four players' cards along the bottom: colour, face, name and money.
 void BuildPlayerCards(SceneObject* canvas) {
     const char* names[4] = {"Inês", "João", "Conceição", "Zé"};
-    const char* money[4] = {"€ 150.000", "€ 87.500", "−€ 12.000", "€ 1.250.000"};
+    const float money[4] = {150000.0f, 87500.0f, -12000.0f, 1250000.0f};
     for (int i = 0; i < 4; ++i) {
         platform::Image* card =
             ui::CreateImage("Player " + std::to_string(i), canvas, style::kPaper, style::PanelSprite());
@@ -164,8 +165,9 @@ void BuildPlayerCards(SceneObject* canvas) {
         name->SetBold(true);
         name->SetColor(style::kInk);
         PlaceTopLeft(name->GetRectTransform(), 120.0f, 14.0f, 180.0f, 44.0f);
-        platform::Text* amount = ui::CreateText("Money", object, money[i], style::kSmallSize);
-        amount->SetColor(i == 2 ? style::kDanger : style::kSuccess);
+        platform::Text* amount =
+            ui::CreateText("Money", object, platform::culture::FormatCurrency(money[i]), style::kSmallSize);
+        amount->SetColor(money[i] < 0.0f ? style::kDanger : style::kSuccess);
         PlaceTopLeft(amount->GetRectTransform(), 120.0f, 62.0f, 180.0f, 44.0f);
     }
 }

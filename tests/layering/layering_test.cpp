@@ -76,6 +76,7 @@ struct SystemRule {
 
 const std::vector<SystemRule>& SystemRules() {
     static const char* const kBackendOnly = "SDL and OpenGL are called only in platform/backend";
+    static const char* const kIcuOnly = "ICU is called only in platform/culture, the culture adapter";
     // The model takes texts and gives results; the engine layer reads the files (file_io.h) and
     // app/ and debug/ print.
     static const char* const kModelReadsNoFile = "the model opens no file and prints nothing itself";
@@ -86,6 +87,7 @@ const std::vector<SystemRule>& SystemRules() {
         {"fstream", {"model/"}, false, kModelReadsNoFile},
         {"iostream", {"model/"}, false, kModelReadsNoFile},
         {"filesystem", {"model/"}, false, kModelReadsNoFile},
+        {"unicode/", {"platform/culture/"}, true, kIcuOnly},
     };
     return rules;
 }
@@ -188,6 +190,11 @@ TEST(LayeringRules, SdlAndOpenGlStayInTheBackendAndTheModelOpensNoFile) {
     EXPECT_FALSE(IncludeProblem("model/persistence/show_save.cpp", "iostream", false).empty());
     EXPECT_TRUE(IncludeProblem("model/persistence/show_save.h", "ostream", false).empty());
     EXPECT_TRUE(IncludeProblem("app/check_commands.cpp", "fstream", false).empty());
+}
+
+TEST(LayeringRules, IcuStaysInTheCultureAdapter) {
+    EXPECT_TRUE(IncludeProblem("platform/culture/culture.cpp", "unicode/uloc.h", false).empty());
+    EXPECT_FALSE(IncludeProblem("panels/choose_panel.cpp", "unicode/numberformatter.h", false).empty());
 }
 
 struct Include {
