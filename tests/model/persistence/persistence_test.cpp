@@ -14,6 +14,7 @@
 #include "model/turn_actions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
+#include "tests/child_ready.h"
 
 namespace {
 
@@ -419,6 +420,7 @@ TEST_F(SavedGameTest, ShowSaveReadsWithoutChangingTheStore) {
 TEST_F(SavedGameTest, SaveInterruptedByAKillLeavesThePreviousSaveReadable) {
     PlayerPrefs::Close();
     for (int round = 0; round < 3; ++round) {
+        ChildReady ready;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -431,8 +433,10 @@ TEST_F(SavedGameTest, SaveInterruptedByAKillLeavesThePreviousSaveReadable) {
                     p->Money = static_cast<float>(turn);
                 PersistenceSystem::Save(game, *content,
                                         [turn](const BryPlayer&) { return "Path" + std::to_string(turn); });
+                ready.Signal();
             }
         }
+        EXPECT_TRUE(ready.Wait(60000)) << "round " << round << ": the child never saved";
         std::this_thread::sleep_for(std::chrono::milliseconds(80 + 60 * round));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);

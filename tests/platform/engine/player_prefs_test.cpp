@@ -19,6 +19,7 @@
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
+#include "tests/child_ready.h"
 #include "tests/platform/engine/small_file_system.h"
 
 namespace {
@@ -153,7 +154,8 @@ std::string ValueFor(int generation, char key) {
     return std::to_string(generation) + ":" + std::string(4000, key);
 }
 
-[[noreturn]] void WriteForever(const std::string& dir) {
+// Writes generation after generation until killed; says it is ready once two are stored.
+[[noreturn]] void WriteForever(const std::string& dir, ChildReady& ready) {
     PlayerPrefs::Open(dir);
     for (int generation = 1;; ++generation) {
         PrefsTransaction transaction;
@@ -161,16 +163,20 @@ std::string ValueFor(int generation, char key) {
             PlayerPrefs::SetString(std::string(1, key), ValueFor(generation, key));
         transaction.Commit();
         PlayerPrefs::SetInt("Alone", generation);
+        if (generation == 2)
+            ready.Signal();
     }
 }
 
 TEST_F(PrefsTest, KilledWriterLeavesEachKeyOldOrNewAndGroupsWhole) {
     int lastGeneration = 0;
     for (int round = 0; round < 4; ++round) {
+        ChildReady ready;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            WriteForever(dir.string());
+            WriteForever(dir.string(), ready);
+        EXPECT_TRUE(ready.Wait(60000)) << "round " << round << ": the writer never stored two generations";
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 45 * round));
         ::kill(child, SIGKILL);
         int status = 0;
