@@ -26,23 +26,7 @@ class FallbackTextService final : public TextService {
         return std::ceil(ClampSize(style.pixelSize) * 1.2f * std::max(style.lineSpacing, 0.0f));
     }
 
-    TextMetrics Measure(std::string_view utf8, const TextStyle& style) override {
-        TextMetrics metrics;
-        metrics.lineHeight = LineHeight(style);
-        metrics.ascent = std::ceil(ClampSize(style.pixelSize) * 0.95f);
-        if (utf8.empty())
-            return metrics;
-        const auto lines =
-            BreakLines(utf8, style.wrapWidth, [&](std::string_view line) { return LineWidth(line, style); });
-        for (const TextLine& line : lines) {
-            metrics.width =
-                std::max(metrics.width, LineWidth(utf8.substr(line.start, line.end - line.start), style));
-            metrics.lineStarts.push_back(line.start);
-        }
-        metrics.lineCount = static_cast<int>(lines.size());
-        metrics.height = metrics.lineHeight * static_cast<float>(metrics.lineCount);
-        return metrics;
-    }
+    float Ascent(const TextStyle& style) override { return std::ceil(ClampSize(style.pixelSize) * 0.95f); }
 
     RasterizedText Rasterize(std::string_view utf8, const TextStyle& style) override {
         RasterizedText out;
@@ -93,6 +77,24 @@ class FallbackTextService final : public TextService {
 
 std::unique_ptr<TextService> TextService::Create(Engine& /*engine*/) {
     return MakeFallbackTextService();
+}
+
+TextMetrics TextService::Measure(std::string_view utf8, const TextStyle& style) {
+    TextMetrics metrics;
+    metrics.lineHeight = LineHeight(style);
+    metrics.ascent = Ascent(style);
+    if (utf8.empty())
+        return metrics;
+    const auto lines =
+        BreakLines(utf8, style.wrapWidth, [&](std::string_view line) { return LineWidth(line, style); });
+    for (const TextLine& line : lines) {
+        metrics.width =
+            std::max(metrics.width, LineWidth(utf8.substr(line.start, line.end - line.start), style));
+        metrics.lineStarts.push_back(line.start);
+    }
+    metrics.lineCount = static_cast<int>(lines.size());
+    metrics.height = metrics.lineHeight * static_cast<float>(metrics.lineCount);
+    return metrics;
 }
 
 std::unique_ptr<TextService> MakeFallbackTextService() {

@@ -63,11 +63,15 @@ class TextService : public Subsystem {
     virtual const char* Name() const = 0;
     // True when it draws real glyphs (false for the fallback).
     virtual bool HasRealFonts() const = 0;
-    virtual TextMetrics Measure(std::string_view utf8, const TextStyle& style) = 0;
+    // The size of a text and where its lines start: one measurement for every service, made of
+    // the three measures below and the shared line breaking.
+    TextMetrics Measure(std::string_view utf8, const TextStyle& style);
     // The width of one line of text without breaking it (a caret's offset: the width of the text
     // before it).
     virtual float LineWidth(std::string_view utf8, const TextStyle& style) = 0;
     virtual float LineHeight(const TextStyle& style) = 0;
+    // From the top of a line to its baseline.
+    virtual float Ascent(const TextStyle& style) = 0;
     // Draws the text into a new texture. Services may cache: the same text and style may give
     // back the same texture, which the caller must not edit.
     virtual RasterizedText Rasterize(std::string_view utf8, const TextStyle& style) = 0;

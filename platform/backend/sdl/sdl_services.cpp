@@ -128,22 +128,9 @@ class SdlTextService final : public TextService {
         return std::ceil(skip * std::max(style.lineSpacing, 0.0f));
     }
 
-    TextMetrics Measure(std::string_view utf8, const TextStyle& style) override {
-        TextMetrics metrics;
-        metrics.lineHeight = LineHeight(style);
+    float Ascent(const TextStyle& style) override {
         TTF_Font* font = Font(style.weight, style.pixelSize);
-        metrics.ascent = font ? static_cast<float>(TTF_FontAscent(font)) : style.pixelSize * 0.95f;
-        if (utf8.empty())
-            return metrics;
-        const auto lines = Lines(utf8, style);
-        for (const TextLine& line : lines) {
-            metrics.width =
-                std::max(metrics.width, LineWidth(utf8.substr(line.start, line.end - line.start), style));
-            metrics.lineStarts.push_back(line.start);
-        }
-        metrics.lineCount = static_cast<int>(lines.size());
-        metrics.height = metrics.lineHeight * static_cast<float>(metrics.lineCount);
-        return metrics;
+        return font ? static_cast<float>(TTF_FontAscent(font)) : style.pixelSize * 0.95f;
     }
 
     RasterizedText Rasterize(std::string_view utf8, const TextStyle& style) override {
