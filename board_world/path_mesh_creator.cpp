@@ -324,8 +324,22 @@ void PathMeshCreator::DeleteSlices() {
 }
 
 SceneObject* BatchRoadSlices(PathCompound& compound) {
-    auto merged = std::make_shared<platform::Mesh>("RoadBatch");
+    // Batches of a few slices each: few draws, and the renderer can leave out those off screen.
+    constexpr std::size_t kSlicesPerBatch = 12;
+    SceneObject* batches = SceneObject::Create("RoadBatch", compound.GetGameObject());
+    platform::MeshPtr merged;
     platform::MaterialPtr material;
+    std::size_t inBatch = 0;
+    auto finish = [&] {
+        if (merged && !merged->vertices.empty()) {
+            auto* renderer =
+                SceneObject::Create(merged->name, batches)->AddComponent<platform::MeshRenderer>();
+            renderer->SetMesh(merged);
+            renderer->SetSharedMaterial(material);
+        }
+        merged = nullptr;
+        inBatch = 0;
+    };
     for (std::size_t p = 0; p < compound.paths.size(); ++p) {
         Path* path = compound.paths[p];
         if (!path->MeshCreator)
@@ -336,6 +350,9 @@ SceneObject* BatchRoadSlices(PathCompound& compound) {
             auto* renderer = slice->GetComponent<platform::MeshRenderer>();
             if (!renderer || !renderer->GetMesh())
                 continue;
+            if (!merged)
+                merged =
+                    std::make_shared<platform::Mesh>("RoadBatch_" + path->Name() + "_" + slice->GetName());
             const platform::Mesh& mesh = *renderer->GetMesh();
             const glm::mat4 toWorld = slice->GetTransform().LocalToWorldMatrix();
             const int base = static_cast<int>(merged->vertices.size());
@@ -350,11 +367,10 @@ SceneObject* BatchRoadSlices(PathCompound& compound) {
             if (!material)
                 material = renderer->SharedMaterial();
             renderer->SetEnabled(false);
+            if (++inBatch == kSlicesPerBatch)
+                finish();
         }
+        finish();
     }
-    SceneObject* batch = SceneObject::Create("RoadBatch", compound.GetGameObject());
-    auto* renderer = batch->AddComponent<platform::MeshRenderer>();
-    renderer->SetMesh(merged);
-    renderer->SetSharedMaterial(material);
-    return batch;
+    return batches;
 }

@@ -73,7 +73,7 @@ class PathMeshCreator : public platform::Component {
     bool failed_ = false;
 };
 
-// Draws every road slice of the path set in one go: their meshes merged into one mesh (under a
-// "RoadBatch" child of the set), the slices' own renderers switched off. The slices keep their
-// meshes, icons and names.
+// Draws the road slices of the path set in a few batches: the meshes of a dozen slices of one
+// path at a time merged into one (under a "RoadBatch" child of the set), the slices' own renderers
+// switched off. The slices keep their meshes, icons and names.
 platform::SceneObject* BatchRoadSlices(PathCompound& compound);

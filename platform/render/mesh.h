@@ -76,6 +76,8 @@ class Mesh {
     std::uint32_t gpuIndexBuffer = 0;
     std::uint64_t gpuVersion = 0;
     int gpuIndexCount = 0;
+    // The sphere round the vertices (centre, radius) as of the last upload, for culling.
+    glm::vec4 gpuBoundingSphere{0.0f};
     // Called with the three handles of every destroyed mesh that had them.
     static void SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> hook);
 

@@ -29,7 +29,7 @@ class BoardSceneTest : public ::testing::Test {
     std::string previous_;
 };
 
-TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndOneDrawnRoadMesh) {
+TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndDrawsTheRoadInBatches) {
     platform::LogCapture log;
     ASSERT_TRUE(board_scene::BuildScene(false));
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
@@ -43,7 +43,12 @@ TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndOneDrawnRoadMesh) {
             renderer->SharedMaterial()->name == "Road")
             ++enabledRoadRenderers;
     }
-    EXPECT_EQ(enabledRoadRenderers, 1) << "the slices are drawn as one batch";
+    // The slices are drawn in batches of a dozen.
+    std::size_t slices = 0;
+    for (const Path* path : compound->paths)
+        slices += path->MeshCreator->MeshSeparatedInMeshes.size();
+    EXPECT_GT(enabledRoadRenderers, 1);
+    EXPECT_LE(enabledRoadRenderers, static_cast<int>(slices / 12 + compound->paths.size()));
     EXPECT_GT(compound->GetGameObject()->GetComponentsInChildren<platform::SpriteRenderer>().size(), 100u);
     EXPECT_GT(SceneObject::FindObjectsOfType<FloorIcon3D>(true).size(), 20u);
     EXPECT_TRUE(SceneObject::Find("Water"));

@@ -355,6 +355,8 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
                  indices.data(), GL_STATIC_DRAW);
     mesh.gpuIndexCount = static_cast<int>(indices.size());
     mesh.gpuVersion = mesh.Version();
+    const Bounds bounds = mesh.GetBounds();
+    mesh.gpuBoundingSphere = glm::vec4(bounds.Center(), glm::length(bounds.Size()) * 0.5f);
 }
 
 void GlRenderer::DrawInstances(Mesh& mesh, const glm::mat4* models, int count) {
@@ -465,12 +467,41 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     };
     std::vector<Deferred> transparent;
 
+    // The six planes of the view (their normals point inwards), for leaving out meshes that are
+    // wholly outside it: a software renderer pays for every vertex it is given.
+    glm::vec4 planes[6];
+    {
+        const glm::mat4 m = glm::transpose(viewProj);
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+        for (glm::vec4& plane : planes)
+            plane /= glm::length(glm::vec3(plane));
+    }
+    auto visible = [&](Mesh& mesh, const glm::mat4& model) {
+        UploadMesh(mesh);
+        const glm::vec3 center = glm::vec3(model * glm::vec4(glm::vec3(mesh.gpuBoundingSphere), 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float radius = mesh.gpuBoundingSphere.w * scale;
+        for (const glm::vec4& plane : planes) {
+            if (glm::dot(glm::vec3(plane), center) + plane.w < -radius)
+                return false;
+        }
+        return true;
+    };
+
     // Opaque meshes, near to far so that hidden surfaces fail the depth test early.
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     opaqueScratch_.clear();
     for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
+            continue;
+        if (!visible(*renderer->GetMesh(), renderer->GetTransform().LocalToWorldMatrix()))
             continue;
         const Material* material = renderer->SharedMaterial().get();
         const glm::vec3 p = renderer->GetTransform().Position();
