@@ -135,8 +135,11 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
             p->AddSalaryAndCard(false, false);
         }
         ++p->LastMovementCount;
-        if (next->IsThereABranchNext() && p->Decision < 0) {
-            // The piece waits at the fork with its steps; the step onto it does not count.
+        // The piece waits at a fork with its steps, and the step onto it does not count. A move
+        // never ends on a fork: one whose last step reaches a fork while a way is chosen (a
+        // continued move) waits there too, with that step, so the fork's own question comes
+        // next; a fork passed in the middle of a continued move takes its main road.
+        if (next->IsThereABranchNext() && (p->Decision < 0 || x == 1)) {
             --p->LastMovementCount;
             break;
         }
@@ -155,7 +158,10 @@ int BryGame::ContinueMovingCurrentPlayer() {
         platform::Log::Error("BryGame.ContinueMovingCurrentPlayer: no current player");
         return 0;
     }
-    return MovePlayer(CurrentPlayer, CurrentPlayer->RemainingBoxesToMove);
+    // The steps left are kept, as after a spin's move: a continued move that waits at another
+    // fork goes on from there with what it has left, never with the spin's old count.
+    CurrentPlayer->RemainingBoxesToMove = MovePlayer(CurrentPlayer, CurrentPlayer->RemainingBoxesToMove);
+    return CurrentPlayer->RemainingBoxesToMove;
 }
 
 void BryGame::ProcessBoardBoxOnCurrentPlayer() {

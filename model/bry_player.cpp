@@ -50,6 +50,28 @@ void BryPlayer::FillCardsPool(const GameScriptedContent& content) {
             CardsPool.push_back(card);
     }
     lengthStartPoolCards = static_cast<int>(CardsPool.size());
+    FilledCardsPool = CardsPool;
+}
+
+void BryPlayer::RefillCardsPool(const std::vector<std::shared_ptr<BryPlayer>>& players) {
+    CardsPool = FilledCardsPool;
+    lengthStartPoolCards = static_cast<int>(CardsPool.size());
+    auto held = [&](const std::string& name) {
+        for (const auto& p : players) {
+            if (!p)
+                continue;
+            for (const auto* list : {&p->Cards, &p->ActiveCards}) {
+                for (const auto& c : *list) {
+                    if (c && c->CardAction == BryCard::CardActions::PayOnRouletteValue && c->Name == name)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::erase_if(CardsPool, [&](const std::shared_ptr<BryCard>& card) {
+        return card && card->CardAction == BryCard::CardActions::PayOnRouletteValue && held(card->Name);
+    });
 }
 
 void BryPlayer::MoneyChange(float amount, bool WarnMoneyChange) {

@@ -53,6 +53,12 @@ class BryPlayer : public BoardGameModel::Player {
     // Fills CardsPool with the catalogue's cards whose IsProgrammedByTheProgrammer is set, in
     // catalogue order, and records its length.
     static void FillCardsPool(const GameScriptedContent& content);
+    // Puts the pool back as FillCardsPool last filled it, for a new match of the same run: the
+    // roulette cards drawn in earlier matches are in it again. The roulette cards that the given
+    // players hold, in the hand or in play (a resumed match), stay out of it, as drawn ones do.
+    static void RefillCardsPool(const std::vector<std::shared_ptr<BryPlayer>>& players = {});
+    // The pool as FillCardsPool filled it.
+    static inline std::vector<std::shared_ptr<BryCard>> FilledCardsPool;
 
     BryPlayer() = default;
 

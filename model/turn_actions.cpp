@@ -92,7 +92,20 @@ std::string TurnActionSelectProfession::DebugToString() const {
 }
 
 // ---- TurnActionHome ----
+TurnActionHome::TurnActionHome(BoardGameModel::GameBase* game, const GameScriptedContent& content,
+                               int position)
+    : BryTurnAction(game) {
+    if (position >= 0 && position < static_cast<int>(content.Houses.size()))
+        House = content.Houses[static_cast<std::size_t>(position)];
+    NoHouseChosen = !House;
+}
+
 void TurnActionHome::Apply(BryPlayer* player, BryGame*) {
+    if (NoHouseChosen) {
+        platform::Log::Error("TurnActionHome: no house was chosen; " + player->Name +
+                             " buys none and keeps " + (player->House ? "the house owned" : "no house"));
+        return;
+    }
     if (House) {
         // A house already owned is replaced without payment for it.
         player->House = House;
@@ -108,7 +121,7 @@ void TurnActionHome::Apply(BryPlayer* player, BryGame*) {
     player->House = nullptr;
 }
 std::string TurnActionHome::DebugToString() const {
-    return "Home " + (House ? House->ID : std::string("sell"));
+    return "Home " + (House ? House->ID : std::string(NoHouseChosen ? "none chosen" : "sell"));
 }
 
 // ---- TurnActionInsuranceBuy ----

@@ -12,6 +12,7 @@
 
 class BryGame;
 class BryPlayer;
+class GameScriptedContent;
 struct HouseData;
 struct ProfessionData;
 
@@ -80,7 +81,13 @@ class TurnActionHome : public BryTurnAction {
   public:
     TurnActionHome(BoardGameModel::GameBase* game, std::shared_ptr<HouseData> house)
         : BryTurnAction(game), House(std::move(house)) {}
+    // The house chosen at a Home box by its position in the catalogue. A position that is not
+    // one (-1, no choice, or beyond the list) is logged and the action does nothing: nothing is
+    // bought, and a house already owned is not sold.
+    TurnActionHome(BoardGameModel::GameBase* game, const GameScriptedContent& content, int position);
     std::shared_ptr<HouseData> House;
+    // Set when a catalogue position gave no house.
+    bool NoHouseChosen = false;
     std::string DebugToString() const override;
 
   protected:

@@ -175,7 +175,7 @@ class Driver {
                     Make<TurnActionFamilyGrow>();
                     return;
                 case BoxTypes::Home:
-                    Make<TurnActionHome>(content_.GetHouse(answer));
+                    Make<TurnActionHome>(content_, answer);
                     break;
                 case BoxTypes::HomeRebuy:
                     if (answer == AiDecisions::OK) {
@@ -184,7 +184,7 @@ class Driver {
                         if (p->House)
                             Make<TurnActionHome>(nullptr);
                         if (const auto home = FirstHomeBox())
-                            Make<TurnActionHome>(content_.GetHouse(Answer(*home)));
+                            Make<TurnActionHome>(content_, Answer(*home));
                     }
                     break;
                 case BoxTypes::Profession:

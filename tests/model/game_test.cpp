@@ -261,3 +261,55 @@ TEST(GameTest, TheGenericGameSeesThePlayersBoardAndTurnOfThisGame) {
     ASSERT_EQ(t.game.Players.size(), 4u);
     EXPECT_EQ(t.P(3).CurrentBox, t.board->GetFirstBox());
 }
+
+// 1 -> 2 (fork: main 3.., side 10..); the side road forks again at 14 (main 15.., side 30..).
+TEST_F(OnePlayer, AContinuedMoveEndingOnASecondForkWaitsThereWithItsLastStep) {
+    auto board = ForkBoard();
+    board->GetBox(14)->BoxType = BoxTypes::OtherBifurcation;
+    board->GetBox(14)->NextIDs = {15, 30};
+    for (int id = 30; id < 33; ++id) {
+        auto box = std::make_shared<BryBoardBox>();
+        box->ID = id;
+        box->NextIDs = {id + 1};
+        board->AddBox(box);
+    }
+    auto end = std::make_shared<BryBoardBox>();
+    end->ID = 33;
+    end->BoxType = BoxTypes::GameOver;
+    board->AddBox(end);
+    Use(board);
+    auto make = [&](auto action) { game.PlayerMadeAction(std::move(action)); };
+    make(std::make_unique<TurnActionDiceRoulette>(&game, 5));
+    make(std::make_unique<TurnActionMoveLastDiceResult>(&game));
+    ASSERT_EQ(player->CurrentBox->ID, 2);
+    ASSERT_EQ(player->RemainingBoxesToMove, 5);
+    make(std::make_unique<TurnActionSelectSomething>(&game, 1));
+    // 10, 11, 12, 13, and the fifth step onto the second fork does not count: the piece waits
+    // there with one step, and the steps it remembers are those, not the five of the spin.
+    EXPECT_EQ(game.ContinueMovingCurrentPlayer(), 1);
+    EXPECT_EQ(player->CurrentBox->ID, 14);
+    EXPECT_EQ(player->RemainingBoxesToMove, 1);
+    EXPECT_EQ(player->LastMovementCount, 4);
+    make(std::make_unique<TurnActionSelectSomething>(&game, 1));
+    EXPECT_EQ(game.ContinueMovingCurrentPlayer(), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 30);
+    EXPECT_EQ(player->RemainingBoxesToMove, 0);
+}
+
+// A fork passed in the middle of a continued move still takes the main road without asking.
+TEST_F(OnePlayer, AContinuedMovePassingASecondForkTakesItsMainRoad) {
+    auto board = ForkBoard();
+    board->GetBox(12)->BoxType = BoxTypes::OtherBifurcation;
+    board->GetBox(12)->NextIDs = {13, 30};
+    auto side = std::make_shared<BryBoardBox>();
+    side->ID = 30;
+    side->BoxType = BoxTypes::GameOver;
+    board->AddBox(side);
+    Use(board);
+    game.MovePlayer(player.get(), 5);
+    player->Decision = 1;
+    player->RemainingBoxesToMove = 5;
+    EXPECT_EQ(game.ContinueMovingCurrentPlayer(), 0);
+    EXPECT_EQ(player->CurrentBox->ID, 14);
+    EXPECT_EQ(player->RemainingBoxesToMove, 0);
+}

@@ -258,3 +258,58 @@ TEST(PlayerTest, EndingATurnClearsTheDebtFlagAndTheDecision) {
     EXPECT_FALSE(p->HasDecision());
     EXPECT_EQ(p->GetTurnsCount(), 1);
 }
+
+// A run plays several matches with one program-wide pool: the roulette cards drawn in one match
+// are back for the next, except those a resumed match's players still hold.
+TEST(PlayerTest, ANewMatchGetsTheRouletteCardsOfTheLastOneBack) {
+    GameScriptedContent content;
+    SetPool({MakeCard("X", BryCard::CardActions::Bet), MakeCard("Y", BryCard::CardActions::DontPay)});
+    content.Cards = BryPlayer::CardsPool;
+    BryPlayer::CardsPool.clear();
+    BryPlayer::FillCardsPool(content);
+    auto namesInPool = [] {
+        std::set<std::string> names;
+        for (const auto& c : BryPlayer::CardsPool)
+            names.insert(c->Name);
+        return names;
+    };
+    const std::set<std::string> all = namesInPool();
+    ASSERT_EQ(all.size(), 12u);
+
+    // The first match: four players draw until each holds a roulette card.
+    std::vector<std::shared_ptr<BryPlayer>> first;
+    for (int i = 0; i < 4; ++i) {
+        first.push_back(MakePlayer("P" + std::to_string(i), i));
+        for (int draw = 0; draw < 200 && !first.back()->hadPayOnRouletteValueCard; ++draw)
+            first.back()->AddRandomCard(false);
+    }
+    ASSERT_EQ(BryPlayer::CardsPool.size(), 8u);
+
+    BryPlayer::RefillCardsPool();
+    EXPECT_EQ(namesInPool(), all);
+    EXPECT_EQ(BryPlayer::lengthStartPoolCards, 12);
+    // Every roulette number can be drawn again in the new match.
+    std::set<std::string> drawn;
+    for (int i = 0; i < 400; ++i) {
+        auto p = MakePlayer("N", 10 + i);
+        p->AddRandomCard(false);
+        if (p->hadPayOnRouletteValueCard)
+            drawn.insert(p->Cards[0]->Name);
+        BryPlayer::RefillCardsPool();
+    }
+    EXPECT_EQ(drawn.size(), 10u);
+
+    // A resumed match: the roulette card a player holds (in play here) stays out, and that
+    // player still draws none of the others.
+    auto holder = MakePlayer("H", 0);
+    auto held = BryPlayer::CardsPool[2]->GetDuplicate(holder.get(), false);
+    holder->ActiveCards.push_back(held);
+    holder->hadPayOnRouletteValueCard = true;
+    BryPlayer::RefillCardsPool({holder});
+    EXPECT_EQ(BryPlayer::CardsPool.size(), 11u);
+    EXPECT_EQ(namesInPool().count(held->Name), 0u);
+    for (int i = 0; i < 100; ++i)
+        holder->AddRandomCard(false);
+    for (const auto& c : holder->Cards)
+        EXPECT_NE(c->CardAction, BryCard::CardActions::PayOnRouletteValue);
+}

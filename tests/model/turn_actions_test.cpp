@@ -259,3 +259,24 @@ TEST(TurnActionsTest, BoxActionTableBuildsTheBuildableOnes) {
     auto win = MakeTurnActionFromType(T::WinSucess, &t.game);
     EXPECT_EQ(static_cast<TurnActionWinSucess*>(win.get())->coutToAdd, 1);
 }
+
+// The house chooser answers a catalogue position; -1 (no choice) or a position past the list
+// must neither buy nor sell: a house lookup that gives nothing is not the rebuy's sale.
+TEST(TurnActionsTest, AHouseChoiceThatIsNoPositionChangesNothing) {
+    Table t({"A"});
+    GameScriptedContent content;
+    content.Houses = {MakeHouse("A", 80000, 110000), MakeHouse("B", 120000, 170000)};
+    const auto owned = MakeHouse("owned", 150000, 200000);
+    t.P(0).House = owned;
+    for (const int position : {-1, 2, 1000}) {
+        SCOPED_TRACE(position);
+        platform::LogCapture capture;
+        t.Make<TurnActionHome>(content, position);
+        EXPECT_EQ(t.P(0).House, owned);
+        EXPECT_FLOAT_EQ(t.P(0).Money, 150000);
+        EXPECT_TRUE(capture.ContainsError("no house was chosen"));
+    }
+    t.Make<TurnActionHome>(content, 1);
+    EXPECT_EQ(t.P(0).House, content.Houses[1]);
+    EXPECT_FLOAT_EQ(t.P(0).Money, 30000);
+}
