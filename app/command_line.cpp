@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "model/ai_player.h"
 #include "platform/engine/log.h"
 
 #ifndef CAMINHOS_VERSION
@@ -134,6 +135,15 @@ const std::vector<OptionRow>& OptionTable() {
              if (!ParseInt(v, n) || n < 2 || n > 4)
                  return std::string("--players needs 2, 3 or 4, not '") + v + "'";
              o.simulatePlayers = n;
+             return std::string();
+         }},
+        {"--ai", "LEVELS",
+         "the computer players of --simulate: random or strong, or one per seat (strong,random)",
+         [](Options& o, const std::string& v) {
+             std::string error;
+             if (!AiDecisions::ParseAiLevels(v, o.simulateAi, error))
+                 return std::string("--ai needs random, strong or a list of them like strong,random: ") +
+                        error;
              return std::string();
          }},
         {"--log-level", "LEVEL", "info, warning or error",

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace AiDecisions {
+enum class AiLevel;
+}
+
 namespace app {
 
 struct Options {
@@ -38,6 +42,8 @@ struct Options {
     // went and exit.
     long simulateGames = 0;
     int simulatePlayers = 4;
+    // The computer players of --simulate, one per seat, cycling; empty: every seat random.
+    std::vector<AiDecisions::AiLevel> simulateAi;
 };
 
 struct ParseResult {

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         debug::SimulateOptions simulate;
         simulate.games = static_cast<int>(options.simulateGames);
         simulate.players = options.simulatePlayers;
+        simulate.levels = options.simulateAi;
         return debug::Simulate(assetsDir, simulate, std::cout);
     }
 

@@ -8,6 +8,10 @@
 // the answers on; the headless play-through and the simulation call them the same way, so what
 // they measure is what the computer player does in a match.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "model/bry_board.h"
 #include "model/bry_game.h"
 #include "model/bry_player.h"
@@ -50,4 +54,82 @@ int HandleBoardBox(const BryGame& game, const BryPlayer& self, const BryBoardBox
 // position (at most 100 draws, the last one given). Players who have ended can be drawn.
 int GetRandomTargetIndex(const BryGame& game, const BryPlayer& self);
 
+// ---- Which computer player plays a seat ----
+
+// The random player above (the default), or the experienced one ("experiente", below), which
+// weighs every answer with the game's own figures.
+enum class AiLevel { Random, Strong };
+
+// "random" or "strong".
+const char* AiLevelName(AiLevel level);
+bool ParseAiLevel(std::string_view name, AiLevel& out);
+// A comma-separated list of levels, one per seat ("strong,random"); false, with the reason in
+// error, for an empty list, an empty entry or an unknown name.
+bool ParseAiLevels(std::string_view text, std::vector<AiLevel>& out, std::string& error);
+
+// What a computer player does at the start of its turn, before the spin, in this order: the
+// offers a person may take from the button strip, then at most one card.
+struct TurnStartChoice {
+    bool buyInsurance = false;
+    // Sell the shares held, or buy them when none are held.
+    bool tradeShares = false;
+    CardChoice card;
+};
+
+// The random player takes no offer and plays the card of CheckIfWantToUseCards.
+TurnStartChoice DecideTurnStart(AiLevel level, const BryGame& game, const BryPlayer& self,
+                                const GameScriptedContent& content);
+// The answer of the seat's player at a box (the callback's integer), as HandleBoardBox above.
+int HandleBoardBox(AiLevel level, const BryGame& game, const BryPlayer& self, const BryBoardBox& box,
+                   const GameScriptedContent& content);
+
 }  // namespace AiDecisions
+
+// The experienced computer player. It looks at the board ahead of its piece (the boxes of each
+// way, their amounts and actions, where the piece must stop) and at what the table shows (money,
+// salaries, tokens, cards held and in play), never at a spin to come: a spin is weighed as
+// uniform from 1 to 10, so a box d steps ahead is landed on with the chance that some turn ends
+// exactly there. Values are in money for the player, a loss of another player counting as a
+// share of a gain (the table's average is what the player plays against). It chooses among the
+// houses and professions a person is offered (two, drawn as the chooser draws them). It never
+// asks for credit: a credit takes exactly the loans the payment would take by itself.
+namespace StrongAi {
+
+// The expected value of a success token, and of the amount each other player pays at a wedding
+// or a birth.
+double ExpectedSuccessToken();
+double ExpectedFamilyAmount();
+
+// The turn start: insurance when the accidents ahead are expected to cost more than it does;
+// shares held while the next spin is more likely to land on a good box than on a bad one; the
+// card worth most now, if any is worth playing.
+bool WantsInsurance(const BryGame& game, const BryPlayer& self, const GameScriptedContent& content);
+bool WantsToTradeShares(const BryGame& game, const BryPlayer& self, const GameScriptedContent& content);
+AiDecisions::CardChoice ChooseCard(const BryGame& game, const BryPlayer& self,
+                                   const GameScriptedContent& content);
+
+// The way at the fork the piece waits at (0 or 1): the value of the whole road ahead by each way,
+// from the steps the piece has left.
+int ChooseWay(const BryGame& game, const BryPlayer& self, const BryBoardBox& fork,
+              const GameScriptedContent& content);
+// The catalogue positions a person would be offered: two houses other than the one held, two
+// professions other than the one held (fewer when the catalogue has fewer).
+std::vector<int> OfferedHouses(const BryPlayer& self, const GameScriptedContent& content);
+std::vector<int> OfferedProfessions(const BryPlayer& self, const GameScriptedContent& content);
+// What buying the house at that position is worth to the player: its resale price less its price,
+// less a house held (it is replaced without payment), less the interest of the loans it takes.
+double HouseGain(const BryPlayer& self, const HouseData& house, float money);
+// Among the offered positions, the house worth most, or -1 when none is worth buying.
+int ChooseHouse(const BryPlayer& self, const GameScriptedContent& content, const std::vector<int>& offered);
+// Among the offered positions, the profession worth most over the road ahead (salary at every
+// payday, taxes where the piece may stop).
+int ChooseProfession(const BryGame& game, const BryPlayer& self, const GameScriptedContent& content,
+                     const std::vector<int>& offered);
+// Sell the house at its resale price and buy again: when the house a person would be offered
+// after the sale is expected to be worth buying.
+bool WantsRebuy(const BryPlayer& self, const GameScriptedContent& content);
+// The vengeance target: the available other player whose salary (the sum taken) is highest, the
+// richest on a tie; -1 when there is none.
+int ChooseVengeanceTarget(const BryGame& game, const BryPlayer& self);
+
+}  // namespace StrongAi

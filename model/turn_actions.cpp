@@ -98,12 +98,18 @@ TurnActionHome::TurnActionHome(BoardGameModel::GameBase* game, const GameScripte
     if (position >= 0 && position < static_cast<int>(content.Houses.size()))
         House = content.Houses[static_cast<std::size_t>(position)];
     NoHouseChosen = !House;
+    ChosenPosition = position;
 }
 
 void TurnActionHome::Apply(BryPlayer* player, BryGame*) {
     if (NoHouseChosen) {
-        platform::Log::Error("TurnActionHome: no house was chosen; " + player->Name +
-                             " buys none and keeps " + (player->House ? "the house owned" : "no house"));
+        const std::string what =
+            player->Name + " buys none and keeps " + (player->House ? "the house owned" : "no house");
+        if (ChosenPosition == -1)
+            platform::Log::Info("TurnActionHome: no house was chosen; " + what);
+        else
+            platform::Log::Error("TurnActionHome: there is no house at position " +
+                                 std::to_string(ChosenPosition) + "; " + what);
         return;
     }
     if (House) {

@@ -82,12 +82,13 @@ class TurnActionHome : public BryTurnAction {
     TurnActionHome(BoardGameModel::GameBase* game, std::shared_ptr<HouseData> house)
         : BryTurnAction(game), House(std::move(house)) {}
     // The house chosen at a Home box by its position in the catalogue. A position that is not
-    // one (-1, no choice, or beyond the list) is logged and the action does nothing: nothing is
-    // bought, and a house already owned is not sold.
+    // one is logged (-1, the answer for no choice, as information; one beyond the list as an
+    // error) and the action does nothing: nothing is bought, and a house already owned is not sold.
     TurnActionHome(BoardGameModel::GameBase* game, const GameScriptedContent& content, int position);
     std::shared_ptr<HouseData> House;
-    // Set when a catalogue position gave no house.
+    // Set when a catalogue position gave no house: the position given.
     bool NoHouseChosen = false;
+    int ChosenPosition = -1;
     std::string DebugToString() const override;
 
   protected:

@@ -36,6 +36,7 @@ class Driver {
             result.finalFortunes.push_back(p->GetFinalMoneyResult());
         }
         result.forkChoices = std::move(forkChoices_);
+        result.levels = levels_;
         result.winnerIndex = game_->GetPlayerIndex(game_->GetWinner());
         result.game = std::move(game_);
         return result;
@@ -65,6 +66,17 @@ class Driver {
         game_->InitGame();
         game_->SetTurnToNextPlayer();
         forkChoices_.assign(static_cast<std::size_t>(options_.players), {});
+        levels_.clear();
+        for (int seat = 0; seat < options_.players; ++seat) {
+            levels_.push_back(options_.levels.empty()
+                                  ? AiDecisions::AiLevel::Random
+                                  : options_.levels[static_cast<std::size_t>(seat) % options_.levels.size()]);
+        }
+    }
+
+    // The computer player of the current seat.
+    AiDecisions::AiLevel Level() const {
+        return levels_[static_cast<std::size_t>(game_->PlayerPlayingIndex)];
     }
 
     bool AllEnded() const {
@@ -83,12 +95,18 @@ class Driver {
     BryPlayer* Current() const { return game_->CurrentPlayer; }
 
     void PlayTurn() {
-        if (options_.playOffers)
+        const AiDecisions::AiLevel level = Level();
+        if (options_.playOffers && level == AiDecisions::AiLevel::Random)
             PlayOffers();
-        // The computer player decides on a card, then spins at once.
-        const AiDecisions::CardChoice choice = AiDecisions::CheckIfWantToUseCards(*game_, *Current());
-        if (choice.WantsCard())
-            UseCard(choice.cardID, choice.targetIndex);
+        // The computer player takes the offers it wants and decides on a card, then spins at once.
+        const AiDecisions::TurnStartChoice choice =
+            AiDecisions::DecideTurnStart(level, *game_, *Current(), content_);
+        if (choice.buyInsurance)
+            Make<TurnActionInsuranceBuy>();
+        if (choice.tradeShares)
+            Make<TurnActionSharesBuyOrSell>();
+        if (choice.card.WantsCard())
+            UseCard(choice.card.cardID, choice.card.targetIndex);
         Make<TurnActionDiceRoulette>(Spin());
         game_->CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette();
         Make<TurnActionMoveLastDiceResult>();
@@ -137,7 +155,7 @@ class Driver {
     }
 
     int Answer(const BryBoardBox& box) const {
-        return AiDecisions::HandleBoardBox(*game_, *Current(), box, content_);
+        return AiDecisions::HandleBoardBox(Level(), *game_, *Current(), box, content_);
     }
 
     // The landing rule of the box the piece stopped on, with the computer player's answers, as the
@@ -226,6 +244,7 @@ class Driver {
     PlayThroughOptions options_;
     std::unique_ptr<BryGame> game_;
     std::vector<std::vector<ForkChoice>> forkChoices_;
+    std::vector<AiDecisions::AiLevel> levels_;
     const BryBoardBox* firstHome_ = nullptr;
     bool firstHomeLooked_ = false;
 };

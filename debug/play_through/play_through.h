@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/ai_player.h"
 #include "model/bry_board.h"
 #include "model/bry_game.h"
 #include "model/game_scripted_content.h"
@@ -15,9 +16,12 @@ struct PlayThroughOptions {
     int players = 4;
     // A safety bound: a game still running after this many turns per player stops unfinished.
     int maxTurnsPerPlayer = 500;
-    // Also play what a person might and the computer player never does: insurance and shares
-    // offers, and the jump card.
+    // Also play what a person might and the random computer player never does: insurance and
+    // shares offers, and the jump card (random seats only; the strong player weighs them itself).
     bool playOffers = false;
+    // The computer player of each seat of the turn order, cycling (strong, random: seats 1 and 3
+    // strong, 2 and 4 random); empty: every seat random.
+    std::vector<AiDecisions::AiLevel> levels;
 };
 
 // The way a player took at a fork: the direction box and the answer given there (0 the main
@@ -37,6 +41,8 @@ struct PlayThroughResult {
     // By turn order: each fork the player's piece waited at, in the order reached.
     std::vector<std::vector<ForkChoice>> forkChoices;
     int winnerIndex = -1;
+    // By turn order: the computer player of the seat.
+    std::vector<AiDecisions::AiLevel> levels;
     std::unique_ptr<BryGame> game;
 };
 

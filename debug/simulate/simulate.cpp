@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -35,6 +36,13 @@ std::string Share(long part, long whole) {
 
 }  // namespace
 
+double LevelFigures::Margin95() const {
+    if (seats <= 0)
+        return 0.0;
+    const double p = WinShare();
+    return 1.96 * std::sqrt(p * (1.0 - p) / static_cast<double>(seats));
+}
+
 BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_ptr<BryBoard>& board,
                               const SimulateOptions& options) {
     BalanceFigures f;
@@ -44,8 +52,14 @@ BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_pt
     f.games = options.games;
     f.winsBySeat.assign(static_cast<std::size_t>(options.players), 0);
     const auto start = std::chrono::steady_clock::now();
+    // Filled once, and put back for every game as a new match does.
+    BryPlayer::FillCardsPool(content);
+    const std::size_t levelCount = options.levels.size();
     for (int game = 0; game < options.games; ++game) {
-        BryPlayer::FillCardsPool(content);
+        BryPlayer::RefillCardsPool();
+        play.levels.clear();
+        for (std::size_t i = 0; i < levelCount; ++i)
+            play.levels.push_back(options.levels[(i + static_cast<std::size_t>(game)) % levelCount]);
         PlayThroughResult result = PlayRandomGame(content, board, play);
         if (!result.finished)
             ++f.unfinished;
@@ -63,6 +77,16 @@ BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_pt
         const int winner = result.winnerIndex;
         if (winner >= 0 && winner < options.players)
             ++f.winsBySeat[static_cast<std::size_t>(winner)];
+        for (std::size_t seat = 0; seat < result.levels.size(); ++seat) {
+            LevelFigures& level = f.byLevel[result.levels[seat]];
+            const bool won = static_cast<int>(seat) == winner;
+            ++level.seats;
+            level.wins += won ? 1 : 0;
+            if (seat == 0) {
+                ++level.firstSeats;
+                level.firstWins += won ? 1 : 0;
+            }
+        }
         if (!result.game)
             continue;
         const auto& players = result.game->Players;
@@ -144,6 +168,12 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     std::snprintf(line, sizeof line, "%d games of %d computer players in %.2f s: %.0f games a second\n",
                   options.games, options.players, f.seconds, f.seconds > 0 ? options.games / f.seconds : 0.0);
     out << line;
+    out << "computer players by seat, cycling:";
+    if (options.levels.empty())
+        out << " random";
+    for (std::size_t i = 0; i < options.levels.size(); ++i)
+        out << (i ? "," : " ") << AiDecisions::AiLevelName(options.levels[i]);
+    out << (options.levels.size() > 1 ? " (one seat later each game)\n" : "\n");
     std::snprintf(line, sizeof line,
                   "turns per player: average %.1f, fewest %.0f, 5%% %.0f, 95%% %.0f, most %.0f\n",
                   f.turnsPerPlayer.empty() ? 0.0 : turnSum / static_cast<double>(f.turnsPerPlayer.size()),
@@ -163,6 +193,14 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     for (std::size_t seat = 0; seat < f.winsBySeat.size(); ++seat)
         out << " " << seat + 1 << ": " << Share(f.winsBySeat[seat], f.games);
     out << "; best fortune shared (won by the earlier seat) in " << f.tiedAtTheTop << " games\n";
+    out << "win share by computer player (of its seats, with the 95% margin):";
+    for (const auto& [level, figures] : f.byLevel) {
+        std::snprintf(line, sizeof line, " %s %.1f%% +- %.1f%% of %ld seats (first seat %s)",
+                      AiDecisions::AiLevelName(level), 100.0 * figures.WinShare(), 100.0 * figures.Margin95(),
+                      figures.seats, Share(figures.firstWins, figures.firstSeats).c_str());
+        out << line;
+    }
+    out << "\n";
 
     // Professions in catalogue order, then any the catalogue does not list.
     out << "by profession (win share among the players who have it; final fortune):\n";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ai_player.h"
 #include "model/bry_board.h"
 #include "model/game_scripted_content.h"
 
@@ -19,8 +20,26 @@ namespace debug {
 struct SimulateOptions {
     int games = 1000;
     int players = 4;
-    // Also take the offers a person might (insurance, shares, the jump card).
+    // Also take the offers a person might (insurance, shares, the jump card) at random seats.
     bool playOffers = false;
+    // The computer player of each seat, cycling; empty: every seat random. With more than one
+    // level, each game starts the cycle one seat later, so that every level plays from every
+    // seat of the turn order equally often.
+    std::vector<AiDecisions::AiLevel> levels;
+};
+
+// One computer player's seats and wins over the games (a seat is one player of one game).
+struct LevelFigures {
+    long seats = 0;
+    long wins = 0;
+    // Seats and wins when it played first.
+    long firstSeats = 0;
+    long firstWins = 0;
+    double WinShare() const {
+        return seats > 0 ? static_cast<double>(wins) / static_cast<double>(seats) : 0.0;
+    }
+    // Half the width of the 95 % interval of the win share (normal approximation).
+    double Margin95() const;
 };
 
 // The players who had one profession, how many of them won, and their final fortunes (sorted).
@@ -64,6 +83,8 @@ struct BalanceFigures {
     std::map<std::string, ProfessionFigures> byProfession;
     // By the direction box's identifier.
     std::map<int, ForkFigures> byFork;
+    // By computer player.
+    std::map<AiDecisions::AiLevel, LevelFigures> byLevel;
 };
 
 // Plays options.games games of options.players computer players on the content (taxes already

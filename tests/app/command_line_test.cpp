@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/paths.h"
+#include "model/ai_player.h"
 
 #ifndef CAMINHOS_SOURCE_DIR
 #error "CAMINHOS_SOURCE_DIR must name the repository root"
@@ -56,6 +57,11 @@ const std::vector<GoodUse>& GoodUses() {
         {"--show-save", nullptr, [](const Options& o) { return o.showSave; }},
         {"--simulate", "60", [](const Options& o) { return o.simulateGames == 60; }},
         {"--players", "3", [](const Options& o) { return o.simulatePlayers == 3; }},
+        {"--ai", "strong,random",
+         [](const Options& o) {
+             return o.simulateAi == std::vector<AiDecisions::AiLevel>{AiDecisions::AiLevel::Strong,
+                                                                      AiDecisions::AiLevel::Random};
+         }},
         {"--log-level", "warning", [](const Options& o) { return o.logLevel == "warning"; }},
     };
     return uses;
@@ -138,6 +144,8 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
         {{"--bench-frames", "-5"}, "--bench-frames"},
         {{"--simulate", "0"}, "--simulate"},
         {{"--players", "5"}, "--players"},
+        {{"--ai", "clever"}, "--ai"},
+        {{"--ai", "strong,"}, "--ai"},
         {{"--log-level", "debug"}, "--log-level"},
     };
     for (const auto& c : cases) {

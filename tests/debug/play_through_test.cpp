@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "debug/play_through/play_through.h"
 #include "model/turn_actions.h"
@@ -102,12 +103,48 @@ TEST_F(ShippedContent, NoHouseIsReplacedWithoutBeingSold) {
                             << p->Name << " bought " << home->House->ID << " while owning a house";
                         ++bought;
                     }
-                    owns = home->House != nullptr;
+                    if (!home->NoHouseChosen)
+                        owns = home->House != nullptr;
                 }
             }
             EXPECT_GE(bought, 1) << p->Name;
         }
     }
+}
+
+// The computer player of each seat plays it: the strong one at a table of its own makes no
+// move the model refuses (no card against a player with nothing to take, no house it cannot
+// name), and at a mixed table the seats cycle through the levels given.
+TEST_F(ShippedContent, EachSeatPlaysWithItsOwnComputerPlayer) {
+    using AiDecisions::AiLevel;
+    {
+        platform::LogCapture capture;
+        for (int game = 0; game < 20; ++game) {
+            BryPlayer::FillCardsPool(*content);
+            PlayThroughOptions options;
+            options.levels = {AiLevel::Strong};
+            PlayThroughResult result = PlayRandomGame(*content, board, options);
+            ASSERT_TRUE(result.finished) << "game " << game;
+            EXPECT_EQ(result.levels, std::vector<AiLevel>(4, AiLevel::Strong));
+            for (const auto& p : result.game->Players) {
+                ASSERT_NE(p->Profession, nullptr) << p->DebugToString();
+                // The accidents of the road cost far more than the insurance.
+                EXPECT_TRUE(p->HasInsurance) << p->DebugToString();
+            }
+        }
+        EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0);
+        for (const auto& line : capture.Lines())
+            EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    }
+    BryPlayer::FillCardsPool(*content);
+    PlayThroughOptions options;
+    options.players = 3;
+    options.levels = {AiLevel::Strong, AiLevel::Random};
+    PlayThroughResult result = PlayRandomGame(*content, board, options);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.levels, (std::vector<AiLevel>{AiLevel::Strong, AiLevel::Random, AiLevel::Strong}));
+    // The random player never buys insurance.
+    EXPECT_FALSE(result.game->Players[1]->HasInsurance);
 }
 
 // A board that loads but on which no game can be played (a fork of plain boxes, an end that is

@@ -51,9 +51,11 @@ TEST(Simulate, ReportsEveryFigureAndRepeatsWithTheSameSeed) {
     EXPECT_EQ(Figures(first), Figures(second));
 
     for (const char* expected :
-         {"40 games of 4 computer players", "turns per player: average", "players with debt at the end: ",
-          "wins by seat: 1: ", "win share by seat: 1: ", "by profession", "  Employee ", "  Doctor ",
-          "by road at each fork", "  box 4 EmployeeOrAcademic: way 0 (box 5) ", "way 1 (box 13) "})
+         {"40 games of 4 computer players", "turns per player: average",
+          "players with debt at the end: ", "wins by seat: 1: ", "win share by seat: 1: ", "by profession",
+          "  Employee ", "  Doctor ", "by road at each fork", "  box 4 EmployeeOrAcademic: way 0 (box 5) ",
+          "way 1 (box 13) ", "computer players by seat, cycling: random", "win share by computer player",
+          " random 25.0% +- ", "% of 160 seats"})
         EXPECT_NE(first.find(expected), std::string::npos) << expected << " in\n" << first;
     // Every seat's wins add up to the games played.
     std::istringstream seats(first.substr(first.find("wins by seat:") + 13));
@@ -132,4 +134,33 @@ TEST(Simulate, ShippedContentIsBalanced) {
     const double indebted = static_cast<double>(f.indebted) / static_cast<double>(f.playersSeen);
     EXPECT_GE(indebted, 0.2);
     EXPECT_LE(indebted, 0.45);
+}
+
+// Heads-up, the strong computer player against the random one, each in the first seat in every
+// other game: the strong one wins clearly more often (over 10,000 games it wins about nine in ten;
+// the bound leaves room for a short run).
+TEST(Simulate, TheStrongPlayerBeatsTheRandomOneHeadsUp) {
+    platform::LogCapture capture;
+    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
+    auto content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(content, nullptr);
+    content->FixProfessionTaxes();
+    platform::Random::Seed(7);
+    debug::SimulateOptions options;
+    options.games = 2000;
+    options.players = 2;
+    options.levels = {AiDecisions::AiLevel::Strong, AiDecisions::AiLevel::Random};
+    const debug::BalanceFigures f = debug::PlayAndMeasure(*content, board, options);
+    EXPECT_EQ(f.unfinished, 0);
+    ASSERT_EQ(f.byLevel.size(), 2u);
+    const debug::LevelFigures& strong = f.byLevel.at(AiDecisions::AiLevel::Strong);
+    const debug::LevelFigures& random = f.byLevel.at(AiDecisions::AiLevel::Random);
+    EXPECT_EQ(strong.seats, 2000);
+    EXPECT_EQ(strong.firstSeats, 1000);
+    EXPECT_EQ(random.firstSeats, 1000);
+    EXPECT_EQ(strong.wins + random.wins, 2000);
+    EXPECT_GT(strong.WinShare(), 0.55);
+    EXPECT_GT(strong.WinShare() - strong.Margin95(), 0.5);
+    EXPECT_LT(strong.Margin95(), 0.03);
 }

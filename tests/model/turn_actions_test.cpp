@@ -274,7 +274,13 @@ TEST(TurnActionsTest, AHouseChoiceThatIsNoPositionChangesNothing) {
         t.Make<TurnActionHome>(content, position);
         EXPECT_EQ(t.P(0).House, owned);
         EXPECT_FLOAT_EQ(t.P(0).Money, 150000);
-        EXPECT_TRUE(capture.ContainsError("no house was chosen"));
+        // No choice is an answer a player may give; a position past the list is a fault.
+        if (position == -1) {
+            EXPECT_TRUE(capture.Contains(platform::LogLevel::Info, "no house was chosen"));
+            EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0);
+        } else {
+            EXPECT_TRUE(capture.ContainsError("there is no house at position"));
+        }
     }
     t.Make<TurnActionHome>(content, 1);
     EXPECT_EQ(t.P(0).House, content.Houses[1]);
