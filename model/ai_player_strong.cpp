@@ -368,28 +368,35 @@ Walk RoadAhead(const Context& c, bool insured) {
     return w;
 }
 
+// The next box a piece on `at` steps onto along the planned road, past the forks it waits at (the
+// step onto a fork does not count); null at the end of the road.
+const BryBoardBox* StepAhead(const Context& c, const BryBoardBox* at, const Landings& land,
+                             const Outlook& o) {
+    while (at && !at->NextIDs.empty()) {
+        const int way = at->NextIDs.size() >= 2 ? PlannedWay(c, *at, land, o, 1) : 0;
+        const BryBoardBox* next = Box(c, at->NextIDs[static_cast<std::size_t>(way)]);
+        if (!next || !next->IsThereABranchNext())
+            return next;
+        at = next;
+    }
+    return nullptr;
+}
+
 // The boxes the next move may end on, with their chances: a uniform spin of 1 to 10 from the
 // piece's box along the planned road; a must-stop box takes the chances of the boxes past it.
 std::vector<std::pair<const BryBoardBox*, double>> NextMove(const Context& c) {
     std::vector<std::pair<const BryBoardBox*, double>> ends;
-    const BryBoardBox* at = c.self.CurrentBox.get();
-    Landings land;
-    Outlook o = OutlookOf(c.self);
+    const Landings land;
+    const Outlook o = OutlookOf(c.self);
     double left = 1.0;
-    for (int step = 1; at && step <= 10 && left > 1e-9;) {
-        if (at->NextIDs.empty())
+    const BryBoardBox* at = c.self.CurrentBox.get();
+    for (int step = 1; step <= 10 && left > 1e-9; ++step) {
+        at = StepAhead(c, at, land, o);
+        if (!at)
             break;
-        const int way = at->NextIDs.size() >= 2 ? PlannedWay(c, *at, land, o, 1) : 0;
-        const BryBoardBox* next = Box(c, at->NextIDs[static_cast<std::size_t>(way)]);
-        if (!next)
-            break;
-        at = next;
-        if (next->IsThereABranchNext())
-            continue;
-        const double p = StopsThere(*next) ? left : 0.1;
-        ends.emplace_back(next, p);
+        const double p = StopsThere(*at) ? left : 0.1;
+        ends.emplace_back(at, p);
         left -= p;
-        ++step;
     }
     return ends;
 }
@@ -397,22 +404,16 @@ std::vector<std::pair<const BryBoardBox*, double>> NextMove(const Context& c) {
 // The box five boxes ahead along the planned road (the piece waits at a fork on the way and goes
 // on, and stops at a must-stop box), where a jump card takes it.
 const BryBoardBox* FiveAhead(const Context& c) {
+    const Landings land;
+    const Outlook o = OutlookOf(c.self);
     const BryBoardBox* at = c.self.CurrentBox.get();
-    Landings land;
-    Outlook o = OutlookOf(c.self);
-    for (int step = 0; at && step < 5;) {
-        if (at->NextIDs.empty())
-            return at;
-        const int way = at->NextIDs.size() >= 2 ? PlannedWay(c, *at, land, o, 1) : 0;
-        const BryBoardBox* next = Box(c, at->NextIDs[static_cast<std::size_t>(way)]);
+    for (int step = 0; at && step < 5; ++step) {
+        const BryBoardBox* next = StepAhead(c, at, land, o);
         if (!next)
             return at;
         at = next;
-        if (next->IsThereABranchNext())
-            continue;
-        ++step;
-        if (StopsThere(*next))
-            return next;
+        if (StopsThere(*at))
+            break;
     }
     return at;
 }
@@ -420,29 +421,22 @@ const BryBoardBox* FiveAhead(const Context& c) {
 // The expected amount of the first money box the piece will stop on (where a card that turns a
 // money box around acts), over the next boxes along the planned road.
 double FirstMoneyBoxAmount(const Context& c) {
-    const BryBoardBox* at = c.self.CurrentBox.get();
     Landings land;
-    Outlook o = OutlookOf(c.self);
+    const Outlook o = OutlookOf(c.self);
     double taken = 0.0, expected = 0.0;
-    for (int guard = 0; at && guard < 80 && taken < 0.99;) {
-        if (at->NextIDs.empty())
+    const BryBoardBox* at = c.self.CurrentBox.get();
+    for (int step = 0; step < 80 && taken < 0.99; ++step) {
+        at = StepAhead(c, at, land, o);
+        if (!at)
             break;
-        const int way = at->NextIDs.size() >= 2 ? PlannedWay(c, *at, land, o, 1) : 0;
-        const BryBoardBox* next = Box(c, at->NextIDs[static_cast<std::size_t>(way)]);
-        if (!next)
-            break;
-        at = next;
-        if (next->IsThereABranchNext())
-            continue;
-        ++guard;
         // Only the moves that have not stopped on a money box yet count.
-        double p = StopsThere(*next) ? 1.0 - taken : land.Next();
-        const bool money = HasAction(*next, BoardActions::MoneyChange);
+        const double p = StopsThere(*at) ? 1.0 - taken : land.Next();
+        const bool money = HasAction(*at, BoardActions::MoneyChange);
         if (money) {
-            expected += p * next->Money;
+            expected += p * at->Money;
             taken += p;
         }
-        if (StopsThere(*next))
+        if (StopsThere(*at))
             land.Reset(money ? 0.0 : p);
         else
             land.Push(money ? 0.0 : p);
