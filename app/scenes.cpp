@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "board_world/board_scene.h"
+#include "match/roulette_scene.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
@@ -9,6 +10,7 @@ namespace app {
 void RegisterScenes() {
     // The game's scenes register here as their screens are built.
     board_scene::RegisterScenes();
+    roulette_scene::RegisterScenes();
 }
 
 void StartFirstScene() {

@@ -1,0 +1,96 @@
+#pragma once
+// The full-screen cards that punctuate a turn: "your turn" with the player whose turn begins,
+// and the box result with the title, icon and colours of the box the car stopped on. The match
+// director launches them through the manager and goes on when the card has played.
+//
+//   TransitionsManager::Get()->Launch(PanelTransitionBase::TransitionType::YourTurn,
+//                                     [this] { ShowYourTurnTransitionEnd(); }, player);
+//
+// A card is an object under the manager with a PanelTransitionBase component and an animator
+// whose trigger "Show" plays the card; the clip's event "TransitionEnded" ends it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/bry_board.h"
+#include "model/bry_player.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/component.h"
+#include "platform/render/color.h"
+#include "platform/ui/ui.h"
+
+class PanelTransitionBase : public platform::Component {
+  public:
+    enum class TransitionType {
+        YourTurn = 0,
+        BoxResult = 1,
+        DiceRoulette = 2,  // reserved; never launched
+    };
+
+    platform::Animator* animator = nullptr;
+    std::function<void()> OnEnded;
+    TransitionType type = TransitionType::YourTurn;
+
+    // Switches the card on, keeps the continuation, plays it and brings it to the front.
+    virtual void Launch(std::function<void()> onEnded);
+    virtual void Launch(std::function<void()> onEnded, const BryPlayer* player);
+    virtual void Launch(std::function<void()> onEnded, const BryBoardBox* box);
+    // The card's animation has played: it goes behind, switches off and calls its continuation.
+    void TransitionEnded();
+    void PlaySound(const std::string& soundName);
+
+  protected:
+    void Awake() override;
+};
+
+class TransitionYourTurn : public PanelTransitionBase {
+  public:
+    platform::Text* PlayerName = nullptr;
+    platform::Image* playerAvatar = nullptr;
+    platform::Image* AvatarBackColor = nullptr;
+
+    using PanelTransitionBase::Launch;
+    void Launch(std::function<void()> onEnded, const BryPlayer* player) override;
+};
+
+class TransitionBoxResult : public PanelTransitionBase {
+  public:
+    platform::Image* Top = nullptr;
+    platform::Image* Middle = nullptr;
+    platform::Image* Bottom = nullptr;
+    platform::Image* BottomBottom = nullptr;
+    platform::Text* Title = nullptr;
+    platform::Image* Icon = nullptr;
+    // The catalogue the icon and colour of each box type come from (the match director's).
+    const GameScriptedContent* content = nullptr;
+
+    using PanelTransitionBase::Launch;
+    void Launch(std::function<void()> onEnded, const BryBoardBox* box) override;
+};
+
+class TransitionsManager : public platform::Component {
+  public:
+    static inline TransitionsManager* instance = nullptr;
+    std::vector<PanelTransitionBase*> Transitions;
+    std::function<void()> ToCallOnTransitionEnded;
+
+    static TransitionsManager* Get() { return instance; }
+    // Launches the first card of the type; nothing (and no continuation) when there is none.
+    void Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
+                const BryPlayer* playerModel);
+    void Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
+                const BryBoardBox* box);
+    void TransitionEnded();
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    PanelTransitionBase* FirstOfType(PanelTransitionBase::TransitionType type) const;
+};
+
+// Hue, saturation and value of a colour (each 0..1), and back; the alpha is kept.
+void RgbToHsv(const platform::Color& color, float& h, float& s, float& v);
+platform::Color HsvToRgb(float h, float s, float v, float alpha = 1.0f);
