@@ -249,6 +249,9 @@ bool Roulette::DragPoint(glm::vec3& point) const {
 }
 
 void Roulette::TouchBegin() {
+    // A new touch has not turned the wheel yet: a tap that is let go in the frame it began must
+    // not spin with the last drag's angle.
+    angle = 0.0f;
     if (rouletteRigidBody)
         rouletteRigidBody->SetAngularDrag(angularDrag);
     // Where the wheel is on the screen now (the window may have changed since it was made).
