@@ -348,10 +348,10 @@ RouletteView BuildRouletteView(const BryGame* game) {
     fx->coneAngle = 80.0f;
     fx->startLifetime = 0.45f;
     fx->emissionRate = 160.0f;
-    fx->startColor = Color::Lerp(style::kAccent, Color::White(), 0.35f);
-    fx->endColor = style::kAccent.WithAlpha(0.0f);
-    fx->endSizeFactor = 0.3f;
-    fx->blend = ParticleSystem::Blend::Additive;
+    fx->startColor = Color::Lerp(style::kAccent, Color::White(), 0.3f).WithAlpha(0.75f);
+    fx->endColor = Color::White().WithAlpha(0.0f);
+    fx->endSizeFactor = 0.25f;
+    fx->blend = ParticleSystem::Blend::Alpha;
     fx->sortingOrder = 10;
     sparkles->SetActive(false);
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/audio/audio_device.h"
@@ -196,6 +197,29 @@ void SdlBackend::SetFullScreen(bool fullScreen) {
 
 int SdlBackend::LastDrawCalls() const {
     return renderer_ ? renderer_->DrawCalls() : 0;
+}
+
+void SdlBackend::PushMouseEvent(MouseAction action, glm::vec2 position) {
+    SDL_Event event{};
+    const Uint32 window = SDL_GetWindowID(windowHandle_);
+    const Sint32 x = static_cast<Sint32>(std::lround(position.x));
+    const Sint32 y = static_cast<Sint32>(std::lround(position.y));
+    if (action == MouseAction::Move) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = window;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.type = action == MouseAction::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = window;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = action == MouseAction::Down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    if (SDL_PushEvent(&event) < 0)
+        Log::Warning(std::string("A mouse event can't be queued: ") + SDL_GetError());
 }
 
 bool SdlBackend::IsFullScreen() const {

@@ -64,6 +64,12 @@ class SdlBackend : public Backend {
     // Draw calls of the last frame drawn.
     int LastDrawCalls() const;
 
+    // Puts a left-button mouse event for this window in SDL's queue, as the system would; the
+    // next PollInput reads it like the player's mouse (tests drive the game through SDL with it).
+    // `position` is in window coordinates.
+    enum class MouseAction { Down, Move, Up };
+    void PushMouseEvent(MouseAction action, glm::vec2 position);
+
   private:
     SdlBackend() = default;
     void RefreshSizes();
