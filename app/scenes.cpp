@@ -2,6 +2,7 @@
 
 #include "board_world/board_scene.h"
 #include "match/roulette_scene.h"
+#include "panels/panels_scene.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 
@@ -11,6 +12,7 @@ void RegisterScenes() {
     // The game's scenes register here as their screens are built.
     board_scene::RegisterScenes();
     roulette_scene::RegisterScenes();
+    panels_scene::RegisterScene();
 }
 
 void StartFirstScene() {

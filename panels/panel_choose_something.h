@@ -1,0 +1,61 @@
+#pragma once
+// The choice panel: two random houses (a Home box), two random professions (a Profession box), or
+// one button per other player still in the game (a vengeance target, a card's target). It answers
+// with the catalogue index of the house or profession, or the player's index in the game; -1 when
+// there is nothing to offer, after saying so.
+//
+//   PanelChooseSomething* panel = BuildPanelChooseSomething(canvas, content);
+//   panel->Show(homeBox, [](int house) { ... }, player);
+//   panel->Show(game, player, [](int target) { ... });
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/bry_game.h"
+#include "panels/ingame_panel_base.h"
+#include "platform/ui/ui.h"
+
+// The parts of an option that each form fills.
+class ChooseSelectionButton : public platform::Component {
+  public:
+    platform::Text* Title = nullptr;
+    platform::Text* Cost01 = nullptr;
+    platform::Text* Cost02 = nullptr;
+    platform::Image* Back = nullptr;
+    platform::Image* ColorBack = nullptr;
+    platform::Image* Color = nullptr;
+    platform::Button* button = nullptr;
+};
+
+class PanelChooseSomething : public IngamePanelBase {
+  public:
+    using IngamePanelBase::Show;
+
+    platform::Text* Title = nullptr;
+    // A message that there is nothing to choose; its text says what is missing.
+    platform::SceneObject* NoPlayerTarget = nullptr;
+    platform::Text* NoPlayerTargetText = nullptr;
+    panel_kit::PanelTemplate ChooseProfessionPrefab;
+    panel_kit::PanelTemplate ChooseHousePrefab;
+    panel_kit::PanelTemplate ChoosePlayerPrefab;
+    std::vector<ChooseSelectionButton*> options;
+    platform::SceneObject* OptionsParent = nullptr;
+
+    // The house or profession choice, by the box's type.
+    void Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose, BryPlayer* player) override;
+    // The player choice: every other player who has not ended the game.
+    void Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose);
+    void ClearLastOptions();
+
+  private:
+    ChooseSelectionButton* AddOption(const panel_kit::PanelTemplate& prefab, glm::vec2 position, int answer);
+    // Nothing to offer: the message says so and the caller hears -1 at once.
+    void NothingToChoose(const char* messageKey);
+};
+
+// The language key of a house's name: "HOUSE_BEACHHOUSE_NAME" for "BeachHouse".
+std::string HouseNameKey(const HouseData& house);
+
+PanelChooseSomething* BuildPanelChooseSomething(platform::SceneObject* canvas,
+                                                const GameScriptedContent* content);

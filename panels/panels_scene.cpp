@@ -1,0 +1,186 @@
+#include "panels/panels_scene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front_end/common/style.h"
+#include "front_end/localization/language.h"
+#include "model/bry_game.h"
+#include "model/game_scripted_content.h"
+#include "panels/panel_box_result.h"
+#include "panels/panel_choose_something.h"
+#include "panels/panel_select_direction.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+
+namespace panels_scene {
+namespace {
+
+using BoxTypes = BryBoardBox::BoxTypes;
+using platform::SceneObject;
+
+struct Step {
+    const char* name;
+    std::function<void()> show;
+};
+
+// Holds the sample data and moves from one panel to the next.
+class PanelsDemo : public platform::Component {
+  public:
+    std::shared_ptr<GameScriptedContent> content;
+    std::shared_ptr<BryBoard> board;
+    BryGame game;
+    std::vector<IngamePanelBase*> panels;
+    std::vector<Step> steps;
+    int current = -1;
+
+    std::shared_ptr<BryBoardBox> FirstBox(BoxTypes type) const {
+        for (const auto& box : board->Boxes)
+            if (box->BoxType == type)
+                return box;
+        auto box = std::make_shared<BryBoardBox>();
+        box->BoxType = type;
+        return box;
+    }
+    BryPlayer* PlayerAt(int i) const { return game.GetPlayers()[static_cast<std::size_t>(i)].get(); }
+
+    void ShowStep(int index) {
+        if (index == current || steps.empty())
+            return;
+        current = index % static_cast<int>(steps.size());
+        for (IngamePanelBase* panel : panels)
+            if (panel->GetGameObject()->IsActiveSelf())
+                panel->Hide();
+        platform::Log::Info(std::string("Panels: ") + steps[static_cast<std::size_t>(current)].name);
+        steps[static_cast<std::size_t>(current)].show();
+    }
+
+  protected:
+    void Update() override {
+        const long frame = platform::Time::FrameCount();
+        const platform::Key digits[10] = {static_cast<platform::Key>('1'), static_cast<platform::Key>('2'),
+                                          static_cast<platform::Key>('3'), static_cast<platform::Key>('4'),
+                                          static_cast<platform::Key>('5'), static_cast<platform::Key>('6'),
+                                          static_cast<platform::Key>('7'), static_cast<platform::Key>('8'),
+                                          static_cast<platform::Key>('9'), static_cast<platform::Key>('0')};
+        for (int i = 0; i < 10; ++i)
+            if (platform::Input::GetKeyDown(digits[i])) {
+                manual_ = true;
+                ShowStep(i);
+            }
+        if (platform::Input::GetKeyDown(platform::Key::Right)) {
+            manual_ = true;
+            ShowStep(current + 1);
+        }
+        if (!manual_)
+            ShowStep(static_cast<int>(frame / kFramesPerStep) % static_cast<int>(steps.size()));
+    }
+
+  private:
+    bool manual_ = false;
+};
+
+std::shared_ptr<BryPlayer> SamplePlayer(const GameScriptedContent& content, const std::string& name, int seat,
+                                        float money) {
+    auto player = std::make_shared<BryPlayer>();
+    player->Name = name;
+    player->ID = seat;
+    player->Money = money;
+    const platform::Color c = style::kSeatColors[static_cast<std::size_t>(seat)];
+    player->ColorapplicationIdentifier = {c.r, c.g, c.b, c.a};
+    if (seat == 0)
+        player->Profession = content.GetProfession(1);
+    if (seat == 1)
+        player->House = content.GetHouse(0);
+    return player;
+}
+
+}  // namespace
+
+int StepCount() {
+    return 12;
+}
+
+bool BuildScene() {
+    const std::string cataloguePath = platform::Resources::PathOf("catalogue.json");
+    const std::string boardPath = platform::Resources::PathOf("board/board.json");
+    auto content = cataloguePath.empty() ? nullptr : GameScriptedContent::LoadFromFile(cataloguePath);
+    auto board = boardPath.empty() ? nullptr : BryBoard::LoadFromFile(boardPath);
+    if (!content || !board) {
+        platform::Log::Error("Panels: the catalogue or the board cannot be read; nothing to show");
+        return false;
+    }
+    content->FixProfessionTaxes();
+
+    SceneObject* eye = SceneObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<platform::Camera>()->backgroundColor = style::kSky;
+
+    platform::Canvas* canvas = platform::ui::CreateCanvas("Canvas Ingame");
+    canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    SceneObject* root = canvas->GetGameObject();
+
+    auto* demo = SceneObject::Create("Panels Demo")->AddComponent<PanelsDemo>();
+    demo->content = content;
+    demo->board = board;
+    const char* names[4] = {"Inês", "João", "Conceição", "Zé"};
+    const float money[4] = {180000.0f, 95000.0f, 4000.0f, 1250000.0f};
+    for (int i = 0; i < 4; ++i)
+        demo->game.AddPlayer(SamplePlayer(*content, names[i], i, money[i]));
+
+    const GameScriptedContent* c = content.get();
+    PanelBoxResult* boxResult = BuildPanelBoxResult(root, c);
+    PanelBoxResult* preAction = BuildPanelBoxResult(root, c, true);
+    PanelChooseSomething* choose = BuildPanelChooseSomething(root, c);
+    PanelSelectDirection* direction = BuildPanelSelectDirection(root, c);
+    demo->panels = {boxResult, preAction, choose, direction};
+    auto log = [](const char* what) {
+        return [what](int answer) {
+            platform::Log::Info(std::string("Panels: ") + what + " answered " + std::to_string(answer));
+        };
+    };
+    BryPlayer* ines = demo->PlayerAt(0);
+    BryPlayer* conceicao = demo->PlayerAt(2);
+    demo->steps = {
+        {"payday", [=] { boxResult->Show(demo->FirstBox(BoxTypes::Payment), log("payday"), ines); }},
+        {"bad luck", [=] { boxResult->Show(demo->FirstBox(BoxTypes::RandomBad), log("bad luck"), ines); }},
+        {"a success",
+         [=] { boxResult->Show(demo->FirstBox(BoxTypes::RandomSuccess), log("success"), ines); }},
+        {"an accident without the money: credit",
+         [=] { boxResult->Show(demo->FirstBox(BoxTypes::Accident), log("accident"), conceicao); }},
+        {"house rebuy",
+         [=] { boxResult->Show(demo->FirstBox(BoxTypes::HomeRebuy), log("rebuy"), demo->PlayerAt(1)); }},
+        {"insurance offer",
+         [=] {
+             boxResult->Show(ines, log("insurance"),
+                             panel_kit::IconForSpriteName(c->GetSpriteForBoardBox("Insurance")),
+                             Language::GetLang("Insurance"), Language::GetLang("InsuranceBuyDesc"),
+                             ines->InsuranceValue, panel_kit::CatalogueColor(c, "Insurance"));
+         }},
+        {"wedding", [=] { preAction->Show(demo->FirstBox(BoxTypes::Wedding), log("wedding"), ines); }},
+        {"houses", [=] { choose->Show(demo->FirstBox(BoxTypes::Home), log("house"), demo->PlayerAt(1)); }},
+        {"professions", [=] { choose->Show(demo->FirstBox(BoxTypes::Profession), log("profession"), ines); }},
+        {"players", [=] { choose->Show(demo->game, ines, log("player")); }},
+        {"university or work",
+         [=] { direction->Show(demo->FirstBox(BoxTypes::EmployeeOrAcademic), log("way"), ines); }},
+        {"university help",
+         [=] {
+             direction->Show(demo->FirstBox(BoxTypes::EmployeeOrAcademic), log("way"), ines);
+             direction->ChooseDirectionOnClick("right");
+         }},
+    };
+    return true;
+}
+
+void RegisterScene() {
+    platform::SceneManager::Register(kSceneName, kSceneIndex, [] { BuildScene(); });
+}
+
+}  // namespace panels_scene
