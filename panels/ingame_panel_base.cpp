@@ -3,6 +3,7 @@
 #include "front_end/sound/sound_system.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/canvas.h"
 
 void IngamePanelBase::CreationStep() {
     animator = GetGameObject()->GetComponent<platform::Animator>();
@@ -24,6 +25,7 @@ void IngamePanelBase::InAnim() {
         GetGameObject()->GetChild(0)->SetActive(true);
     else
         GetGameObject()->SetActive(true);
+    SetTakesClicks(true);
     if (animator)
         animator->SetBool("Show", true);
     else
@@ -49,7 +51,14 @@ void IngamePanelBase::Show(BryPlayer* player, AnswerCallback onClose) {
     CurrentPlayer = player;
 }
 
+void IngamePanelBase::SetTakesClicks(bool takes) {
+    if (auto* group = GetGameObject()->GetComponent<platform::CanvasGroup>())
+        group->SetInteractable(takes);
+}
+
 void IngamePanelBase::Hide() {
+    // A panel on its way out has answered: a second tap must not answer again.
+    SetTakesClicks(false);
     if (animator) {
         animator->SetBool("Show", false);
         hide = true;

@@ -56,4 +56,5 @@ class IngamePanelBase : public platform::Component, public platform::AnimationEv
 
   private:
     bool IsPlayerDataButton() const;
+    void SetTakesClicks(bool takes);
 };

@@ -156,7 +156,7 @@ void PanelBoxResult::AskForCreditOnClick() {
         return;
     }
     if (CurrentPlayer)
-        CurrentPlayer->AskForCredit(-MoneyToPay);
+        CurrentPlayer->AskForCredit(MoneyToPay);
     ProcessWhichPanelToShow();
 }
 

@@ -10,6 +10,15 @@ using BoxTypes = BryBoardBox::BoxTypes;
 using namespace panel_kit;
 using platform::SceneObject;
 
+namespace {
+
+// The text of a key of the catalogue; nothing for a fork the catalogue does not describe.
+std::string TextOf(const std::string& key) {
+    return key.empty() ? std::string() : Language::ExpandEscapes(Language::GetLang(key));
+}
+
+}  // namespace
+
 bool PanelSelectDirection::RightIsAcademic() const {
     return bifurData.RightTitle == "Academic" ||
            (CurrentBox && CurrentBox->BoxType == BoxTypes::EmployeeOrAcademic);
@@ -28,9 +37,9 @@ void PanelSelectDirection::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
                                  " names no bifurcation of the catalogue: " + std::to_string(index));
     }
     Title->SetText(Language::GetLang("Choose your Way"));
-    Left.Title->SetText(Language::GetLang(bifurData.LeftTitle));
+    Left.Title->SetText(TextOf(bifurData.LeftTitle));
     Left.MainImage->SetSprite(IconForSpriteName(bifurData.LeftImage));
-    Right.Title->SetText(Language::GetLang(bifurData.RightTitle));
+    Right.Title->SetText(TextOf(bifurData.RightTitle));
     Right.MainImage->SetSprite(IconForSpriteName(bifurData.RightImage));
     const bool academic = RightIsAcademic();
     discount->SetActive(academic);
@@ -48,14 +57,14 @@ void PanelSelectDirection::ChooseDirectionOnClick(const std::string& type) {
 
 void PanelSelectDirection::ShowHelpOnClick(const std::string& type) {
     if (type == "left") {
-        HelpTitle->SetText(Language::GetLang(bifurData.LeftTitle));
-        HelpDescription->SetText(Language::ExpandEscapes(Language::GetLang(bifurData.LeftDescription)));
+        HelpTitle->SetText(TextOf(bifurData.LeftTitle));
+        HelpDescription->SetText(TextOf(bifurData.LeftDescription));
         HelpBack->SetColor(Left.Back->GetColor());
         HelpIcon->SetSprite(IconForSpriteName(bifurData.LeftImageIcon));
         helpDiscount->SetActive(false);
     } else {
-        HelpTitle->SetText(Language::GetLang(bifurData.RightTitle));
-        HelpDescription->SetText(Language::ExpandEscapes(Language::GetLang(bifurData.RightDescription)));
+        HelpTitle->SetText(TextOf(bifurData.RightTitle));
+        HelpDescription->SetText(TextOf(bifurData.RightDescription));
         HelpBack->SetColor(Right.Back->GetColor());
         HelpIcon->SetSprite(IconForSpriteName(bifurData.RightImageIcon));
         helpDiscount->SetActive(RightIsAcademic());

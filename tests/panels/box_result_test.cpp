@@ -1,0 +1,178 @@
+#include <set>
+#include "panels/panel_box_result.h"
+
+#include "model/game_scripted_content.h"
+#include "tests/panels/panels_fixture.h"
+
+namespace panels_testing {
+namespace {
+
+using BoxTypes = BryBoardBox::BoxTypes;
+
+class BoxResultTest : public PanelsFixture {
+  protected:
+    PanelBoxResult* panel = nullptr;
+    void SetUp() override {
+        PanelsFixture::SetUp();
+        panel = BuildPanelBoxResult(root, content.get());
+    }
+    bool On(const platform::Component* c) const { return c->GetGameObject()->IsActiveInHierarchy(); }
+};
+
+TEST_F(BoxResultTest, TheAmountShownForEachKindOfBox) {
+    struct Case {
+        BoxTypes type;
+        int boxMoney;
+        float salary;  // 0: no profession
+        const char* text;
+        bool gainIcon;
+    };
+    const Case cases[] = {
+        {BoxTypes::Payment, 5000, 10000.0f, "R$ 10.500", true},  // the salary and 5 % of it
+        {BoxTypes::Payment, 5000, 0.0f, "R$ 5.000", true},       // without a profession, the box's own
+        {BoxTypes::RandomSuccess, 0, 0.0f, "1", true},           // one success, not money
+        {BoxTypes::Taxes, 0, 10000.0f, "-R$ 4.000", false},      // the profession's taxes
+        {BoxTypes::Taxes, 0, 0.0f, "R$ 0", false},               // nothing to tax
+        {BoxTypes::Normal, 0, 0.0f, "R$ 0", false},              // only a gain shows the gain icon
+        {BoxTypes::RandomBad, -12500, 0.0f, "-R$ 12.500", false},
+    };
+    for (const Case& c : cases) {
+        BryPlayer* player = AddPlayer("Ana", 1000000.0f);
+        if (c.salary > 0) {
+            player->Profession = std::make_shared<ProfessionData>();
+            player->Profession->Salary = c.salary;
+            player->Profession->Taxes = c.salary * 0.4f;
+        }
+        panel->Show(Box(c.type, c.boxMoney), Record(), player);
+        EXPECT_EQ(panel->Money->GetText(), c.text) << BryBoardBox::BoxTypeName(c.type);
+        EXPECT_EQ(panel->MoneyIconImage->GetSprite(), c.gainIcon ? panel->cashPlus : panel->cashMinus)
+            << BryBoardBox::BoxTypeName(c.type);
+    }
+}
+
+// Which buttons a press reaches, and what the box's callback hears.
+TEST_F(BoxResultTest, ClicksAndAnswers) {
+    struct Case {
+        const char* name;
+        BoxTypes type;
+        bool pressCancel;
+        std::vector<int> heard;
+    };
+    const Case cases[] = {
+        {"accepting a box", BoxTypes::Normal, false, {1}},
+        {"accepting a rebuy", BoxTypes::HomeRebuy, false, {1}},
+        {"declining a rebuy", BoxTypes::HomeRebuy, true, {-1}},
+    };
+    for (const Case& c : cases) {
+        answers.clear();
+        panel->Show(Box(c.type, 1000), Record(), AddPlayer("Ana", 50000.0f));
+        Settle();
+        EXPECT_EQ(On(panel->Cancel), c.type == BoxTypes::HomeRebuy) << c.name;
+        Tap(c.pressCancel ? panel->Cancel : panel->Accept);
+        EXPECT_EQ(answers, c.heard) << c.name;
+        engine.StepSeconds(0.6f);
+        EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf()) << c.name << ": the panel went out";
+    }
+}
+
+TEST_F(BoxResultTest, AnOfferCancelledCallsNothingAndAcceptedAnswersOne) {
+    BryPlayer* ana = AddPlayer("Ana", 50000.0f);
+    for (bool accept : {false, true}) {
+        answers.clear();
+        panel->Show(ana, Record(), nullptr, "Seguro", "Quer contratar?", 10000.0f, platform::Color::White());
+        Settle();
+        ASSERT_TRUE(On(panel->Cancel));
+        ASSERT_TRUE(On(panel->Accept));
+        EXPECT_EQ(panel->Money->GetText(), "R$ 10.000");
+        Tap(accept ? panel->Accept : panel->Cancel);
+        EXPECT_EQ(answers, accept ? std::vector<int>{1} : std::vector<int>{}) << accept;
+        engine.StepSeconds(0.6f);
+        EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf());
+    }
+}
+
+TEST_F(BoxResultTest, ACostThePlayerCannotPayOffersCreditUntilTheMoneyCoversIt) {
+    BryPlayer* poor = AddPlayer("Bia", 4000.0f);
+    panel->Show(Box(BoxTypes::Accident, -10000), Record(), poor);
+    Settle();
+    EXPECT_FALSE(On(panel->Accept));
+    EXPECT_TRUE(On(panel->AskForCredit));
+    EXPECT_TRUE(On(panel->AskForCreditText));
+    EXPECT_EQ(panel->Panel->SizeDelta(), glm::vec2(560.0f, 580.0f));
+    EXPECT_TRUE(answers.empty());
+
+    Tap(panel->AskForCredit);
+    EXPECT_GE(poor->Money, 10000.0f);
+    EXPECT_GT(poor->Debt, 0.0f);
+    EXPECT_TRUE(On(panel->Accept));
+    EXPECT_FALSE(On(panel->AskForCredit));
+    EXPECT_EQ(panel->Panel->SizeDelta(), glm::vec2(560.0f, 400.0f));
+    Tap(panel->Accept);
+    EXPECT_EQ(answers, std::vector<int>{1});
+}
+
+TEST_F(BoxResultTest, ASecondTapWhileThePanelGoesOutIsNotHeard) {
+    panel->Show(Box(BoxTypes::Normal, 1000), Record(), AddPlayer("Ana", 50000.0f));
+    Settle();
+    Tap(panel->Accept);
+    Tap(panel->Accept);
+    EXPECT_EQ(answers, std::vector<int>{1});
+    engine.StepSeconds(0.6f);
+    // Shown again, it answers again.
+    panel->Show(Box(BoxTypes::Normal, 1000), Record(), nullptr);
+    Settle();
+    Tap(panel->Accept);
+    EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+}
+
+TEST_F(BoxResultTest, TheAmountIsHiddenBeforeAWeddingAFamilySpinOrARevenge) {
+    for (BoxTypes type : {BoxTypes::Wedding, BoxTypes::FamilyGrow, BoxTypes::Vengeance, BoxTypes::Normal}) {
+        panel->Show(Box(type, 1000), Record(), AddPlayer("Ana", 50000.0f));
+        EXPECT_EQ(panel->MoneyBack->GetGameObject()->IsActiveSelf(), type == BoxTypes::Normal)
+            << BryBoardBox::BoxTypeName(type);
+    }
+}
+
+TEST_F(BoxResultTest, ThePreActionButtonSaysWhatComesNext) {
+    PanelBoxResult* pre = BuildPanelBoxResult(root, content.get(), true);
+    struct Case {
+        BoxTypes type;
+        const char* label;
+    };
+    for (const Case& c : {Case{BoxTypes::Wedding, "Casar"}, Case{BoxTypes::FamilyGrow, "Aceitar"},
+                          Case{BoxTypes::Vengeance, "Escolher jogador"}}) {
+        answers.clear();
+        pre->Show(Box(c.type), Record(), AddPlayer("Ana", 50000.0f));
+        Settle();
+        EXPECT_EQ(panel_kit::ButtonLabel(pre->Accept)->GetText(), c.label);
+        EXPECT_EQ(pre->Accept->GetGameObject()->GetComponent<platform::Image>()->GetColor(),
+                  panel_kit::CatalogueColor(content.get(), c.type));
+        Tap(pre->Accept);
+        EXPECT_EQ(answers, std::vector<int>{1});
+        engine.StepSeconds(0.6f);
+    }
+}
+
+TEST(DescriptionKeyTest, DrawnPrefixesGiveANumberedVariantOthersStayAsTheyAre) {
+    const char* dir = std::getenv("CAMINHOS_ASSETS");
+    const std::string previous = platform::Resources::AssetsRoot();
+    platform::Resources::SetAssetsRoot(dir ? dir : "assets");
+    Language::Unload();
+    const int variants = Language::AmountKeysStartingAndEndingWith("BadBox", "Desc");
+    ASSERT_GE(variants, 3);
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string key = PanelBoxResult::DescriptionKey("BadBox1Desc");
+        ASSERT_TRUE(Language::HasKey(key)) << key;
+        ASSERT_EQ(key.rfind("BadBox", 0), 0u);
+        seen.insert(key);
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), variants) << "every variant is drawn";
+    EXPECT_EQ(PanelBoxResult::DescriptionKey("BadBoxText"), "BadBoxText");
+    EXPECT_EQ(PanelBoxResult::DescriptionKey("BOX_FIRST_STEPS_TEXT"), "BOX_FIRST_STEPS_TEXT");
+    platform::Resources::SetAssetsRoot(previous);
+    Language::Unload();
+}
+
+}  // namespace
+}  // namespace panels_testing

@@ -1,0 +1,100 @@
+#include "panels/ingame_panel_base.h"
+#include "panels/panel_kit.h"
+#include "platform/engine/log.h"
+#include "tests/panels/panels_fixture.h"
+
+namespace panels_testing {
+namespace {
+
+using platform::SceneObject;
+
+class PanelBaseTest : public PanelsFixture {
+  protected:
+    IngamePanelBase* MakePanel(bool withAnimator) {
+        SceneObject* object = withAnimator
+                                  ? panel_kit::MakeModalPanel("Test Panel", root, {400, 300})
+                                  : platform::ui::CreateElement("Plain Panel", root)->GetGameObject();
+        auto* panel = object->AddComponent<IngamePanelBase>();
+        object->SetActive(false);
+        return panel;
+    }
+};
+
+TEST_F(PanelBaseTest, ShowSlidesInAndHideSwitchesThePanelOffWhenTheOutAnimationHasPlayed) {
+    IngamePanelBase* panel = MakePanel(true);
+    SceneObject* object = panel->GetGameObject();
+    panel->ShowBase();
+    engine.Frame();
+    EXPECT_TRUE(object->IsActiveSelf());
+    EXPECT_EQ(panel->animator->GetCurrentStateName(), "Show");
+    EXPECT_EQ(object->GetSiblingIndex(), static_cast<int>(root->GetChildCount()) - 1);
+    Settle();
+    EXPECT_FLOAT_EQ(object->FindChild("Panel")->GetComponent<platform::RectTransform>()->AnchoredPosition().y,
+                    0.0f);
+
+    panel->Hide();
+    engine.StepSeconds(0.2f);
+    EXPECT_TRUE(object->IsActiveSelf()) << "still going out";
+    EXPECT_EQ(panel->animator->GetCurrentStateName(), "Outing");
+    engine.StepSeconds(0.4f);
+    EXPECT_FALSE(object->IsActiveSelf());
+    EXPECT_FALSE(panel->hide);
+    EXPECT_FALSE(panel->animationFinished);
+}
+
+TEST_F(PanelBaseTest, APanelShownAgainWhileGoingOutStaysShown) {
+    IngamePanelBase* panel = MakePanel(true);
+    panel->ShowBase();
+    Settle();
+    panel->Hide();
+    engine.StepSeconds(0.2f);
+    panel->ShowBase();
+    engine.StepSeconds(1.0f);
+    EXPECT_TRUE(panel->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->animator->GetCurrentStateName(), "Show");
+    // And a later hide still takes it down.
+    panel->Hide();
+    engine.StepSeconds(0.6f);
+    EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf());
+}
+
+TEST_F(PanelBaseTest, WithoutAnAnimatorShowingLogsItAndHidingIsImmediate) {
+    IngamePanelBase* panel = MakePanel(false);
+    platform::LogCapture log;
+    panel->ShowBase();
+    EXPECT_TRUE(panel->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(log.ContainsWarning("NO ANIMATOR Plain Panel"));
+    panel->Hide();
+    EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf());
+}
+
+TEST_F(PanelBaseTest, ShowKeepsTheBoxCallbackAndPlayerUntilTheNextShow) {
+    IngamePanelBase* panel = MakePanel(true);
+    BryPlayer* ana = AddPlayer("Ana", 0);
+    panel->Show(Box(BryBoardBox::BoxTypes::Normal), Record(), ana);
+    EXPECT_EQ(panel->GetCurrentPlayer(), ana);
+    panel->Show(Box(BryBoardBox::BoxTypes::Normal), Record(), nullptr);
+    EXPECT_EQ(panel->GetCurrentPlayer(), ana) << "no player given keeps the last one";
+}
+
+TEST(MoneyTextTest, WholeUnitsWithTheMinusSignBeforeTheCurrency) {
+    Language::Unload();
+    struct Case {
+        float amount;
+        const char* text;
+    };
+    // Without language files the table is empty; the shipped files are Portuguese.
+    const char* dir = std::getenv("CAMINHOS_ASSETS");
+    const std::string previous = platform::Resources::AssetsRoot();
+    platform::Resources::SetAssetsRoot(dir ? dir : "assets");
+    for (const Case& c : {Case{150000.0f, "R$ 150.000"}, Case{-130000.0f, "-R$ 130.000"}, Case{0.0f, "R$ 0"},
+                          Case{999.4f, "R$ 999"}, Case{1000.0f, "R$ 1.000"}, Case{-0.4f, "R$ 0"},
+                          Case{1250000.0f, "R$ 1.250.000"}})
+        EXPECT_EQ(panel_kit::MoneyText(c.amount), c.text) << c.amount;
+    platform::Resources::SetAssetsRoot(previous);
+    Language::Unload();
+}
+
+}  // namespace
+}  // namespace panels_testing
