@@ -180,6 +180,8 @@ SceneObject* MakeOfferOption(SceneObject* parent, const platform::Color& tint, c
     return object;
 }
 
+}  // namespace
+
 SceneObject* MakePlayerOption(SceneObject* parent) {
     const glm::vec2 size{270.0f, 340.0f};
     platform::Button* button = MakeButton("Player", parent, "", style::kPaperDim, size);
@@ -203,7 +205,13 @@ SceneObject* MakePlayerOption(SceneObject* parent) {
     return object;
 }
 
-}  // namespace
+SceneObject* MakeHouseOption(SceneObject* parent, const GameScriptedContent* content) {
+    return MakeOfferOption(parent, CatalogueColor(content, BoxTypes::Home), "Buy", "Sell");
+}
+
+SceneObject* MakeProfessionOption(SceneObject* parent, const GameScriptedContent* content) {
+    return MakeOfferOption(parent, CatalogueColor(content, BoxTypes::Profession), nullptr, nullptr);
+}
 
 PanelChooseSomething* BuildPanelChooseSomething(SceneObject* canvas, const GameScriptedContent* content) {
     SceneObject* root = MakeModalPanel("Panel Choose Something", canvas, {1320.0f, 720.0f});
@@ -216,13 +224,9 @@ PanelChooseSomething* BuildPanelChooseSomething(SceneObject* canvas, const GameS
     panel->OptionsParent = platform::ui::CreateElement("Options", card, {1320.0f, 560.0f})->GetGameObject();
     PlaceCentred(panel->OptionsParent->GetComponent<platform::RectTransform>(), {0.0f, -50.0f},
                  {1320.0f, 560.0f});
-    const platform::Color houseTint = CatalogueColor(content, BoxTypes::Home);
-    const platform::Color professionTint = CatalogueColor(content, BoxTypes::Profession);
-    panel->ChooseHousePrefab = [houseTint](SceneObject* parent) {
-        return MakeOfferOption(parent, houseTint, "Buy", "Sell");
-    };
-    panel->ChooseProfessionPrefab = [professionTint](SceneObject* parent) {
-        return MakeOfferOption(parent, professionTint, nullptr, nullptr);
+    panel->ChooseHousePrefab = [content](SceneObject* parent) { return MakeHouseOption(parent, content); };
+    panel->ChooseProfessionPrefab = [content](SceneObject* parent) {
+        return MakeProfessionOption(parent, content);
     };
     panel->ChoosePlayerPrefab = [](SceneObject* parent) { return MakePlayerOption(parent); };
 

@@ -54,6 +54,13 @@ class PanelChooseSomething : public IngamePanelBase {
     void NothingToChoose(const char* messageKey);
 };
 
+// The option templates: a house (price and resale), a profession (salary and taxes), a player
+// (face, name and money).
+platform::SceneObject* MakeHouseOption(platform::SceneObject* parent, const GameScriptedContent* content);
+platform::SceneObject* MakeProfessionOption(platform::SceneObject* parent,
+                                            const GameScriptedContent* content);
+platform::SceneObject* MakePlayerOption(platform::SceneObject* parent);
+
 // The language key of a house's name: "HOUSE_BEACHHOUSE_NAME" for "BeachHouse".
 std::string HouseNameKey(const HouseData& house);
 

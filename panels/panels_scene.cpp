@@ -9,6 +9,7 @@
 #include "front_end/localization/language.h"
 #include "model/bry_game.h"
 #include "model/game_scripted_content.h"
+#include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_select_direction.h"
@@ -105,7 +106,7 @@ std::shared_ptr<BryPlayer> SamplePlayer(const GameScriptedContent& content, cons
 }  // namespace
 
 int StepCount() {
-    return 12;
+    return 15;
 }
 
 bool BuildScene() {
@@ -140,7 +141,11 @@ bool BuildScene() {
     PanelBoxResult* preAction = BuildPanelBoxResult(root, c, true);
     PanelChooseSomething* choose = BuildPanelChooseSomething(root, c);
     PanelSelectDirection* direction = BuildPanelSelectDirection(root, c);
-    demo->panels = {boxResult, preAction, choose, direction};
+    PanelFeedBack* feedback = BuildPanelFeedBack(root, c);
+    demo->panels = {boxResult, preAction, choose, direction, feedback};
+    BuildNumberAnimator();
+    BryPlayer* signsFor = demo->PlayerAt(0);
+    BuildWarningsManager(root, c, [signsFor] { return signsFor; });
     auto log = [](const char* what) {
         return [what](int answer) {
             platform::Log::Info(std::string("Panels: ") + what + " answered " + std::to_string(answer));
@@ -174,6 +179,18 @@ bool BuildScene() {
          [=] {
              direction->Show(demo->FirstBox(BoxTypes::EmployeeOrAcademic), log("way"), ines);
              direction->ChooseDirectionOnClick("right");
+         }},
+        {"the new house",
+         [=] { feedback->Show(demo->FirstBox(BoxTypes::Home), log("feedback"), demo->PlayerAt(1)); }},
+        {"the new profession",
+         [=] { feedback->Show(demo->FirstBox(BoxTypes::Profession), log("feedback"), ines); }},
+        {"signs",
+         [=] {
+             ines->MoneyChange(25000.0f, true);
+             ines->MoneyChange(-230000.0f, true);
+             ines->AddSuccess(1);
+             if (!c->Cards.empty())
+                 BryPlayer::CardAcquiredEvent.Raise(ines, c->Cards.back().get());
          }},
     };
     return true;
