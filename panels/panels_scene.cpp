@@ -12,6 +12,7 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -106,7 +107,7 @@ std::shared_ptr<BryPlayer> SamplePlayer(const GameScriptedContent& content, cons
 }  // namespace
 
 int StepCount() {
-    return 15;
+    return 16;
 }
 
 bool BuildScene() {
@@ -142,7 +143,8 @@ bool BuildScene() {
     PanelChooseSomething* choose = BuildPanelChooseSomething(root, c);
     PanelSelectDirection* direction = BuildPanelSelectDirection(root, c);
     PanelFeedBack* feedback = BuildPanelFeedBack(root, c);
-    demo->panels = {boxResult, preAction, choose, direction, feedback};
+    PanelSelectACard* cards = BuildPanelSelectACard(root, c);
+    demo->panels = {boxResult, preAction, choose, direction, feedback, cards};
     BuildNumberAnimator();
     BryPlayer* signsFor = demo->PlayerAt(0);
     BuildWarningsManager(root, c, [signsFor] { return signsFor; });
@@ -151,6 +153,7 @@ bool BuildScene() {
             platform::Log::Info(std::string("Panels: ") + what + " answered " + std::to_string(answer));
         };
     };
+    cards->SetOnSelectedCardCallback(log("card"));
     BryPlayer* ines = demo->PlayerAt(0);
     BryPlayer* conceicao = demo->PlayerAt(2);
     demo->steps = {
@@ -184,6 +187,18 @@ bool BuildScene() {
          [=] { feedback->Show(demo->FirstBox(BoxTypes::Home), log("feedback"), demo->PlayerAt(1)); }},
         {"the new profession",
          [=] { feedback->Show(demo->FirstBox(BoxTypes::Profession), log("feedback"), ines); }},
+        {"cards",
+         [=] {
+             if (ines->Cards.empty() && content->Cards.size() > 12) {
+                 ines->Cards = {c->Cards[10]->GetDuplicate(ines, true),
+                                c->Cards[12]->GetDuplicate(ines, true),
+                                c->Cards[14]->GetDuplicate(ines, true)};
+                 ines->ActiveCards = {c->Cards[16]->GetDuplicate(ines, true)};
+             }
+             cards->Show(ines, log("cards"));
+             if (!cards->LastGOs.empty())
+                 cards->PreSelectCard(cards->LastGOs[0]);
+         }},
         {"signs",
          [=] {
              ines->MoneyChange(25000.0f, true);
