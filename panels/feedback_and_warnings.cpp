@@ -8,6 +8,7 @@
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
 #include "panels/panel_choose_something.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 
@@ -113,7 +114,7 @@ void WarningsManager::MoneyChangedWarning(BryPlayer* player, float amount) {
     PanelWarning* sign = InstantiateWarningSign(player);
     if (!sign)
         return;
-    sign->Show(MoneyText(amount),
+    sign->Show(platform::culture::FormatCurrency(amount),
                amount < 0 ? PanelWarning::SpriteType::BadMoney : PanelWarning::SpriteType::GoodMoney);
     if (PlayerDataMoney)
         if (NumberAnimator* numbers = NumberAnimator::Get())
@@ -122,7 +123,8 @@ void WarningsManager::MoneyChangedWarning(BryPlayer* player, float amount) {
 
 void WarningsManager::DebtChangedWarning(BryPlayer* player, float amount) {
     if (PanelWarning* sign = InstantiateWarningSign(player))
-        sign->Show(Language::GetLang("Debt") + " " + MoneyText(amount), PanelWarning::SpriteType::Debt);
+        sign->Show(Language::GetLang("Debt") + " " + platform::culture::FormatCurrency(amount),
+                   PanelWarning::SpriteType::Debt);
 }
 
 void WarningsManager::SuccessChanged(BryPlayer* player) {
@@ -222,7 +224,7 @@ void NumberAnimator::Update() {
         anim.T += dt;
         const float t = anim.TotalTime > 0.0f ? std::clamp(anim.T / anim.TotalTime, 0.0f, 1.0f) : 1.0f;
         const float value = anim.from + (anim.to - anim.from) * t;
-        text->SetText(anim.IsMoney ? MoneyText(value)
+        text->SetText(anim.IsMoney ? platform::culture::FormatCurrency(value)
                                    : std::to_string(static_cast<long long>(std::lround(value))));
         if (anim.T >= anim.TotalTime)
             anim.running = false;
@@ -260,8 +262,8 @@ void PanelFeedBack::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClos
         ChooseSelectionButton* option =
             place(ChooseHousePrefab, Content ? Content->GetIndexOfHouse(&house) : -1);
         option->Title->SetText(Language::GetLang(HouseNameKey(house)));
-        option->Cost01->SetText(MoneyText(house.CostMin));
-        option->Cost02->SetText(MoneyText(house.CostMax));
+        option->Cost01->SetText(platform::culture::FormatCurrency(house.CostMin));
+        option->Cost02->SetText(platform::culture::FormatCurrency(house.CostMax));
         option->Back->SetSprite(IconForSpriteName(house.ImageSource));
         stars->SetActive(true);
     } else if (CurrentBox->BoxType == BoxTypes::Profession && CurrentPlayer->Profession) {
@@ -270,8 +272,10 @@ void PanelFeedBack::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClos
         ChooseSelectionButton* option =
             place(ChooseProfessionPrefab, Content ? Content->GetIndexOfProfession(&profession) : -1);
         option->Title->SetText(Language::GetLang(profession.Name));
-        option->Cost01->SetText(Language::GetLang("Salary") + " " + MoneyText(profession.Salary));
-        option->Cost02->SetText(Language::GetLang("Taxes") + " " + MoneyText(profession.Taxes));
+        option->Cost01->SetText(Language::GetLang("Salary") + " " +
+                                platform::culture::FormatCurrency(profession.Salary));
+        option->Cost02->SetText(Language::GetLang("Taxes") + " " +
+                                platform::culture::FormatCurrency(profession.Taxes));
         option->Back->SetSprite(IconForSpriteName(profession.ImageSource));
     }
 }

@@ -6,6 +6,7 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_object.h"
 
@@ -58,7 +59,7 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
         return;
     const BryBoardBox& b = *CurrentBox;
     MoneyToPay = GetMoneyToShow(b);
-    Money->SetText(MoneyToPay == 1.0f ? std::string("1") : MoneyText(MoneyToPay));
+    Money->SetText(MoneyToPay == 1.0f ? std::string("1") : platform::culture::FormatCurrency(MoneyToPay));
     MoneyIconImage->SetSprite(MoneyToPay > 0 ? cashPlus : cashMinus);
     ProcessWhichPanelToShow();
     Cancel->GetGameObject()->SetActive(false);
@@ -99,7 +100,7 @@ void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::S
     Title->SetText(title);
     Title->SetColor(color);
     Description->SetText(description);
-    Money->SetText(MoneyText(money));
+    Money->SetText(platform::culture::FormatCurrency(money));
     MoneyIconImage->SetSprite(cashMinus);
     Back->SetColor(color);
     MoneyBack->SetColor(color);

@@ -5,6 +5,7 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
@@ -67,8 +68,8 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
             excluded.push_back(house);
             ChooseSelectionButton* option =
                 AddOption(ChooseHousePrefab, place, Content->GetIndexOfHouse(house.get()));
-            option->Cost01->SetText(MoneyText(house->CostMin));
-            option->Cost02->SetText(MoneyText(house->CostMax));
+            option->Cost01->SetText(platform::culture::FormatCurrency(house->CostMin));
+            option->Cost02->SetText(platform::culture::FormatCurrency(house->CostMax));
             option->Back->SetSprite(IconForSpriteName(house->ImageSource));
             if (option->Title)
                 option->Title->SetText(Language::GetLang(HouseNameKey(*house)));
@@ -89,8 +90,10 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
             ChooseSelectionButton* option =
                 AddOption(ChooseProfessionPrefab, place, Content->GetIndexOfProfession(profession.get()));
             option->Title->SetText(Language::GetLang(profession->Name));
-            option->Cost01->SetText(Language::GetLang("Salary") + " " + MoneyText(profession->Salary));
-            option->Cost02->SetText(Language::GetLang("Taxes") + " " + MoneyText(profession->Taxes));
+            option->Cost01->SetText(Language::GetLang("Salary") + " " +
+                                    platform::culture::FormatCurrency(profession->Salary));
+            option->Cost02->SetText(Language::GetLang("Taxes") + " " +
+                                    platform::culture::FormatCurrency(profession->Taxes));
             option->Back->SetSprite(IconForSpriteName(profession->ImageSource));
         }
         if (options.empty())
@@ -122,7 +125,7 @@ void PanelChooseSomething::Show(const BryGame& game, BryPlayer* player, AnswerCa
         option->Back->SetSprite(platform::Sprite::Create(
             style::MakeFaceTexture(128, colour, platform::Color::FromHex(0xFFCC80),
                                    platform::Color::FromHex(i % 2 ? 0x212121 : 0x8D6E63))));
-        option->Cost02->SetText(MoneyText(other->Money));
+        option->Cost02->SetText(platform::culture::FormatCurrency(other->Money));
     }
     if (options.empty())
         NothingToChoose("No Player Target");

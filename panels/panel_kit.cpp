@@ -1,6 +1,6 @@
 #include "panels/panel_kit.h"
 
-#include <cmath>
+#include <cctype>
 #include <map>
 
 #include "board_world/board_art.h"
@@ -12,32 +12,6 @@
 namespace panel_kit {
 
 using platform::SceneObject;
-
-namespace {
-
-// Groups of three digits, separated by `separator`.
-std::string Grouped(long long whole, char separator) {
-    std::string digits = std::to_string(whole);
-    std::string out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        out += digits[static_cast<std::size_t>(i)];
-        const int left = n - i - 1;
-        if (left > 0 && left % 3 == 0)
-            out += separator;
-    }
-    return out;
-}
-
-}  // namespace
-
-std::string MoneyText(float amount) {
-    const long long whole = std::llround(std::fabs(static_cast<double>(amount)));
-    const std::string sign = amount <= -0.5f ? "-" : "";
-    if (Language::Get().ISOID == "English")
-        return sign + "$" + Grouped(whole, ',');
-    return sign + "R$ " + Grouped(whole, '.');
-}
 
 platform::Color ToColor(const Color& c) {
     return {c.r, c.g, c.b, c.a};

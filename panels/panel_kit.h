@@ -26,10 +26,6 @@ constexpr int kCancel = -1;
 // A template object: builds a fresh object tree under a parent and gives its root.
 using PanelTemplate = std::function<platform::SceneObject*(platform::SceneObject* parent)>;
 
-// An amount of money in whole units with the currency of the game's language: "R$ 150.000",
-// "-R$ 130.000" in Portuguese, "$150,000" and "-$130,000" in English.
-std::string MoneyText(float amount);
-
 platform::Color ToColor(const Color& c);
 // The catalogue colour of a name ("BadMoney", "Insurance", a box type's name); the style's accent
 // without a catalogue.

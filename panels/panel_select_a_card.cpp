@@ -3,6 +3,7 @@
 #include "board_world/board_art.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/scene_object.h"
 
 using namespace panel_kit;
@@ -35,12 +36,12 @@ void ChooseSelectionCardInsurance::SetMainData(const BryPlayer& player) {
     } else {
         ButtonText->SetText(Language::GetLang("Buy"));
         SelectButton->GetGameObject()->SetActive(true);
-        InsuranceCostText->SetText(MoneyText(player.InsuranceValue));
+        InsuranceCostText->SetText(platform::culture::FormatCurrency(player.InsuranceValue));
     }
 }
 
 void ChooseSelectionCardShares::SetMainData(const BryPlayer& player) {
-    SharesVal->SetText(MoneyText(player.SharesValue));
+    SharesVal->SetText(platform::culture::FormatCurrency(player.SharesValue));
     GoodCountText->SetText(std::to_string(player.SharesGoodChangesCount));
     BadCountText->SetText(std::to_string(player.SharesBadChangesCount));
     ButtonText->SetText(Language::GetLang(player.HasShares ? "Sell" : "Buy"));

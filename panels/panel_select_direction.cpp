@@ -3,6 +3,7 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/bry_game.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
@@ -43,7 +44,8 @@ void PanelSelectDirection::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
     Right.MainImage->SetSprite(IconForSpriteName(bifurData.RightImage));
     const bool academic = RightIsAcademic();
     discount->SetActive(academic);
-    Right.MoneyText->SetText(academic ? "-" + MoneyText(static_cast<float>(BryGame::ACADEMIC_COST)) : "");
+    Right.MoneyText->SetText(
+        academic ? platform::culture::FormatCurrency(-static_cast<float>(BryGame::ACADEMIC_COST)) : "");
     Left.MoneyText->SetText("");
 }
 

@@ -2,6 +2,7 @@
 
 #include "panels/panel_choose_something.h"
 #include "panels/panel_select_direction.h"
+#include "platform/culture/culture.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace panels_testing {
@@ -43,9 +44,9 @@ TEST_F(ChoicePanelsTest, HousesOfferedDifferAndNeverTheOneOwnedAndAPressAnswersI
         ASSERT_TRUE(house);
         EXPECT_NE(house, owner->House);
         EXPECT_EQ(choose->options[static_cast<std::size_t>(side)]->Cost01->GetText(),
-                  panel_kit::MoneyText(house->CostMin));
+                  platform::culture::FormatCurrency(house->CostMin));
         EXPECT_EQ(choose->options[static_cast<std::size_t>(side)]->Cost02->GetText(),
-                  panel_kit::MoneyText(house->CostMax));
+                  platform::culture::FormatCurrency(house->CostMax));
     }
     EXPECT_FLOAT_EQ(X(choose->options[0]), -249.0f);
     EXPECT_FLOAT_EQ(X(choose->options[1]), 249.0f);
@@ -63,8 +64,10 @@ TEST_F(ChoicePanelsTest, ProfessionsOfferedShowSalaryAndTaxesAndAnswerTheirIndex
     ASSERT_TRUE(profession);
     EXPECT_NE(profession, player->Profession);
     EXPECT_EQ(choose->options[1]->Title->GetText(), Language::GetLang(profession->Name));
-    EXPECT_EQ(choose->options[1]->Cost01->GetText(), "Salário " + panel_kit::MoneyText(profession->Salary));
-    EXPECT_EQ(choose->options[1]->Cost02->GetText(), "Impostos " + panel_kit::MoneyText(profession->Taxes));
+    EXPECT_EQ(choose->options[1]->Cost01->GetText(),
+              "Salário " + platform::culture::FormatCurrency(profession->Salary));
+    EXPECT_EQ(choose->options[1]->Cost02->GetText(),
+              "Impostos " + platform::culture::FormatCurrency(profession->Taxes));
 }
 
 TEST_F(ChoicePanelsTest, WithNoHouseLeftThePanelSaysSoAndTheTurnGoesOn) {

@@ -1,6 +1,7 @@
 #include "panels/feedback_and_warnings.h"
 
 #include "panels/panel_choose_something.h"
+#include "platform/culture/culture.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace panels_testing {
@@ -158,7 +159,8 @@ TEST_F(FeedBackTest, ShowsTheHouseJustBoughtAndEitherPressEndsIt) {
         Settle();
         ASSERT_EQ(panel->options.size(), 1u);
         EXPECT_EQ(panel->Title->GetText(), Language::GetLang("Choose your House"));
-        EXPECT_EQ(panel->options[0]->Cost01->GetText(), panel_kit::MoneyText(ana->House->CostMin));
+        EXPECT_EQ(panel->options[0]->Cost01->GetText(),
+                  platform::culture::FormatCurrency(ana->House->CostMin));
         EXPECT_TRUE(panel->stars->IsActiveSelf());
         Tap(pressOption ? panel->options[0]->GetGameObject() : panel->AcceptButton->GetGameObject());
         EXPECT_EQ(answers, std::vector<int>{pressOption ? 3 : 1});

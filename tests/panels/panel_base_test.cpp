@@ -1,5 +1,6 @@
 #include "panels/ingame_panel_base.h"
 #include "panels/panel_kit.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "tests/panels/panels_fixture.h"
 
@@ -76,24 +77,6 @@ TEST_F(PanelBaseTest, ShowKeepsTheBoxCallbackAndPlayerUntilTheNextShow) {
     EXPECT_EQ(panel->GetCurrentPlayer(), ana);
     panel->Show(Box(BryBoardBox::BoxTypes::Normal), Record(), nullptr);
     EXPECT_EQ(panel->GetCurrentPlayer(), ana) << "no player given keeps the last one";
-}
-
-TEST(MoneyTextTest, WholeUnitsWithTheMinusSignBeforeTheCurrency) {
-    Language::Unload();
-    struct Case {
-        float amount;
-        const char* text;
-    };
-    // Without language files the table is empty; the shipped files are Portuguese.
-    const char* dir = std::getenv("CAMINHOS_ASSETS");
-    const std::string previous = platform::Resources::AssetsRoot();
-    platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    for (const Case& c : {Case{150000.0f, "R$ 150.000"}, Case{-130000.0f, "-R$ 130.000"}, Case{0.0f, "R$ 0"},
-                          Case{999.4f, "R$ 999"}, Case{1000.0f, "R$ 1.000"}, Case{-0.4f, "R$ 0"},
-                          Case{1250000.0f, "R$ 1.250.000"}})
-        EXPECT_EQ(panel_kit::MoneyText(c.amount), c.text) << c.amount;
-    platform::Resources::SetAssetsRoot(previous);
-    Language::Unload();
 }
 
 }  // namespace
