@@ -1,6 +1,5 @@
 #include "panels/ingame_panel_base.h"
 #include "panels/panel_kit.h"
-#include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "tests/panels/panels_fixture.h"
 
