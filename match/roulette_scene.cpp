@@ -391,19 +391,9 @@ RouletteView BuildRouletteView(const BryGame* game) {
     spinRect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     spinRect->SetPivot({0.5f, 0.0f});
     spinRect->SetAnchoredPosition({0.0f, 36.0f});
-    if (auto* image = spin->GetGameObject()->GetComponent<Image>()) {
-        image->SetSprite(style::ButtonSprite());
-        image->SetType(Image::Type::Sliced);
-        image->SetColor(style::kPrimary);
-    }
-    if (SceneObject* labelObject = spin->GetGameObject()->FindChild("Text")) {
-        if (auto* label = labelObject->GetComponent<Text>()) {
-            label->SetFontSize(36);
-            label->SetBold(true);
-            label->SetColor(style::kOnPrimary);
-        }
+    style::StyleButton(spin, style::kPrimary);
+    if (SceneObject* labelObject = spin->GetGameObject()->FindChild("Text"))
         labelObject->AddComponent<DynamicLanguageSetter>()->SetKey("Spin");
-    }
     spin->GetGameObject()->AddComponent<ButtonPlaySound>()->AudioName = SoundNames::ButtonClick;
     view.spinButton = spin;
     Image* badge = Circle("LastNumber", canvas->GetGameObject(), 120.0f, style::kPaper);

@@ -119,22 +119,9 @@ platform::RectTransform* RectOf(const platform::Component* component) {
 platform::Button* MakeButton(const std::string& name, SceneObject* parent, const std::string& label,
                              const platform::Color& color, glm::vec2 size) {
     platform::Button* button = platform::ui::CreateButton(name, parent, label, size);
-    auto* image = button->GetGameObject()->GetComponent<platform::Image>();
-    image->SetSprite(style::ButtonSprite());
-    image->SetType(platform::Image::Type::Sliced);
-    image->SetColor(color);
-    platform::ColorBlock tints;
-    tints.normal = style::kNormalTint;
-    tints.highlighted = style::kHoverTint;
-    tints.pressed = style::kPressedTint;
-    tints.disabled = style::kDisabledTint;
-    button->SetColors(tints);
-    if (platform::Text* text = ButtonLabel(button)) {
-        text->SetColor(style::kOnPrimary);
-        text->SetBold(true);
-        text->SetFontSize(36);
+    style::StyleButton(button, color);
+    if (platform::Text* text = ButtonLabel(button))
         text->SetWrap(false);
-    }
     button->OnClick().Subscribe([] {
         if (SoundSystem* sounds = SoundSystem::Get())
             sounds->PlaySound(SoundNames::ButtonClick);

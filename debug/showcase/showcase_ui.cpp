@@ -30,30 +30,6 @@ void PlaceTopLeft(platform::RectTransform* rect, float left, float top, float wi
     rect->SetAnchoredPosition({left, -top});
 }
 
-platform::Text* Label(platform::Button* button) {
-    SceneObject* child = button->GetGameObject()->FindChild("Text");
-    return child ? child->GetComponent<platform::Text>() : nullptr;
-}
-
-// Styles a button the game's way: rounded, coloured, white bold label, the style's state tints.
-void StyleButton(platform::Button* button, const Color& color) {
-    auto* image = button->GetGameObject()->GetComponent<platform::Image>();
-    image->SetSprite(style::ButtonSprite());
-    image->SetType(platform::Image::Type::Sliced);
-    image->SetColor(color);
-    platform::ColorBlock tints;
-    tints.normal = style::kNormalTint;
-    tints.highlighted = style::kHoverTint;
-    tints.pressed = style::kPressedTint;
-    tints.disabled = style::kDisabledTint;
-    button->SetColors(tints);
-    if (platform::Text* label = Label(button)) {
-        label->SetColor(style::kOnPrimary);
-        label->SetBold(true);
-        label->SetFontSize(36);
-    }
-}
-
 // Switches the panel's "Show" parameter on and off, so it slides in and out.
 class ShowCycler : public platform::Component {
   public:
@@ -198,7 +174,7 @@ void BuildShowPanel(SceneObject* canvas) {
     const Color colours[3] = {style::kPrimary, style::kSuccess, style::kDanger};
     for (int i = 0; i < 3; ++i) {
         platform::Button* button = ui::CreateButton(labels[i], object, labels[i]);
-        StyleButton(button, colours[i]);
+        style::StyleButton(button, colours[i]);
         PlaceTopLeft(button->GetGameObject()->GetComponent<platform::RectTransform>(), style::kPadding,
                      110.0f + i * (style::kButtonHeight + style::kGap) * 0.85f, width - 2 * style::kPadding,
                      style::kButtonHeight * 0.8f);

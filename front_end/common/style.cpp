@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/scene_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+
 namespace style {
 
 const SpritePtr& PanelSprite() {
@@ -18,6 +22,28 @@ const SpritePtr& ButtonSprite() {
 const SpritePtr& CircleSprite() {
     static const SpritePtr sprite = platform::MakeCircleSprite(64);
     return sprite;
+}
+
+void StyleButton(platform::Button* button, const Color& color) {
+    platform::SceneObject* object = button->GetGameObject();
+    if (auto* image = object->GetComponent<platform::Image>()) {
+        image->SetSprite(ButtonSprite());
+        image->SetType(platform::Image::Type::Sliced);
+        image->SetColor(color);
+    }
+    platform::ColorBlock tints;
+    tints.normal = kNormalTint;
+    tints.highlighted = kHoverTint;
+    tints.pressed = kPressedTint;
+    tints.disabled = kDisabledTint;
+    button->SetColors(tints);
+    if (platform::SceneObject* labelObject = object->FindChild("Text")) {
+        if (auto* label = labelObject->GetComponent<platform::Text>()) {
+            label->SetColor(kOnPrimary);
+            label->SetBold(true);
+            label->SetFontSize(36);
+        }
+    }
 }
 
 TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair) {

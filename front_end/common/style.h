@@ -11,6 +11,10 @@
 #include "platform/render/procedural.h"
 #include "platform/render/text_service.h"
 
+namespace platform {
+class Button;
+}
+
 namespace style {
 
 using platform::Color;
@@ -61,6 +65,10 @@ constexpr Color kDisabledTint = Color(0.75f, 0.75f, 0.75f, 0.5f);
 const SpritePtr& PanelSprite();
 const SpritePtr& ButtonSprite();
 const SpritePtr& CircleSprite();
+
+// Styles a button the game's way: the rounded button sprite in `color`, the state tints above, and
+// a white bold label of 36 units.
+void StyleButton(platform::Button* button, const Color& color);
 
 // A simple cartoon face on a coloured round background (players' faces before they pick one).
 TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair);
