@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 using BoxTypes = BryBoardBox::BoxTypes;
@@ -646,6 +647,25 @@ void AddPrefixed(std::vector<std::string>& to, const std::string& prefix, std::v
 
 }  // namespace
 
+std::optional<std::vector<std::string>> ReadLanguageKeyList(const std::string& path,
+                                                            std::vector<std::string>& problems) {
+    std::string error;
+    const std::optional<std::string> text = platform::ReadTextFile(path, error);
+    if (!text) {
+        problems.push_back(path + ": cannot open the list of language keys (" + error + ")");
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    std::istringstream in(*text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            keys.push_back(line);
+    }
+    return keys;
+}
+
 ShippedContent CheckShippedContent(const std::string& assetsDir) {
     const std::string boardFile = assetsDir + "/board/board.json";
     const std::string catalogueFile = assetsDir + "/catalogue.json";
@@ -676,18 +696,8 @@ ShippedContent CheckShippedContent(const std::string& assetsDir) {
     AddPrefixed(problems, catalogueFile + ": ", std::move(lines));
 
     std::set<std::string> keys;
-    std::string keysError;
-    const std::optional<std::string> keysText = platform::ReadTextFile(keysFile, keysError);
-    if (!keysText) {
-        problems.push_back(keysFile + ": cannot open the list of language keys (" + keysError + ")");
-    } else {
-        std::istringstream keysIn(*keysText);
-        for (std::string line; std::getline(keysIn, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty())
-                keys.insert(line);
-        }
+    if (const auto keyList = ReadLanguageKeyList(keysFile, problems)) {
+        keys.insert(keyList->begin(), keyList->end());
         if (shipped.board && shipped.content)
             AddPrefixed(problems, keysFile + ": ", CheckLanguageKeys(*shipped.board, *shipped.content, keys));
     }

@@ -5,6 +5,7 @@
 // command line runs them through --check-content (app/check_commands.h).
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ std::vector<std::string> CheckCatalogue(const GameScriptedContent& content, cons
 // Every language key of the board and the catalogue must be among keys.
 std::vector<std::string> CheckLanguageKeys(const BryBoard& board, const GameScriptedContent& content,
                                            const std::set<std::string>& keys);
+
+// The language keys of a list of keys (Lang/keys.txt: one a line, CR LF or LF endings, empty lines
+// left out), in the file's order. Nothing, with a line in `problems`, when the file can't be read.
+std::optional<std::vector<std::string>> ReadLanguageKeyList(const std::string& path,
+                                                            std::vector<std::string>& problems);
 
 // The figures of shipped content that passed, for the one-line summary.
 struct ContentFigures {

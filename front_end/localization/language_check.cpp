@@ -4,9 +4,9 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "front_end/localization/language.h"
+#include "model/content_check.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
@@ -58,24 +58,6 @@ void CheckFileShape(const std::string& name, std::string_view text, Table& table
     }
 }
 
-std::vector<std::string> ReadKeyList(const std::string& path, std::vector<std::string>& out) {
-    std::vector<std::string> keys;
-    std::string error;
-    const std::optional<std::string> text = platform::ReadTextFile(path, error);
-    if (!text) {
-        out.push_back(path + ": cannot open the list of language keys (" + error + ")");
-        return keys;
-    }
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            keys.push_back(line);
-    }
-    return keys;
-}
-
 }  // namespace
 
 const std::vector<std::string>& CodeLanguageKeys() {
@@ -107,7 +89,8 @@ const std::vector<std::string>& DescriptionVariantPrefixes() {
 std::vector<std::string> CheckLanguageFiles(const std::string& assetsDir) {
     std::vector<std::string> problems;
     const std::string keysFile = assetsDir + "/Lang/keys.txt";
-    const std::vector<std::string> contentKeys = ReadKeyList(keysFile, problems);
+    const std::vector<std::string> contentKeys =
+        ReadLanguageKeyList(keysFile, problems).value_or(std::vector<std::string>{});
 
     std::map<std::string, Table> tables;
     for (const char* language : kLanguages) {

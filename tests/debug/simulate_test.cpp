@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,22 @@ int Simulated(const std::string& assets, int games, std::string& report) {
     const int code = debug::Simulate(assets, options, out);
     report = out.str();
     return code;
+}
+
+// Plays the games of `options` on the shipped board and catalogue (the careers' taxes worked out
+// from their salaries, as the game does at start), from the given seed; `professions` gets the
+// number of careers of the catalogue.
+void PlayShipped(std::uint64_t seed, const debug::SimulateOptions& options, debug::BalanceFigures& figures,
+                 std::size_t* professions = nullptr) {
+    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
+    auto content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(content, nullptr);
+    content->FixProfessionTaxes();
+    if (professions)
+        *professions = content->Professions.size();
+    platform::Random::Seed(seed);
+    figures = debug::PlayAndMeasure(*content, board, options);
 }
 
 }  // namespace
@@ -99,18 +116,14 @@ TEST(Simulate, RefusesContentTheContentCheckRefuses) {
 // room for the chance of a short run).
 TEST(Simulate, ShippedContentIsBalanced) {
     platform::LogCapture capture;
-    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
-    auto content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
-    ASSERT_NE(board, nullptr);
-    ASSERT_NE(content, nullptr);
-    content->FixProfessionTaxes();
-    platform::Random::Seed(2024);
     debug::SimulateOptions options;
     options.games = 2000;
-    const debug::BalanceFigures f = debug::PlayAndMeasure(*content, board, options);
+    debug::BalanceFigures f;
+    std::size_t professions = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayShipped(2024, options, f, &professions));
     EXPECT_EQ(f.unfinished, 0);
 
-    ASSERT_EQ(f.byProfession.size(), content->Professions.size());
+    ASSERT_EQ(f.byProfession.size(), professions);
     for (const auto& [id, profession] : f.byProfession) {
         EXPECT_GT(profession.players, 100) << id;
         EXPECT_GE(profession.WinShare(), 0.10) << id;
@@ -141,17 +154,12 @@ TEST(Simulate, ShippedContentIsBalanced) {
 // the bound leaves room for a short run).
 TEST(Simulate, TheStrongPlayerBeatsTheRandomOneHeadsUp) {
     platform::LogCapture capture;
-    auto board = BryBoard::LoadFromFile(Assets() + "/board/board.json");
-    auto content = GameScriptedContent::LoadFromFile(Assets() + "/catalogue.json");
-    ASSERT_NE(board, nullptr);
-    ASSERT_NE(content, nullptr);
-    content->FixProfessionTaxes();
-    platform::Random::Seed(7);
     debug::SimulateOptions options;
     options.games = 2000;
     options.players = 2;
     options.levels = {AiDecisions::AiLevel::Strong, AiDecisions::AiLevel::Random};
-    const debug::BalanceFigures f = debug::PlayAndMeasure(*content, board, options);
+    debug::BalanceFigures f;
+    ASSERT_NO_FATAL_FAILURE(PlayShipped(7, options, f));
     EXPECT_EQ(f.unfinished, 0);
     ASSERT_EQ(f.byLevel.size(), 2u);
     const debug::LevelFigures& strong = f.byLevel.at(AiDecisions::AiLevel::Strong);
