@@ -146,6 +146,12 @@ const std::vector<OptionRow>& OptionTable() {
                         error;
              return std::string();
          }},
+        {"--debug", nullptr,
+         "the match's debug tools: F3 the overlay, 1 to 9 and 0 force the next spin, F5 saves, ` the console",
+         [](Options& o, const std::string&) {
+             o.debug = true;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

@@ -28,6 +28,7 @@ struct Options {
     long benchFrames = 0;    // above 0: time that many frames and print the figures
     std::string scene;       // empty: the first scene of the game
     std::string locale;      // --locale NAME; empty: the environment's locale, or the language's
+    bool debug = false;      // --debug: the match's debug tools (overlay, keys, console)
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;

@@ -13,6 +13,7 @@
 #include "app/paths.h"
 #include "app/run_loop.h"
 #include "app/scenes.h"
+#include "debug/dev_tools/dev_tools.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
 #include "front_end/localization/language.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
             platform::InstallSdlServices(engine);  // real text measurement and images, without a window
         app::RegisterScenes();
         debug::RegisterShowcaseScene();
+        // The debug tools exist only in a run started with --debug.
+        if (options.debug)
+            debug::EnableDevTools(nullptr);
         if (!options.scene.empty()) {
             if (!platform::SceneManager::IsRegistered(options.scene)) {
                 std::cerr << "caminhos: there is no scene named '" << options.scene << "'\n";

@@ -92,14 +92,14 @@ std::shared_ptr<BryCard> DevCommands::FindCard(const GameScriptedContent& conten
 
 std::vector<std::string> DevCommands::Help() {
     return {
-        "money PLAYER AMOUNT   give (or, below 0, take) money; a balance below 0 takes loans",
-        "move PLAYER BOX       put the player's car on the box with that identifier (the box is not played)",
-        "card PLAYER CARD      add the catalogue's card to the player's hand (CARD_STEAL_SMALL_NAME or "
+        "money PLAYER AMOUNT: give (or, below 0, take) money; a balance below 0 takes loans",
+        "move PLAYER BOX: put the player's car on the box with that identifier (the box is not played)",
+        "card PLAYER CARD: add the catalogue's card to the player's hand (CARD_STEAL_SMALL_NAME or "
         "steal_small)",
-        "end                   every player ends the road: the end of the game follows",
-        "spin N                the next spin gives N (1 to 10); keys 1 to 9, and 0 for 10, do the same",
-        "save                  save the game now (also F5)",
-        "help                  this list",
+        "end: every player ends the road, and the end of the game follows",
+        "spin N: the next spin gives N (1 to 10); keys 1 to 9, and 0 for 10, do the same",
+        "save: save the game now (also F5)",
+        "help: this list",
         "A PLAYER is a name (in quotes when it has spaces) or a seat, 1 to the number of players.",
     };
 }

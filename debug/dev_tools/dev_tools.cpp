@@ -73,7 +73,8 @@ void DevTools::BuildUi() {
     platform::Canvas* canvas = ui::CreateCanvas("DevToolsCanvas", GetGameObject());
     canvas->SetSortingOrder(kSortingOrder);
 
-    platform::Image* overlay = ui::CreateImage("Overlay", canvas->GetGameObject(), Color(0, 0, 0, 0.65f));
+    platform::Image* overlay =
+        ui::CreateImage("Overlay", canvas->GetGameObject(), Color(0.05f, 0.07f, 0.1f, 0.8f));
     overlay->SetRaycastTarget(false);  // the game under it still takes the pointer
     platform::RectTransform* rect = overlay->GetRectTransform();
     rect->SetAnchors({0, 1}, {0, 1});
@@ -82,6 +83,7 @@ void DevTools::BuildUi() {
     rect->SetAnchoredPosition({16, -16});
     overlayText_ = ui::CreateText("Text", overlay->GetGameObject(), {}, 28);
     overlayText_->SetRaycastTarget(false);
+    overlayText_->SetColor(Color::White());
     ui::Stretch(overlayText_->GetRectTransform(), 14.0f);
     overlay_ = overlay->GetGameObject();
     overlay_->SetActive(false);

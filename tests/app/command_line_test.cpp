@@ -62,6 +62,7 @@ const std::vector<GoodUse>& GoodUses() {
              return o.simulateAi == std::vector<AiDecisions::AiLevel>{AiDecisions::AiLevel::Strong,
                                                                       AiDecisions::AiLevel::Random};
          }},
+        {"--debug", nullptr, [](const Options& o) { return o.debug; }},
         {"--log-level", "warning", [](const Options& o) { return o.logLevel == "warning"; }},
     };
     return uses;

@@ -1,0 +1,120 @@
+// The debug tools over the game scene in a real window (under xvfb-run, with Mesa): the overlay in
+// the top-left corner and the console along the bottom, drawn over the board, with the answers of
+// the commands typed into it. CTest starts this program inside xvfb-run.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/scenes.h"
+#include "debug/dev_tools/dev_tools.h"
+#include "front_end/sound/game_sounds.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/input/input.h"
+#include "tests/model/model_fixtures.h"
+
+namespace {
+
+using platform::Color;
+using platform::Input;
+using platform::Key;
+
+// How many pixels of a window rectangle are dark (the tools' panels) and how many light (their text).
+struct Tally {
+    int dark = 0;
+    int light = 0;
+};
+Tally Count(const platform::Texture& shot, glm::ivec2 min, glm::ivec2 max) {
+    Tally tally;
+    for (int y = min.y; y < max.y; y += 2) {
+        for (int x = min.x; x < max.x; x += 2) {
+            const Color c = shot.GetPixel(x, y);
+            const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+            tally.dark += luma < 0.2f ? 1 : 0;
+            tally.light += luma > 0.75f ? 1 : 0;
+        }
+    }
+    return tally;
+}
+
+TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
+    const char* assets = std::getenv("CAMINHOS_ASSETS");
+    const char* dir = std::getenv("CAMINHOS_SHOT_DIR");
+    ASSERT_TRUE(assets && dir) << "run through CTest (CAMINHOS_ASSETS and CAMINHOS_SHOT_DIR)";
+    platform::Resources::SetAssetsRoot(assets);
+    std::filesystem::create_directories(dir);
+
+    platform::WindowSettings settings;
+    settings.size = {1280, 720};
+    settings.vsync = false;
+    settings.audio = false;
+    std::string error;
+    std::unique_ptr<platform::SdlBackend> backend = platform::SdlBackend::Create(settings, error);
+    ASSERT_TRUE(backend) << error;
+    platform::SdlBackend* window = backend.get();
+    platform::Engine engine(std::move(backend));
+    GameSounds::CreateSceneSoundSystem();
+    app::RegisterScenes();
+
+    Table table({"Ana", "Bia", "Caio"}, 12);
+    debug::EnableDevTools([&table] {
+        debug::DevToolsHooks hooks;
+        hooks.game = [&table] { return &table.game; };
+        hooks.currentStep = [] { return std::string("WaitingForSpin"); };
+        return hooks;
+    });
+    ASSERT_TRUE(platform::SceneManager::LoadScene(4));
+    engine.StepFrames(30);
+    auto shoot = [&](const std::string& name) {
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        std::filesystem::remove(path);
+        window->RequestScreenshot(path);
+        engine.Frame();
+        EXPECT_TRUE(window->ScreenshotWritten()) << path;
+        return platform::Texture::FromFile(path);
+    };
+    const platform::TexturePtr before = shoot("game_scene.png");
+
+    auto press = [&](Key key) {
+        Input::KeyDown(key);
+        engine.Frame();
+        Input::KeyUp(key);
+        engine.Frame();
+    };
+    auto enter = [&](const std::string& line) {
+        Input::TextTyped(line);
+        engine.Frame();
+        press(Key::Return);
+    };
+    press(Key::F3);
+    press(platform::KeyFromChar('`'));
+    enter("help");
+    enter("money Bia 25000");
+    enter("move Caio 99");
+    Input::TextTyped("card Ana steal_sm");
+    engine.StepFrames(3);
+    const platform::TexturePtr after = shoot("dev_tools.png");
+    debug::DisableDevTools();
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(after->Size(), glm::ivec2(1280, 720));
+
+    // The overlay: a dark box in the top-left corner with light lines of text in it.
+    const Tally overlayBefore = Count(*before, {20, 20}, {480, 90});
+    const Tally overlay = Count(*after, {20, 20}, {480, 90});
+    EXPECT_GT(overlay.dark, overlayBefore.dark + 1500) << "the overlay's box";
+    EXPECT_GT(overlay.light, 150) << "the overlay's text";
+    // The console: a dark band along the bottom, its answers and the typed line in light text.
+    const Tally console = Count(*after, {30, 480}, {1250, 700});
+    EXPECT_GT(console.dark, 40000) << "the console's band";
+    EXPECT_GT(console.light, 250) << "the console's text";
+    // The board still shows between them.
+    EXPECT_LT(Count(*after, {700, 130}, {1250, 350}).dark, 275 * 110 / 4);
+    EXPECT_EQ(table.P(1).Money, 175000.0f);
+}
+
+}  // namespace
