@@ -197,6 +197,7 @@ int BryPlayer::GetSuccessesTotalMoney() const {
 
 void BryPlayer::EndTurn() {
     Player::EndTurn();
+    FortuneAfterTurns.push_back(GetFinalMoneyResult());
     DebtAcquired = false;
     Decision = -1;
 }

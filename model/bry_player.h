@@ -114,6 +114,9 @@ class BryPlayer : public BoardGameModel::Player {
     float MonetaryValue = 0.0f;
     // Rank, counted from 1.
     int PositionInCurrentGame = 0;
+    // The final fortune (GetFinalMoneyResult) as it stood at the end of each finished turn, oldest
+    // first: how the player's match went. Stored beside the saved game, not in it.
+    std::vector<float> FortuneAfterTurns;
     // Not stored.
     std::vector<BryHappening> HappeningsWhileOffline;
     // Not stored: a salary earned without a notice, announced later; -1 when none.

@@ -456,6 +456,7 @@ bool PersistenceSystem::Save(const BryGame& game, const GameScriptedContent& con
     bool written = platform::PlayerPrefs::SetString(kGameKey, gameText);
     for (int i = 0; i < kSeats && written; ++i)
         written = platform::PlayerPrefs::SetString(PlayerKey(i), records[static_cast<std::size_t>(i)]);
+    written = written && platform::PlayerPrefs::SetString(kFortunesKey, FortunesJson(game));
     if (!written || !transaction.Commit()) {
         Log::Error("Saved game: the preference store couldn't write the save; the previous save is kept");
         return false;
@@ -528,8 +529,44 @@ PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& conte
         p.hadPayOnRouletteValueCard = HoldsRouletteCard(p);
         result.pathsPlayers.push_back(road);
     }
+    if (const std::string fortunes = platform::PlayerPrefs::GetString(kFortunesKey); !fortunes.empty())
+        ReadFortunes(fortunes, *game);
     result.game = std::move(game);
     return result;
+}
+
+std::string PersistenceSystem::FortunesJson(const BryGame& game) {
+    Json players = Json::array();
+    for (const auto& p : game.Players) {
+        if (p)
+            players.push_back(Json{{"ID", p->ID}, {"Fortunes", p->FortuneAfterTurns}});
+    }
+    return Json{{"Players", std::move(players)}}.dump();
+}
+
+void PersistenceSystem::ReadFortunes(const std::string& text, BryGame& game) {
+    Json root;
+    std::string parseError;
+    const bool parsed = platform::ParseJson(text, root, parseError);
+    const Json* players = parsed && root.is_object() && root.contains("Players") ? &root["Players"] : nullptr;
+    if (!players || !players->is_array()) {
+        Log::Warning("Saved game: the fortunes are not readable; the history starts now");
+        return;
+    }
+    for (const Json& entry : *players) {
+        const bool shaped = entry.is_object() && entry.contains("ID") && entry["ID"].is_number_integer() &&
+                            entry.contains("Fortunes") && entry["Fortunes"].is_array() &&
+                            std::all_of(entry["Fortunes"].begin(), entry["Fortunes"].end(),
+                                        [](const Json& v) { return v.is_number(); });
+        BryPlayer* p = shaped ? game.GetPlayerWithID(entry["ID"].get<int>()) : nullptr;
+        if (!p) {
+            Log::Warning("Saved game: a fortune history that fits no player is left out");
+            continue;
+        }
+        p->FortuneAfterTurns.clear();
+        for (const Json& v : entry["Fortunes"])
+            p->FortuneAfterTurns.push_back(v.get<float>());
+    }
 }
 
 bool PersistenceSystem::IsGameInProgress() {
@@ -541,6 +578,7 @@ void PersistenceSystem::DeleteAllPrefs() {
     platform::PlayerPrefs::DeleteKey(kGameKey);
     for (int i = 0; i < kSeats; ++i)
         platform::PlayerPrefs::DeleteKey(PlayerKey(i));
+    platform::PlayerPrefs::DeleteKey(kFortunesKey);
     transaction.Commit();
     platform::PlayerPrefs::Save();
 }

@@ -33,6 +33,9 @@ class PersistenceSystem {
 
     static constexpr const char* kGameKey = "Game";
     static constexpr const char* kPlayerKeyPrefix = "Player";
+    // Each player's fortune after each of its turns, by player ID, written with the save. A save
+    // without it reads as a game whose history starts when it is resumed.
+    static constexpr const char* kFortunesKey = "GameFortunes";
     static constexpr int kSeats = 4;
     // The separator after the profession, house, face and road items, and the one after the
     // list items.
@@ -53,7 +56,7 @@ class PersistenceSystem {
         explicit operator bool() const { return game != nullptr; }
     };
 
-    // Writes "Game" and the four player records in one transaction. False, with a logged error,
+    // Writes "Game", the four player records and the fortunes in one transaction. False, with a logged error,
     // when the store refused the write (the previous save is then still there).
     static bool Save(const BryGame& game, const GameScriptedContent& content, const RoadNameOf& roadOf);
     // Reads the saved game back. Cards come from the program-wide pool (fill it first); faces,
@@ -65,11 +68,15 @@ class PersistenceSystem {
     static LoadResult Load(GameScriptedContent& content);
     // "Game" holds a non-empty text.
     static bool IsGameInProgress();
-    // Removes "Game" and the four player records; every other preference stays.
+    // Removes "Game", the four player records and the fortunes; every other preference stays.
     static void DeleteAllPrefs();
 
     // The two written forms, for the store and for tests.
     static std::string GameJson(const BryGame& game);
+    static std::string FortunesJson(const BryGame& game);
+    // Gives each player of the game the fortunes stored under its ID; a text that is not the
+    // fortunes is logged and leaves every history as it was.
+    static void ReadFortunes(const std::string& text, BryGame& game);
     static std::string PlayerRecord(const BryPlayer& player, const GameScriptedContent& content,
                                     const std::string& road);
     // The value of each of the eight items of a record, trimmed; an item that is missing or

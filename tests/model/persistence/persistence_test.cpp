@@ -386,6 +386,52 @@ TEST_F(SavedGameTest, ClearingTheSaveKeepsOtherPreferences) {
     EXPECT_EQ(PlayerPrefs::GetString("Language"), "Portuguese");
 }
 
+// Each finished turn notes the player's final fortune; the history goes with the save beside
+// the "Game" text, which keeps its bytes, so a save without it still reads.
+TEST_F(SavedGameTest, TheFortuneAfterEachTurnComesBackWithTheSave) {
+    BryGame game;
+    auto ana = AddPlayer(game, "Ana", 0);
+    auto bia = AddPlayer(game, "Bia", 3);
+    game.PlayerPlayingIndex = 0;
+    game.SetCurrentPlayer(ana.get());
+    game.PlayerEndedTurn();  // Ana: 150000
+    bia->Debt = 130000;
+    bia->Money = 180000;
+    game.PlayerEndedTurn();  // Bia: 50000
+    ana->Successes = {20000};
+    game.PlayerEndedTurn();  // Ana: 170000
+    EXPECT_EQ(ana->FortuneAfterTurns, (std::vector<float>{150000, 170000}));
+    EXPECT_EQ(bia->FortuneAfterTurns, (std::vector<float>{50000}));
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+
+    struct Case {
+        const char* fortunes;  // nullptr: a save written before the history was kept
+        std::vector<float> ana, bia;
+    };
+    const Case cases[] = {
+        {"", {150000, 170000}, {50000}},
+        {nullptr, {}, {}},
+        {"not json", {}, {}},
+        {R"({"Players":[{"ID":3,"Fortunes":[1,2]},{"ID":9,"Fortunes":[5]},{"ID":0,"Fortunes":["x"]}]})",
+         {},
+         {1, 2}},
+    };
+    const std::string written = PlayerPrefs::GetString(PersistenceSystem::kFortunesKey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fortunes ? c.fortunes : "(none)");
+        if (!c.fortunes)
+            PlayerPrefs::DeleteKey(PersistenceSystem::kFortunesKey);
+        else
+            PlayerPrefs::SetString(PersistenceSystem::kFortunesKey, *c.fortunes ? c.fortunes : written);
+        const auto loaded = PersistenceSystem::Load(*content);
+        ASSERT_TRUE(loaded) << loaded.error;
+        EXPECT_EQ(loaded.game->Players[0]->FortuneAfterTurns, c.ana);
+        EXPECT_EQ(loaded.game->Players[1]->FortuneAfterTurns, c.bia);
+    }
+    PersistenceSystem::DeleteAllPrefs();
+    EXPECT_FALSE(PlayerPrefs::HasKey(PersistenceSystem::kFortunesKey));
+}
+
 TEST_F(SavedGameTest, ShowSaveReadsWithoutChangingTheStore) {
     std::ostringstream empty;
     EXPECT_EQ(ShowSavedGame(*content, empty), 0);
