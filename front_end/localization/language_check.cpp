@@ -68,6 +68,9 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "Not Owned", "Buy", "Sell", "Children",
         // The warning signs.
         "Debt", "Success", "CardAcquired", "CardUsed", "CardCountered",
+        // The player data, the map and the end of the game.
+        "House", "Profession", "Successes", "No Profession", "No House", "No Children", "Close", "Map",
+        "Game Over", "Winner", "Back to Menu", "Turns", "Fortune Chart",
         // The player set-up and the loading screen.
         "Add", "Loading",
         // The sign-in panel's messages.

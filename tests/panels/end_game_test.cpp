@@ -1,0 +1,250 @@
+#include "panels/panel_end_game.h"
+
+#include "front_end/common/style.h"
+#include "model/persistence/persistence_system.h"
+#include "panels/feedback_and_warnings.h"
+#include "platform/culture/culture.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/scene.h"
+#include "tests/panels/panels_fixture.h"
+
+namespace panels_testing {
+namespace {
+
+using platform::culture::FormatCurrency;
+
+struct Fortune {
+    float money, house, successes, shares, debt;
+};
+
+class EndGameTest : public PanelsFixture {
+  protected:
+    PanelEndGame* panel = nullptr;
+
+    void SetUp() override {
+        PanelsFixture::SetUp();
+        BuildNumberAnimator();
+        panel = BuildPanelEndGame(root, content.get());
+        engine.Frame();
+    }
+    BryPlayer* Add(const std::string& name, const Fortune& f) {
+        BryPlayer* p = AddPlayer(name, f.money);
+        p->ColorapplicationIdentifier = {0.118f, 0.533f, 0.898f, 1.0f};
+        if (f.house > 0) {
+            p->House = std::make_shared<HouseData>();
+            p->House->CostMin = f.house / 2;
+            p->House->CostMax = f.house;
+        }
+        if (f.successes > 0)
+            p->Successes = {static_cast<int>(f.successes)};
+        p->HasShares = f.shares > 0;
+        p->SharesValue = f.shares > 0 ? f.shares : 10000.0f;  // the value of shares not held never counts
+        p->Debt = f.debt;
+        return p;
+    }
+    MiniPanelEndGameUser* Column(int i) const {
+        return panel->ColumnOf(game.GetPlayers()[static_cast<std::size_t>(i)].get());
+    }
+    // Runs until `seconds` after Show, thirty frames a second.
+    void RunTo(float seconds) {
+        engine.StepSeconds(seconds - elapsed, 1.0f / 30.0f);
+        elapsed = seconds;
+    }
+    float elapsed = 0.0f;
+};
+
+// Each step rolls one line to 0 and the total by the same amount; a line read after its roll.
+TEST_F(EndGameTest, EachCountingStepMovesOneLineIntoTheTotal) {
+    const Fortune fortunes[] = {
+        {40000, 0, 0, 0, 0},           // nothing to count: the total never changes
+        {20000, 0, 0, 15000, 130000},  // shares up, then the debt down from the raised total
+        {90000, 300000, 70000, 25000, 260000},
+    };
+    for (const Fortune& f : fortunes)
+        Add("P", f);
+    panel->Show(&game);
+    for (int i = 0; i < 3; ++i) {
+        const Fortune& f = fortunes[i];
+        EXPECT_EQ(Column(i)->HouseCost->GetText(), FormatCurrency(f.house));
+        EXPECT_EQ(Column(i)->DebtCost->GetText(), FormatCurrency(-f.debt));
+        EXPECT_EQ(Column(i)->TotalMoney->GetText(), FormatCurrency(f.money));
+    }
+    struct Step {
+        float at;  // seconds after Show: the step's rolls are done and the next step is still to come
+        platform::Text* MiniPanelEndGameUser::*line;
+    };
+    const Step steps[] = {{3.38f, &MiniPanelEndGameUser::HouseCost},
+                          {5.08f, &MiniPanelEndGameUser::SuccessCost},
+                          {6.78f, &MiniPanelEndGameUser::SharesCost},
+                          {8.48f, &MiniPanelEndGameUser::DebtCost}};
+    for (int s = 0; s < 4; ++s) {
+        RunTo(steps[s].at);
+        for (int i = 0; i < 3; ++i) {
+            const Fortune& f = fortunes[i];
+            const float parts[] = {f.house, f.successes, f.shares, -f.debt};
+            float total = f.money;
+            for (int k = 0; k <= s; ++k)
+                total += parts[k];
+            EXPECT_EQ((Column(i)->*steps[s].line)->GetText(), FormatCurrency(0.0f)) << "step " << s;
+            EXPECT_EQ(Column(i)->TotalMoney->GetText(), FormatCurrency(total))
+                << "step " << s << " player " << i;
+        }
+    }
+    EXPECT_FLOAT_EQ(Column(2)->Total, game.GetPlayers()[2]->GetFinalMoneyResult());
+}
+
+// The winner named is the highest total counted, the earlier player on a tie, and always the
+// model's winner too, even when the model had named one before the last turns.
+TEST_F(EndGameTest, TheWinnerIsTheHighestTotalCountedAndTheModelAgreesTiesIncluded) {
+    struct Case {
+        const char* name;
+        std::vector<Fortune> fortunes;
+        int winner;
+        int staleModelWinner;  // -1: none named yet
+    };
+    const Case cases[] = {
+        {"most money", {{100000, 0, 0, 0, 0}, {200000, 0, 0, 0, 0}, {150000, 0, 0, 0, 0}}, 1, -1},
+        {"a house beats cash", {{300000, 0, 0, 0, 0}, {100000, 250000, 0, 0, 0}}, 1, -1},
+        {"debt loses it", {{500000, 0, 0, 0, 390000}, {120000, 0, 0, 0, 0}}, 1, -1},
+        {"a tie goes to the earlier",
+         {{50000, 0, 0, 0, 0}, {30000, 0, 20000, 0, 0}, {10000, 0, 0, 40000, 0}},
+         0,
+         -1},
+        {"tie after the first", {{10000, 0, 0, 0, 0}, {80000, 0, 0, 0, 0}, {60000, 20000, 0, 0, 0}}, 1, -1},
+        {"everybody in debt", {{0, 0, 0, 0, 260000}, {0, 0, 0, 0, 130000}, {0, 0, 0, 0, 390000}}, 1, -1},
+        {"a stale winner", {{100000, 0, 0, 0, 0}, {90000, 0, 0, 0, 0}, {400000, 0, 0, 0, 0}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.Players.clear();
+        game.PlayerWinner = nullptr;
+        for (std::size_t i = 0; i < c.fortunes.size(); ++i)
+            Add("P" + std::to_string(i), c.fortunes[i]);
+        if (c.staleModelWinner >= 0)
+            game.PlayerWinner = game.GetPlayers()[static_cast<std::size_t>(c.staleModelWinner)].get();
+        panel->Show(&game);
+        panel->CountHouseMoney();
+        panel->CountSuccessMoney();
+        panel->CountSharesMoney();
+        panel->CountDebtMoney();
+        panel->EndCounting();
+        BryPlayer* expected = game.GetPlayers()[static_cast<std::size_t>(c.winner)].get();
+        EXPECT_EQ(panel->WinnerPlayer, expected);
+        EXPECT_EQ(game.GetWinner(), expected);
+        EXPECT_EQ(panel->PlayerName->GetText(), Language::GetLang("Winner") + ": " + expected->Name);
+        EXPECT_EQ(panel->WinnerMoney->GetText(), FormatCurrency(expected->GetFinalMoneyResult()));
+    }
+}
+
+TEST_F(EndGameTest, TheLosersGoAsTheWinnerSlidesToTheMiddleThenTheBannerAndChartComeUp) {
+    Add("Ana", {100000, 0, 0, 0, 0});
+    Add("Bia", {100000, 0, 0, 0, 0});
+    BryPlayer* caio = Add("Caio", {300000, 0, 0, 0, 0});
+    caio->ColorapplicationIdentifier = {0.8f, 0.4f, 0.2f, 1.0f};  // value 0.8
+    for (const auto& p : game.GetPlayers())
+        p->FortuneAfterTurns = {150000.0f, p->Money};
+    panel->Show(&game);
+    const float startX = panel_kit::RectOf(Column(2))->AnchoredPosition().x;
+    ASSERT_GT(startX, 0.0f);
+    RunTo(8.55f);
+    EXPECT_EQ(panel->WinnerPlayer, caio);
+    RunTo(8.9f);
+    EXPECT_EQ(Column(0)->animator->GetCurrentStateName(0), "Loose");
+    EXPECT_EQ(Column(1)->animator->GetCurrentStateName(0), "Loose");
+    EXPECT_EQ(Column(2)->animator->GetCurrentStateName(0), "Counting");
+    const float midway = panel_kit::RectOf(Column(2))->AnchoredPosition().x;
+    EXPECT_LT(midway, startX);
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_FALSE(panel->WinnerImages->IsActiveSelf());
+    RunTo(10.6f);
+    EXPECT_FLOAT_EQ(panel_kit::RectOf(Column(2))->AnchoredPosition().x, 0.0f);
+    EXPECT_EQ(Column(2)->animator->GetCurrentStateName(0), "Win");
+    EXPECT_TRUE(panel->WinnerImages->IsActiveSelf());
+    EXPECT_TRUE(panel->Chart->GetGameObject()->IsActiveSelf());
+    // The banner: the winner's colour, one and two steps of value darker.
+    EXPECT_EQ(panel->Middle->GetColor(), platform::Color(0.8f, 0.4f, 0.2f, 1.0f));
+    const platform::Color top = panel->Top->GetColor();
+    EXPECT_NEAR(top.r, 0.7f, 1e-5f);
+    EXPECT_NEAR(top.g, 0.35f, 1e-5f);
+    EXPECT_NEAR(top.b, 0.175f, 1e-5f);
+    EXPECT_NEAR(panel->BottomBottom->GetColor().r, 0.6f, 1e-5f);
+    EXPECT_EQ(panel->Bottom->GetColor(), top);
+}
+
+TEST_F(EndGameTest, TheSavedGameIsGoneOnceTheDebtIsCountedBeforeTheWinnerIsNamed) {
+    Add("Ana", {100000, 0, 0, 0, 130000});
+    Add("Bia", {90000, 0, 0, 0, 0});
+    game.SetCurrentPlayer(game.GetPlayers()[0].get());
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, nullptr));
+    platform::PlayerPrefs::SetString("Language", "Portuguese");
+    panel->Show(&game);
+    RunTo(6.75f);
+    EXPECT_TRUE(PersistenceSystem::IsGameInProgress());
+    RunTo(6.85f);
+    EXPECT_FALSE(PersistenceSystem::IsGameInProgress());
+    EXPECT_FALSE(platform::PlayerPrefs::HasKey(PersistenceSystem::PlayerKey(0)));
+    EXPECT_EQ(panel->WinnerPlayer, nullptr);
+    EXPECT_EQ(platform::PlayerPrefs::GetString("Language"), "Portuguese");
+}
+
+TEST_F(EndGameTest, BackToTheMenuDeletesTheSaveAndLoadsTheMenuOrEndsTheProgramWithoutOne) {
+    Add("Ana", {100000, 0, 0, 0, 0});
+    Add("Bia", {90000, 0, 0, 0, 0});
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, nullptr));
+    panel->GotoMainMenu();
+    EXPECT_FALSE(PersistenceSystem::IsGameInProgress());
+    EXPECT_TRUE(engine.QuitRequested());
+
+    platform::Engine second;
+    bool menuBuilt = false;
+    platform::SceneManager::Register("1_MainMenu", 0, [&] { menuBuilt = true; });
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, nullptr));
+    platform::Canvas* canvas = platform::ui::CreateCanvas("Canvas");
+    PanelEndGame* again = BuildPanelEndGame(canvas->GetGameObject(), content.get());
+    again->GotoMainMenu();
+    second.Frame();
+    EXPECT_TRUE(menuBuilt);
+    EXPECT_FALSE(second.QuitRequested());
+    EXPECT_FALSE(PersistenceSystem::IsGameInProgress());
+}
+
+TEST(FortuneChartTest, EachPlayersLineEndsAtItsLastFortuneInItsSeatColour) {
+    BryGame game;
+    const std::vector<std::vector<float>> histories = {
+        {150000, 200000, 260000}, {150000, 20000, -90000, 40000}, {150000}};
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        auto p = std::make_shared<BryPlayer>();
+        p->ID = static_cast<int>(i);
+        const platform::Color seat = style::kSeatColors[i];
+        p->ColorapplicationIdentifier = {seat.r * 0.98f, seat.g, seat.b, 1.0f};  // near its seat colour
+        p->FortuneAfterTurns = histories[i];
+        game.AddPlayer(p);
+    }
+    const FortuneChart chart = DrawFortuneChart(game, 400, 300);
+    ASSERT_TRUE(chart.texture);
+    EXPECT_EQ(chart.turns, 4);
+    EXPECT_LE(chart.low, -90000.0f);
+    EXPECT_GE(chart.high, 260000.0f);
+    ASSERT_GE(chart.gridValues.size(), 2u);
+    EXPECT_EQ(chart.gridValues.front(), chart.low);
+    EXPECT_EQ(chart.gridValues.back(), chart.high);
+    const float inset = 8.0f;
+    for (std::size_t i = 0; i < histories.size(); ++i) {
+        const float turns = static_cast<float>(histories[i].size());
+        const float x = inset + (turns - 1.0f) / 3.0f * (400.0f - 2 * inset);
+        const float y = 300.0f - inset -
+                        (histories[i].back() - chart.low) / (chart.high - chart.low) * (300.0f - 2 * inset);
+        const platform::Color at = chart.texture->GetPixel(static_cast<int>(x), static_cast<int>(y));
+        const platform::Color seat = style::kSeatColors[i];
+        EXPECT_NEAR(at.r, seat.r, 0.02f) << i;
+        EXPECT_NEAR(at.g, seat.g, 0.02f) << i;
+        EXPECT_NEAR(at.b, seat.b, 0.02f) << i;
+    }
+
+    BryGame fresh;
+    fresh.AddPlayer(std::make_shared<BryPlayer>());
+    EXPECT_FALSE(DrawFortuneChart(fresh, 400, 300).texture);
+}
+
+}  // namespace
+}  // namespace panels_testing
