@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "board_world/board_scene.h"
+#include "debug/play_through/play_through.h"
 #include "match/roulette_scene.h"
 #include "panels/panels_scene.h"
 #include "platform/engine/log.h"
@@ -12,7 +13,14 @@ void RegisterScenes() {
     // The game's scenes register here as their screens are built.
     board_scene::RegisterScenes();
     roulette_scene::RegisterScenes();
-    panels_scene::RegisterScene();
+    // The data sheet, the map and the end of the game show games played by the model.
+    panels_scene::RegisterScene(
+        [](GameScriptedContent& content, const std::shared_ptr<BryBoard>& board, int turns) {
+            PlayThroughOptions options;
+            if (turns > 0)
+                options.maxTurnsPerPlayer = turns;
+            return PlayRandomGame(content, board, options).game;
+        });
 }
 
 void StartFirstScene() {

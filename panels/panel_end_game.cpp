@@ -218,7 +218,8 @@ void PanelEndGame::CountDebtMoney() {
     CountStep(&MiniPanelEndGameUser::Debt, &MiniPanelEndGameUser::DebtCost);
     Invoke([this] { EndCounting(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
     // A finished game can no longer be resumed.
-    PersistenceSystem::DeleteAllPrefs();
+    if (DeletesSavedGame)
+        PersistenceSystem::DeleteAllPrefs();
 }
 
 BryPlayer* PanelEndGame::HighestCounted() const {
@@ -347,7 +348,8 @@ bool PanelEndGame::OnAnimationEvent(const platform::AnimationEvent& event) {
 }
 
 void PanelEndGame::GotoMainMenu() {
-    PersistenceSystem::DeleteAllPrefs();
+    if (DeletesSavedGame)
+        PersistenceSystem::DeleteAllPrefs();
     if (LoadingScreen* loading = LoadingScreen::Get();
         loading && platform::SceneManager::SceneByName(SceneNames::MainMenu).IsValid()) {
         loading->LoadNewScene(SceneNames::MainMenu, true, false);

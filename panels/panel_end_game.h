@@ -70,6 +70,8 @@ class PanelEndGame : public IngamePanelBase {
     platform::Text* ChartTurns = nullptr;
     platform::Button* MenuButton = nullptr;
     BryPlayer* WinnerPlayer = nullptr;
+    // False only for the demonstration, which leaves a saved game in the store alone.
+    bool DeletesSavedGame = true;
 
     void Show(BryGame* game);
     void CountHouseMoney();

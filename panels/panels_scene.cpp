@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board_world/board_authoring.h"
+#include "board_world/level_creator.h"
+#include "board_world/world_builder.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/bry_game.h"
@@ -12,6 +15,8 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_end_game.h"
+#include "panels/panel_player_data.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/engine/log.h"
@@ -39,6 +44,9 @@ class PanelsDemo : public platform::Component {
     std::shared_ptr<GameScriptedContent> content;
     std::shared_ptr<BryBoard> board;
     BryGame game;
+    // A game some turns under way and a finished one, played by the model (none without a player).
+    std::unique_ptr<BryGame> underWay;
+    std::unique_ptr<BryGame> finished;
     std::vector<IngamePanelBase*> panels;
     std::vector<Step> steps;
     int current = -1;
@@ -104,13 +112,40 @@ std::shared_ptr<BryPlayer> SamplePlayer(const GameScriptedContent& content, cons
     return player;
 }
 
+// The roads of the board as the game scene lays them out, without their meshes, and a car (a
+// plain object) on the box of each player of the game, a little aside per seat.
+void PlaceCarsOnRoads(PanelMap* map, BryGame& game, const std::shared_ptr<BryBoard>& board) {
+    auto* creator = SceneObject::Create("Level Creator")->AddComponent<LevelCreator>();
+    creator->UsePlainTemplates();
+    creator->PathCompoundsParent = creator->GetGameObject();
+    creator->Board = board;
+    map->Roads = board_authoring::BuildRoads(*creator, "Board Roads");
+    if (!map->Roads)
+        return;
+    auto* world = SceneObject::Create("World Builder")->AddComponent<WorldBuilder>();
+    map->World = world;
+    for (std::size_t seat = 0; seat < game.GetPlayers().size(); ++seat) {
+        const BryPlayer& player = *game.GetPlayers()[seat];
+        glm::vec3 at{0.0f};
+        for (const Path* path : map->Roads->paths)
+            for (const BezierNode* node : path->PathSource->nodes)
+                if (const auto* box = dynamic_cast<const BoardBezierNode*>(node);
+                    box && box->IsBoxNode() && player.CurrentBox &&
+                    box->BoardBox->ID == player.CurrentBox->ID)
+                    at = node->Position();
+        SceneObject* car = SceneObject::Create("Car " + player.Name, world->GetGameObject());
+        car->GetTransform().SetPosition(at + glm::vec3{3.0f * static_cast<float>(seat), 0.0f, 0.0f});
+        world->Players.push_back(car->AddComponent<PlayerController>());
+    }
+}
+
 }  // namespace
 
 int StepCount() {
-    return 16;
+    return 22;
 }
 
-bool BuildScene() {
+bool BuildScene(const GamePlayer& play) {
     const std::string cataloguePath = platform::Resources::PathOf("catalogue.json");
     const std::string boardPath = platform::Resources::PathOf("board/board.json");
     auto content = cataloguePath.empty() ? nullptr : GameScriptedContent::LoadFromFile(cataloguePath);
@@ -144,7 +179,21 @@ bool BuildScene() {
     PanelSelectDirection* direction = BuildPanelSelectDirection(root, c);
     PanelFeedBack* feedback = BuildPanelFeedBack(root, c);
     PanelSelectACard* cards = BuildPanelSelectACard(root, c);
-    demo->panels = {boxResult, preAction, choose, direction, feedback, cards};
+    PanelButtonPlayerData* playerButton = BuildPanelButtonPlayerData(root, c);
+    PanelUserData* sheet = BuildPanelUserData(root, c);
+    PanelMap* map = BuildPanelMap(root, c);
+    PanelEndGame* end = BuildPanelEndGame(root, c);
+    end->DeletesSavedGame = false;
+    demo->panels = {boxResult, preAction, choose, direction, feedback, cards, playerButton, sheet, map, end};
+    if (play) {
+        BryPlayer::FillCardsPool(*content);
+        demo->underWay = play(*content, board, 14);
+        BryPlayer::RefillCardsPool();
+        demo->finished = play(*content, board, 0);
+    }
+    BryGame* underWay = demo->underWay ? demo->underWay.get() : &demo->game;
+    BryGame* finished = demo->finished ? demo->finished.get() : &demo->game;
+    PlaceCarsOnRoads(map, *underWay, board);
     BuildNumberAnimator();
     BryPlayer* signsFor = demo->PlayerAt(0);
     BuildWarningsManager(root, c, [signsFor] { return signsFor; });
@@ -207,12 +256,34 @@ bool BuildScene() {
              if (!c->Cards.empty())
                  BryPlayer::CardAcquiredEvent.Raise(ines, c->Cards.back().get());
          }},
+        {"the player data button", [=] { playerButton->Show(underWay->GetPlayers()[0].get()); }},
+        {"the data sheet",
+         [=] { sheet->Show(underWay->GetPlayers()[0].get(), log("sheet"), underWay, true); }},
+        {"the data sheet of the next player",
+         [=] {
+             sheet->Show(underWay->GetPlayers()[0].get(), log("sheet"), underWay, true);
+             sheet->NextOnClick();
+         }},
+        {"the map", [=] { map->Show(underWay); }},
+        {"the end of the game: counting", [=] { end->Show(finished); }},
+        {"the end of the game: the winner",
+         [=] {
+             end->Show(finished);
+             end->CountHouseMoney();
+             end->CountSuccessMoney();
+             end->CountSharesMoney();
+             end->CountDebtMoney();
+             end->CancelInvoke();
+             end->EndCounting();
+             end->CancelInvoke();
+             end->ActivateWinnerAnimation();
+         }},
     };
     return true;
 }
 
-void RegisterScene() {
-    platform::SceneManager::Register(kSceneName, kSceneIndex, [] { BuildScene(); });
+void RegisterScene(GamePlayer play) {
+    platform::SceneManager::Register(kSceneName, kSceneIndex, [play] { BuildScene(play); });
 }
 
 }  // namespace panels_scene
