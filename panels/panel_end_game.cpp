@@ -12,6 +12,7 @@
 #include "model/game_scripted_content.h"
 #include "model/persistence/persistence_system.h"
 #include "panels/feedback_and_warnings.h"
+#include "panels/panel_player_data.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -167,9 +168,13 @@ void PanelEndGame::Show(BryGame* game) {
         for (platform::Image* image :
              {column->BackImage, column->NameImage, column->AvatarBackImage, column->TotalMoneyBackground})
             image->SetColor(colour);
+        // The lines in the player's colour, darker on a light one (the yellow seat) to be read on paper.
+        const bool light = TextOnColor(colour) != platform::Color::White();
         for (platform::Text* text :
              {column->HouseCost, column->SuccessCost, column->SharesCost, column->DebtCost})
-            text->SetColor(DarkerByValue(colour, 0.2f));
+            text->SetColor(DarkerByValue(colour, light ? 0.45f : 0.2f));
+        column->Name->SetColor(TextOnColor(colour));
+        column->TotalMoney->SetColor(TextOnColor(colour));
         column->House = HouseOf(p);
         column->Success = static_cast<float>(p.GetSuccessesTotalMoney());
         column->Shares = SharesOf(p);
@@ -271,9 +276,7 @@ void PanelEndGame::LoadWinnerData() {
     }
     const platform::Color colour = ToColor(WinnerPlayer->ColorapplicationIdentifier);
     PlayerName->SetText(Language::GetLang("Winner") + ": " + WinnerPlayer->Name);
-    PlayerName->SetColor(colour.r * 0.299f + colour.g * 0.587f + colour.b * 0.114f > 0.6f
-                             ? style::kInk
-                             : platform::Color::White());
+    PlayerName->SetColor(TextOnColor(colour));
     WinnerMoney->SetText(Money(WinnerPlayer->GetFinalMoneyResult()));
     MoneyBack->SetColor(colour);
     Middle->SetColor(colour);
@@ -520,11 +523,11 @@ PanelEndGame* BuildPanelEndGame(SceneObject* canvas, const GameScriptedContent* 
     panel->WinnerMoney->SetWrap(false);
     PlaceCentred(panel->WinnerMoney->GetRectTransform(), {0.0f, 0.0f}, {450.0f, 70.0f});
 
-    const glm::vec2 chartSize{560.0f, 480.0f};
+    const glm::vec2 chartSize{520.0f, 460.0f};
     platform::Image* chartBack = MakeCard("ChartBack", panel->WinnerImages, platform::Color::White(),
                                           chartSize + glm::vec2{200.0f, 120.0f});
     chartBack->SetRaycastTarget(false);
-    PlaceCentred(chartBack->GetRectTransform(), {560.0f, 20.0f}, chartSize + glm::vec2{200.0f, 120.0f});
+    PlaceCentred(chartBack->GetRectTransform(), {545.0f, 20.0f}, chartSize + glm::vec2{200.0f, 120.0f});
     platform::Text* chartTitle =
         MakeText("ChartTitle", chartBack->GetGameObject(), Language::GetLang("Fortune Chart"),
                  style::kSmallSize, true, style::kInk);

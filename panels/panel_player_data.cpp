@@ -28,16 +28,15 @@ std::string SuccessCountText(const BryPlayer& player) {
     return std::to_string(player.Successes.size());
 }
 
+platform::Color TextOnColor(const platform::Color& back) {
+    const float luminance = 0.299f * back.r + 0.587f * back.g + 0.114f * back.b;
+    return luminance > 0.6f ? style::kInk : platform::Color::White();
+}
+
 namespace {
 
 platform::Color ColorOf(const BryPlayer& player) {
     return ToColor(player.ColorapplicationIdentifier);
-}
-
-// Dark text on a light colour (the yellow seat), white on the others.
-platform::Color TextOn(const platform::Color& back) {
-    const float luminance = 0.299f * back.r + 0.587f * back.g + 0.114f * back.b;
-    return luminance > 0.6f ? style::kInk : platform::Color::White();
 }
 
 platform::Image* MakeIcon(const std::string& name, SceneObject* parent, const char* floorIcon, glm::vec2 at,
@@ -103,9 +102,9 @@ void PanelButtonPlayerData::Show(BryPlayer* player) {
     Position->SetText(RankText(*player));
     ImageBackDown->SetColor(colour);
     ImageBackColor->SetColor(colour);
-    Money->SetColor(TextOn(colour));
+    Money->SetColor(TextOnColor(colour));
     SuccessTokensCount->SetText(SuccessCountText(*player));
-    SuccessTokensCount->SetColor(TextOn(colour));
+    SuccessTokensCount->SetColor(TextOnColor(colour));
     PlayerAvatar->SetSprite(game_sprites::FaceSprite(player->sprite));
     ShowBase();
 }
@@ -127,7 +126,7 @@ void PanelUserData::Show(BryPlayer* player, AnswerCallback onClose, BryGame* gam
     BoardPosition->SetText(RankText(*player));
     ImageTitle->SetColor(colour);
     for (platform::Text* onTitle : {UserName, Money, BoardPosition})
-        onTitle->SetColor(TextOn(colour));
+        onTitle->SetColor(TextOnColor(colour));
 
     const bool hasProfession = player->Profession && player->Profession->Salary > 0;
     ProfessionPanel->SetActive(hasProfession);
@@ -222,7 +221,7 @@ void PanelMap::Show(BryGame* _game) {
         PlayerButtons[i]->GetGameObject()->SetActive(true);
         PlayerIcons[i]->SetColor(colour);
         PlayerBacks[i]->SetColor(colour);
-        PlayerMoney[i]->SetColor(TextOn(colour));
+        PlayerMoney[i]->SetColor(TextOnColor(colour));
         ImageBackDown[i]->SetColor(colour);
         ImageBackColor[i]->SetColor(colour);
         PlayerIconTexts[i]->SetText(player.Name);
@@ -421,7 +420,7 @@ PanelUserData* BuildPanelUserData(SceneObject* canvas, const GameScriptedContent
     panel->HousePanel = MakeGroup("HousePanel", house, tile);
     panel->HouseBack = MakeIcon("HouseBack", panel->HousePanel, "house", {-110.0f, -10.0f}, 110.0f,
                                 CatalogueColor(content, BryBoardBox::BoxTypes::Home));
-    panel->HouseCost = PlacedText("HouseCost", panel->HousePanel, "", body, true, ink, {60.0f, -10.0f},
+    panel->HouseCost = PlacedText("HouseCost", panel->HousePanel, "", body, true, ink, {78.0f, -10.0f},
                                   {230.0f, 50.0f}, platform::TextAnchor::MiddleLeft);
     panel->HousePanelEmpty = PlacedText("HousePanelEmpty", house, Language::GetLang("No House"), body, false,
                                         style::kInkSoft, {0.0f, -10.0f}, {340.0f, 50.0f})

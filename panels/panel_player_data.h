@@ -30,6 +30,8 @@ class WorldBuilder;
 std::string RankText(const BryPlayer& player);
 // "0" without a success, else how many.
 std::string SuccessCountText(const BryPlayer& player);
+// The text colour on a player's colour: dark on a light one (the yellow seat), white on the others.
+platform::Color TextOnColor(const platform::Color& back);
 
 class PanelButtonPlayerData : public IngamePanelBase {
   public:
