@@ -109,6 +109,11 @@ void PanelButtonPlayerData::Show(BryPlayer* player) {
     ShowBase();
 }
 
+void PanelButtonPlayerData::Show(BryPlayer* player, AnswerCallback onClose) {
+    OnClose = std::move(onClose);
+    Show(player);
+}
+
 // ---- PanelUserData ----
 
 void PanelUserData::Show(BryPlayer* player, AnswerCallback onClose, BryGame* game, bool showSuccess) {
@@ -213,6 +218,12 @@ void PanelUserData::Refresh() {
 
 void PanelMap::Show(BryGame* _game) {
     game = _game;
+    if (!World)
+        World = SceneObject::FindObjectOfType<WorldBuilder>();
+    if (!Roads)
+        for (PathCompound* compound : SceneObject::FindObjectsOfType<PathCompound>())
+            if (compound->MainPath())
+                Roads = compound;
     const std::size_t count = game ? std::min<std::size_t>(game->GetPlayers().size(), kSlots) : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const BryPlayer& player = *game->GetPlayers()[i];

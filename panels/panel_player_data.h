@@ -49,6 +49,8 @@ class PanelButtonPlayerData : public IngamePanelBase {
     std::function<void()> OnPressed;
 
     void Show(BryPlayer* player);
+    // The panels' common form fills the button too; the answer is not used.
+    void Show(BryPlayer* player, AnswerCallback onClose) override;
 };
 
 class PanelUserData : public IngamePanelBase {
@@ -134,7 +136,8 @@ class PanelMap : public IngamePanelBase {
     // The picture of the board; the markers are placed in it from its bottom-left corner.
     platform::Image* MapImage = nullptr;
     platform::Button* CloseButton = nullptr;
-    // The cars (the world builder's players) and the roads the picture is drawn from.
+    // The cars (the world builder's players) and the roads the picture is drawn from; when not
+    // given, the scene's own are looked up at each show.
     WorldBuilder* World = nullptr;
     PathCompound* Roads = nullptr;
     // What closing does (the router shows the player's strip again); the panel hides itself.

@@ -35,7 +35,7 @@ TEST_F(PlayerDataTest, TheButtonShowsThePlayerAndPressingItOpensTheSheet) {
     button->OnPressed = [&] { ++pressed; };
     bia->PositionInCurrentGame = 2;
     bia->ColorapplicationIdentifier = {0.992f, 0.847f, 0.208f, 1.0f};  // the yellow seat
-    button->Show(bia);
+    static_cast<IngamePanelBase*>(button)->Show(bia, nullptr);         // as the router shows every panel
     Settle();
     EXPECT_TRUE(button->IsShown());
     EXPECT_EQ(button->Name->GetText(), "Bia");
@@ -212,7 +212,9 @@ TEST_F(MapTest, TheBoardsRoadsFitThePictureAndEveryBoxIsOnIt) {
     creator->Board = board;
     PathCompound* roads = board_authoring::BuildRoads(*creator, "Roads");
     ASSERT_TRUE(roads);
-    map->Roads = roads;
+    // Found in the scene, as in the game scene.
+    map->World = nullptr;
+    map->Roads = nullptr;
     PlayerController* car = Car({0.0f, 0.0f, 0.0f});
     map->Show(&game);
     ASSERT_TRUE(map->MapImage->GetSprite());
