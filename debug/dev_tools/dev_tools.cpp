@@ -216,7 +216,8 @@ void DevTools::Update() {
             RecallHistory(-1);
         if (input.KeyPressedOrRepeatedThisFrame(Key::Down))
             RecallHistory(+1);
-    } else {
+    } else if (!input.TextInputWanted()) {
+        // (While a field of the game takes typing, its digits are its own.)
         for (int digit = 0; digit <= 9; ++digit) {
             if (input.KeyPressedThisFrame(platform::KeyFromChar(static_cast<char>('0' + digit))))
                 Submit("spin " + std::to_string(digit == 0 ? 10 : digit));

@@ -124,6 +124,11 @@ TEST(DevTools, KeysToggleTheOverlayForceTheNextSpinAndSave) {
     EXPECT_EQ(bench.forced, (std::vector<int>{1, 5, 9, 10}));
     bench.engine.StepFrames(3);  // held or not, a key counts when it goes down
     EXPECT_EQ(bench.forced.size(), 4u);
+    // A field of the game being typed in keeps its digits.
+    Input::System().SetTextInputWanted(true);
+    bench.Press(platform::KeyFromChar('6'));
+    Input::System().SetTextInputWanted(false);
+    EXPECT_EQ(bench.forced.size(), 4u);
     bench.Press(Key::F5);
     bench.Press(Key::F5);
     EXPECT_EQ(bench.saves, 2);
