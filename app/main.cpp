@@ -14,6 +14,7 @@
 #include "app/run_loop.h"
 #include "app/scenes.h"
 #include "debug/dev_tools/dev_tools.h"
+#include "debug/dev_tools/match_hooks.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
 #include "front_end/localization/language.h"
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
         debug::RegisterShowcaseScene();
         // The debug tools exist only in a run started with --debug.
         if (options.debug)
-            debug::EnableDevTools(nullptr);
+            debug::EnableDevTools(debug::MatchHooks);
         if (!options.scene.empty()) {
             if (!platform::SceneManager::IsRegistered(options.scene)) {
                 std::cerr << "caminhos: there is no scene named '" << options.scene << "'\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "front_end/sound/sound_system.h"
 #include "match/game_sprites.h"
@@ -168,7 +169,7 @@ void Roulette::GetReadyToRunRoulette(std::function<void(int)> action) {
 
 void Roulette::DiceRouletteForAi(bool silent, std::function<void(int)> callback) {
     if (silent) {
-        LastNumber = platform::Random::Range(1, 11);
+        LastNumber = TakeForcedNumber(platform::Random::Range(1, 11));
         return;
     }
     DiceRouletteDebug(std::move(callback));
@@ -190,8 +191,13 @@ bool Roulette::TrySpin(std::function<void(int)> callback) {
     return true;
 }
 
+int Roulette::TakeForcedNumber(int read) {
+    const int forced = std::exchange(ForcedNextNumber, 0);
+    return forced >= 1 && forced <= 10 ? forced : read;
+}
+
 int Roulette::End() {
-    const int number = NumberFor(WheelAngle(), pinYRotation);
+    const int number = TakeForcedNumber(NumberFor(WheelAngle(), pinYRotation));
     active = false;
     return number;
 }

@@ -106,6 +106,12 @@ class Roulette : public platform::Component {
     float addedForce = 5000.0f;
     bool s = false;
 
+    // A number the next reading gives instead of the wheel's or the computer's draw (the debug
+    // tools' forced spin); taken by that reading, 0 when none is set.
+    static inline int ForcedNextNumber = 0;
+    // The forced number, once, or `read` when none is set.
+    static int TakeForcedNumber(int read);
+
     // Whether the player whose turn it is is a person: the match director answers. Without an
     // answer (a scene with no match) the touches of whoever sits at the screen count.
     std::function<bool()> CurrentPlayerIsHuman;
