@@ -6,8 +6,9 @@
 #include "model/ai_player.h"
 #include "platform/engine/log.h"
 
-#ifndef CAMINHOS_VERSION
-#define CAMINHOS_VERSION "0.0.0"
+// The build defines both from assets/versions.txt, the file the menu reads its version from.
+#if !defined(CAMINHOS_VERSION) || !defined(CAMINHOS_BUILD_NUMBER)
+#error "CAMINHOS_VERSION and CAMINHOS_BUILD_NUMBER come from assets/versions.txt through CMake"
 #endif
 
 namespace app {
@@ -223,7 +224,7 @@ std::string Usage() {
 }
 
 std::string VersionText() {
-    return std::string("caminhos ") + CAMINHOS_VERSION;
+    return std::string("caminhos ") + CAMINHOS_VERSION + " (build " + CAMINHOS_BUILD_NUMBER + ")";
 }
 
 }  // namespace app

@@ -13,6 +13,9 @@ enum class AiLevel;
 
 namespace app {
 
+// What the game is, in one line: the first line of --help and the manual page's name line.
+inline constexpr const char* kOneLineSummary = "a journey-of-life board game for two to four players";
+
 struct Options {
     bool help = false;
     bool version = false;

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     }
     const app::Options& options = parsed.options;
     if (options.help) {
-        std::cout << app::VersionText() << ": a journey-of-life board game for two to four players\n\n"
-                  << app::Usage();
+        std::cout << app::VersionText() << ": " << app::kOneLineSummary << "\n\n" << app::Usage();
         return 0;
     }
     if (options.version) {
@@ -110,6 +109,7 @@ int main(int argc, char** argv) {
     if (assets.empty())
         return 1;
     platform::Resources::SetAssetsRoot(assets);
+    platform::Log::Info("Assets: " + assets);
 
     // Money is shown in one culture for the whole run, chosen before anything is on screen.
     const platform::culture::CultureChoice culture =

@@ -62,6 +62,8 @@ const std::vector<Rule>& Rules() {
         {"services/", {"platform/", "model/", "services/"}},
         {"debug/", {GAME, "debug/"}},
         {"app/", {GAME, "debug/", "app/"}},
+        // The build-time tools that write the manual page and the icons.
+        {"packaging/", {GAME, "app/", "packaging/"}},
     };
     return rules;
 }
@@ -208,7 +210,7 @@ struct Include {
 std::vector<Include> ScanTree(const fs::path& root) {
     std::vector<Include> found;
     for (const char* top : {"platform", "model", "match", "panels", "board_world", "front_end", "account",
-                            "services", "debug", "app"}) {
+                            "services", "debug", "app", "packaging"}) {
         if (!fs::is_directory(root / top))
             continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
