@@ -61,7 +61,7 @@ const std::vector<OptionRow>& OptionTable() {
              o.dataDir = v;
              return std::string();
          }},
-        {"--assets", "DIR", "the assets folder (default: found next to the executable)",
+        {"--assets", "DIR", "the assets folder (default: found from where the executable is installed)",
          [](Options& o, const std::string& v) {
              o.assetsDir = v;
              return std::string();

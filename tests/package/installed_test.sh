@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# installed_test.sh BUILD_DIR SOURCE_DIR CHECK: installs the build into a fresh temporary prefix
-# and checks the installed files as a player's machine would use them.
+# installed_test.sh FROM SOURCE_DIR CHECK: installs a build folder (cmake --install) or the .deb
+# files of a folder (unpacked) into a fresh temporary prefix and checks the installed files as a
+# player's machine would use them.
 #   runs        the installed game, from an unrelated folder with an empty HOME: --version,
 #               --check-content and a few headless frames; assets from the prefix, the store in
 #               the XDG data folder and nowhere else
@@ -9,7 +10,7 @@
 #               program and icon are installed; the icons have their sizes
 #   services    the example configuration of caminhos-services is complete but for its credential
 set -euo pipefail
-build="$1"
+from="$1"
 source="$2"
 check="$3"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/caminhos-installed.XXXXXX")"
@@ -19,12 +20,19 @@ fail() {
     exit 1
 }
 
-prefix="$tmp/prefix"
 mkdir -p "$tmp/elsewhere" "$tmp/home"
-cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || {
-    cat "$tmp/install.log" >&2
-    fail "cmake --install"
-}
+if compgen -G "$from/*.deb" >/dev/null; then
+    for deb in "$from"/*.deb; do
+        dpkg-deb -x "$deb" "$tmp/root" || fail "dpkg-deb -x $deb"
+    done
+    prefix="$tmp/root/usr"
+else
+    prefix="$tmp/prefix"
+    cmake --install "$from" --prefix "$prefix" >"$tmp/install.log" || {
+        cat "$tmp/install.log" >&2
+        fail "cmake --install"
+    }
+fi
 game="$prefix/bin/caminhos"
 [ -x "$game" ] || fail "no $game"
 
@@ -57,7 +65,7 @@ runs)
         fail "the installed game did not take the prefix's assets $assets"
     }
     [ -f "$tmp/home/.local/share/caminhos/prefs.sqlite" ] || fail "no store in \$HOME/.local/share/caminhos"
-    extra="$(cd "$tmp" && find elsewhere prefix/bin -mindepth 1 | sort | grep -vx 'prefix/bin/caminhos\(-services\)\?' || true)"
+    extra="$(find "$tmp/elsewhere" "$prefix/bin" -mindepth 1 | grep -vx "$prefix/bin/caminhos\(-services\)\?" || true)"
     [ -z "$extra" ] || fail "the run wrote outside the data folder: $extra"
 
     (cd "$tmp/elsewhere" && env -u CAMINHOS_ASSETS HOME="$tmp/home" XDG_DATA_HOME="$tmp/xdg" \
