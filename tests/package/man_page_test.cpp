@@ -2,11 +2,14 @@
 // request or an escape.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
 #include "app/command_line.h"
 #include "app/man_page.h"
+#include "front_end/common/version_tracker_from_file.h"
+#include "platform/engine/file_io.h"
 
 namespace {
 
@@ -45,6 +48,19 @@ TEST(ManPage, EveryOptionIsAnEntryAndEveryRequestIsTheLayoutsOwn) {
     for (const auto& row : app::OptionTable())
         EXPECT_TRUE(entries.count(app::RoffText(row.name))) << row.name << " has no entry";
     EXPECT_EQ(entries.size(), app::OptionTable().size());
+}
+
+// The build reads the version from the assets' versions file; the running game (its menu and the
+// remote configuration) reads the same file its own way. Both must come to the same version.
+TEST(ManPage, VersionOfTheBuildIsTheOneTheGameReads) {
+    const char* assets = std::getenv("CAMINHOS_ASSETS");
+    ASSERT_TRUE(assets && *assets);
+    std::string error;
+    const auto text = platform::ReadTextFile(std::string(assets) + "/versions.txt", error);
+    ASSERT_TRUE(text) << error;
+    std::string bundle, build;
+    ASSERT_TRUE(VersionTrackerFromFile::ParseVersions(*text, bundle, build));
+    EXPECT_EQ(app::VersionText(), "caminhos " + bundle + " (build " + build + ")");
 }
 
 }  // namespace
