@@ -19,7 +19,7 @@ for arg in "$@"; do
   case "$arg" in
     --check) CHECK=1 ;;
     --try-install) TRY_INSTALL=1 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) echo "package.sh: unknown argument $arg" >&2; exit 2 ;;
   esac
 done
