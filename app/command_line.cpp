@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "match/game_scene.h"
 #include "model/ai_player.h"
 #include "platform/engine/log.h"
 
@@ -130,7 +131,25 @@ const std::vector<OptionRow>& OptionTable() {
              o.simulateGames = n;
              return std::string();
          }},
-        {"--players", "N", "the number of players of --simulate, 2 to 4 (default 4)",
+        {"--new-game", "SEATS",
+         "start a match at once: 2 to 4 seats NAME:KIND, KIND human, cpu or cpu-strong (Ana:human,Bia:cpu)",
+         [](Options& o, const std::string& v) {
+             std::vector<game_scene::Seat> seats;
+             std::string error;
+             if (!game_scene::ParseSeats(v, seats, error))
+                 return "--new-game: " + error;
+             o.newGame = v;
+             return std::string();
+         }},
+        {"--autoplay", "N", "play N whole matches of computer players through the game scene and exit",
+         [](Options& o, const std::string& v) {
+             long n = 0;
+             if (!ParseInt(v, n) || n < 1 || n > 100000)
+                 return std::string("--autoplay needs a number of matches from 1 to 100000, not '") + v + "'";
+             o.autoplayMatches = n;
+             return std::string();
+         }},
+        {"--players", "N", "the number of players of --simulate and --autoplay, 2 to 4 (default 4)",
          [](Options& o, const std::string& v) {
              int n = 0;
              if (!ParseInt(v, n) || n < 2 || n > 4)
@@ -139,7 +158,8 @@ const std::vector<OptionRow>& OptionTable() {
              return std::string();
          }},
         {"--ai", "LEVELS",
-         "the computer players of --simulate: random or strong, or one per seat (strong,random)",
+         "the computer players of --simulate and --autoplay: random or strong, or one per seat "
+         "(strong,random)",
          [](Options& o, const std::string& v) {
              std::string error;
              if (!AiDecisions::ParseAiLevels(v, o.simulateAi, error))

@@ -48,6 +48,11 @@ struct Options {
     int simulatePlayers = 4;
     // The computer players of --simulate, one per seat, cycling; empty: every seat random.
     std::vector<AiDecisions::AiLevel> simulateAi;
+    // Not empty: the seats of a match started at once in the game scene ("Ana:human,Bia:cpu").
+    std::string newGame;
+    // Above 0: play that many whole matches of computer seats through the game scene (headless),
+    // print how each went and exit.
+    long autoplayMatches = 0;
 };
 
 struct ParseResult {

@@ -13,12 +13,14 @@
 #include "app/paths.h"
 #include "app/run_loop.h"
 #include "app/scenes.h"
+#include "debug/autoplay/autoplay.h"
 #include "debug/dev_tools/dev_tools.h"
 #include "debug/dev_tools/match_hooks.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
+#include "match/game_scene.h"
 #include "model/persistence/show_save.h"
 #include "platform/backend/null/null_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -118,9 +120,18 @@ int main(int argc, char** argv) {
     platform::Log::Info("Money is shown in the culture " + platform::culture::CurrentCulture() + ", from " +
                         culture.reason);
 
-    const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
-    platform::PlayerPrefs::Open(dataDir);
-    platform::Log::Info("Preference store: " + platform::PlayerPrefs::FilePath());
+    if (options.autoplayMatches > 0 && !options.headless) {
+        std::cerr << "caminhos: --autoplay runs without a window; add --headless\n";
+        return 2;
+    }
+    if (options.autoplayMatches > 0 && options.dataDir.empty()) {
+        // The matches' saves stay in memory: a player's saved game is never replaced by them.
+        platform::Log::Info("Preference store: in memory for --autoplay");
+    } else {
+        const std::string dataDir = options.dataDir.empty() ? app::DefaultDataDir() : options.dataDir;
+        platform::PlayerPrefs::Open(dataDir);
+        platform::Log::Info("Preference store: " + platform::PlayerPrefs::FilePath());
+    }
 
     std::unique_ptr<platform::Backend> backend;
     platform::SdlBackend* window = nullptr;
@@ -156,7 +167,23 @@ int main(int argc, char** argv) {
         // The debug tools exist only in a run started with --debug.
         if (options.debug)
             debug::EnableDevTools(debug::MatchHooks);
-        if (!options.scene.empty()) {
+        if (options.autoplayMatches > 0) {
+            debug::AutoplayOptions autoplay;
+            autoplay.matches = static_cast<int>(options.autoplayMatches);
+            autoplay.players = options.simulatePlayers;
+            autoplay.levels = options.simulateAi;
+            const int code = debug::Autoplay(engine, autoplay, std::cout);
+            engine.NotifyApplicationQuit();
+            platform::PlayerPrefs::Close();
+            return code;
+        }
+        if (!options.newGame.empty()) {
+            std::vector<game_scene::Seat> seats;
+            std::string error;
+            game_scene::ParseSeats(options.newGame, seats, error);  // checked with the command line
+            game_scene::StartNewGame(seats);
+            platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
+        } else if (!options.scene.empty()) {
             if (!platform::SceneManager::IsRegistered(options.scene)) {
                 std::cerr << "caminhos: there is no scene named '" << options.scene << "'\n";
                 platform::PlayerPrefs::Close();

@@ -1,7 +1,7 @@
 #include "app/scenes.h"
 
-#include "board_world/board_scene.h"
 #include "debug/play_through/play_through.h"
+#include "match/game_scene.h"
 #include "match/roulette_scene.h"
 #include "panels/panels_scene.h"
 #include "platform/engine/log.h"
@@ -11,7 +11,7 @@ namespace app {
 
 void RegisterScenes() {
     // The game's scenes register here as their screens are built.
-    board_scene::RegisterScenes();
+    game_scene::RegisterScenes();
     roulette_scene::RegisterScenes();
     // The data sheet, the map and the end of the game show games played by the model.
     panels_scene::RegisterScene(

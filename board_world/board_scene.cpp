@@ -11,11 +11,8 @@
 #include "board_world/road_side_colors.h"
 #include "front_end/common/style.h"
 #include "front_end/common/utils.h"
-#include "model/turn_actions.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/animator.h"
@@ -160,7 +157,7 @@ void AddTrees(const PathCompound& compound, const Bounds2& land, const Bounds2& 
 
 }  // namespace
 
-bool BuildScene(bool demonstration) {
+bool BuildScene(BoardSceneParts* parts) {
     // Sky and light.
     platform::Light::ambientColor = platform::Color(0.42f, 0.44f, 0.48f, 1.0f);
     SceneObject* sun = SceneObject::Create("Sun");
@@ -267,110 +264,14 @@ bool BuildScene(bool demonstration) {
     world->PlayerPrefab = board_prefabs::Player();
     world->BoardPath = compound->MainPath();
     world->PlayersParent = SceneObject::Create("Players");
-    if (demonstration) {
-        auto* demo = SceneObject::Create("BoardDemo")->AddComponent<BoardDemo>();
-        demo->game = std::make_unique<BryGame>();
-        const std::string catalogue = platform::Resources::PathOf("catalogue.json");
-        if (!catalogue.empty())
-            demo->content = GameScriptedContent::LoadFromFile(catalogue);
-        if (demo->content)
-            BryPlayer::FillCardsPool(*demo->content);
-        const char* names[4] = {"Ana", "Bruno", "Carla", "Davi"};
-        for (int seat = 0; seat < 4; ++seat) {
-            auto player = std::make_shared<BryPlayer>();
-            player->ID = seat;
-            player->Name = names[seat];
-            player->SetHumanity(false);
-            demo->game->AddPlayer(player);
-        }
-        demo->world = world;
-        demo->cameraController = cameraController;
-        demo->icons = icons;
-        world->game = demo->game.get();
-        creator->RunningGame = demo->game.get();
-        icons->RunningGame = demo->game.get();
+    if (parts) {
+        parts->world = world;
+        parts->creator = creator;
+        parts->camera = cameraController;
+        parts->icons = icons;
+        parts->cars = store;
     }
     return true;
 }
 
-void RegisterScenes() {
-    platform::SceneManager::Register(kGameSceneName, kGameSceneIndex, [] { BuildScene(true); });
-    platform::SceneManager::Register(kDemoSceneName, kDemoSceneIndex, [] { BuildScene(true); });
-}
-
 }  // namespace board_scene
-
-void BoardDemo::Start() {
-    if (!game || !world || !cameraController)
-        return;
-    game->SetTurnToNextPlayer();
-    cameraController->LaunchIntro([this] { NextTurn(); });
-}
-
-void BoardDemo::NextTurn() {
-    if (game->GetAvailablePlayers().empty()) {
-        platform::Log::Info("BoardDemo: every car has reached the end of the road");
-        return;
-    }
-    BryPlayer* player = game->CurrentPlayer;
-    PlayerController* controller = world->GetPlayerController(player);
-    if (!controller || !controller->cam) {
-        platform::Log::Error("BoardDemo: no car for the player whose turn it is");
-        return;
-    }
-    // A short way is a short glide; a long one takes the default time (or is a jump).
-    const float way = glm::distance(cameraController->GetTransform().Position(),
-                                    controller->cam->GetTransform().Position());
-    const float duration = std::clamp(way / 60.0f, 0.3f, cameraController->DefaultTweenDuration);
-    cameraController->TweenToTransform(
-        controller->cam->GetTransform(), [this, controller] { Spin(controller); }, false, duration);
-}
-
-void BoardDemo::Spin(PlayerController* controller) {
-    cameraController->ClampCameraTo(controller->cam);
-    controller->SetAsActive(true);
-    const int spin = platform::Random::Range(1, 11);
-    game->PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(game.get(), spin));
-    game->PlayerMadeAction(std::make_unique<TurnActionMoveLastDiceResult>(game.get()));
-    if (icons)
-        icons->ShowAndHideOthers(controller->PlayerModel);
-    controller->MoveAvatar([this, controller] { Arrived(controller); });
-}
-
-void BoardDemo::Arrived(PlayerController* controller) {
-    BryPlayer* player = controller->PlayerModel;
-    const BryBoardBox& box = *player->CurrentBox;
-    if (BryBoardBox::IsDirectionType(box.BoxType) && player->RemainingBoxesToMove > 0) {
-        const bool onBranch = box.isPartOfABranch;
-        const int way = platform::Random::Range(0, 2);
-        game->PlayerMadeAction(std::make_unique<TurnActionSelectSomething>(game.get(), way));
-        // The career fork's second way is the employee's job; the first is paid for.
-        if (box.BoxType == BryBoardBox::BoxTypes::EmployeeOrAcademic && content) {
-            if (way == 1)
-                game->PlayerMadeAction(std::make_unique<TurnActionSelectProfession>(
-                    game.get(), content->GetProfession(std::string("Employee"))));
-            else
-                player->MoneyChange(-static_cast<float>(BryGame::ACADEMIC_COST), true);
-        }
-        player->RemainingBoxesToMove = game->ContinueMovingCurrentPlayer();
-        // The car changes road where the model has taken the branch.
-        if (!onBranch && player->CurrentBox && player->CurrentBox->isPartOfABranch)
-            controller->ForceChangePathToSwitchers();
-        if (icons)
-            icons->ShowAndHideOthers(player);
-        controller->MoveAvatar([this, controller] { Arrived(controller); });
-        return;
-    }
-    if (BryBoardBox::IsGameOverType(box.BoxType))
-        player->EndedGame = true;
-    // A career box gives one of the degrees' careers, so that paydays pay.
-    if (box.BoxType == BryBoardBox::BoxTypes::Profession && content && content->Professions.size() > 1)
-        game->PlayerMadeAction(std::make_unique<TurnActionSelectProfession>(
-            game.get(), content->GetProfession(
-                            platform::Random::Range(1, static_cast<int>(content->Professions.size())))));
-    ++turnsPlayed;
-    cameraController->ClampCameraTo(nullptr);
-    controller->SetAsActive(false);
-    game->PlayerEndedTurn();
-    Invoke([this] { NextTurn(); }, pauseBetweenTurns);
-}

@@ -18,8 +18,7 @@ using platform::SceneObject;
 // PanelRoulette
 
 void PanelRoulette::Awake() {
-    if (!animator)
-        animator = GetGameObject()->GetComponent<platform::Animator>();
+    IngamePanelBase::Awake();
     if (PanelMarry)
         PanelMarry->SetActive(false);
     if (PanelChilds)
@@ -41,27 +40,16 @@ void PanelRoulette::ShowDiff(const BryBoardBox* box) {
 }
 
 void PanelRoulette::Show(const BryBoardBox* box, std::function<void(int)> onClose, BryPlayer* player) {
-    GetGameObject()->SetActive(true);
-    if (animator)
-        animator->SetBool("Show", true);
-    else
-        platform::Log::Info("NO ANIMATOR " + GetGameObject()->GetName());
-    GetGameObject()->SetAsLastSibling();
+    ShowBase();
     hide = false;
-    CurrentBox = box;
+    shownBox_ = box;
     OnClose = std::move(onClose);
     if (player)
         CurrentPlayer = player;
 }
 
 void PanelRoulette::Hide() {
-    if (animator) {
-        animator->SetBool("Show", false);
-        hide = true;
-    } else {
-        GetGameObject()->SetAsFirstSibling();
-        GetGameObject()->SetActive(false);
-    }
+    IngamePanelBase::Hide();
     if (PanelMarry)
         PanelMarry->SetActive(false);
     if (PanelChilds)

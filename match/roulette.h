@@ -20,6 +20,7 @@
 
 #include "model/bry_board.h"
 #include "model/bry_game.h"
+#include "panels/ingame_panel_base.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
@@ -30,11 +31,12 @@
 
 class BryPlayer;
 
-// The panel shown over the roulette view. It stands on the UI toolkit directly: it is shown
-// and hidden with the "Show" bool of its animator (an in-clip, and an "Outing" clip after which
-// the panel switches itself off), like every in-game panel.
-class PanelRoulette : public platform::Component {
+// The panel shown over the roulette view, an in-game panel like the others: it is shown and
+// hidden with the "Show" bool of its animator (an in-clip, and an "Outing" clip after which the
+// panel switches itself off).
+class PanelRoulette : public IngamePanelBase {
   public:
+    using IngamePanelBase::Show;
     platform::SceneObject* PanelMarry = nullptr;
     platform::SceneObject* PanelChilds = nullptr;
     platform::SceneObject* rouletteResult = nullptr;
@@ -43,20 +45,18 @@ class PanelRoulette : public platform::Component {
     platform::SceneObject* number1to9Object = nullptr;
     std::string AudioNameResult1to9;
     std::string AudioNameResult10;
-    // The panel's animator: "Show" for the panel, "result10" and "normalNum" for the number.
-    platform::Animator* animator = nullptr;
+    // The panel's animator (the base's): "Show" for the panel, "result10" and "normalNum" for the number.
 
     // Shows the panel, with the wedding or family explanation for such a box (none for a move).
     void ShowDiff(const BryBoardBox* box);
     // The panel base's show: in-animation, brought to the front; the player stays when none is given.
     void Show(const BryBoardBox* box, std::function<void(int)> onClose, BryPlayer* player);
-    void Hide();
+    void Hide() override;
     // The panel's own button: nothing to do (the spin is the roulette's).
     void Pressed() {}
     void ShowNumberAnimation(int num);
     void HideAnimations();
-
-    const BryBoardBox* ShownBox() const { return CurrentBox; }
+    const BryBoardBox* ShownBox() const { return shownBox_; }
     BryPlayer* ShownPlayer() const { return CurrentPlayer; }
     bool IsShown() const;
 
@@ -64,10 +64,8 @@ class PanelRoulette : public platform::Component {
     void Awake() override;
     void Update() override;
 
-    const BryBoardBox* CurrentBox = nullptr;
-    std::function<void(int)> OnClose;
-    BryPlayer* CurrentPlayer = nullptr;
-    bool hide = false;
+  private:
+    const BryBoardBox* shownBox_ = nullptr;
 };
 
 class Roulette : public platform::Component {

@@ -22,7 +22,7 @@ void BM_BuildBoardScene(benchmark::State& state) {
     platform::Resources::SetAssetsRoot(CAMINHOS_SOURCE_ASSETS_DIR);
     for (auto _ : state) {
         platform::Engine engine;
-        const bool built = board_scene::BuildScene(false);
+        const bool built = board_scene::BuildScene();
         benchmark::DoNotOptimize(built);
         state.PauseTiming();
         // Tearing the scene down is not part of building it.

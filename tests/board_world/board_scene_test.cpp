@@ -1,5 +1,4 @@
-// The game scene built headless from the shipped assets: its parts, and the demonstration's
-// cars taking turns through the model.
+// The game scene's board world built headless from the shipped assets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +30,7 @@ class BoardSceneTest : public ::testing::Test {
 
 TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndDrawsTheRoadInBatches) {
     platform::LogCapture log;
-    ASSERT_TRUE(board_scene::BuildScene(false));
+    ASSERT_TRUE(board_scene::BuildScene());
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
     auto* compound = SceneObject::FindObjectOfType<PathCompound>();
     ASSERT_TRUE(compound);
@@ -53,30 +52,6 @@ TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndDrawsTheRoadInBatches) {
     EXPECT_GT(SceneObject::FindObjectsOfType<FloorIcon3D>(true).size(), 20u);
     EXPECT_TRUE(SceneObject::Find("Water"));
     EXPECT_TRUE(SceneObject::Find("Plane"));
-}
-
-TEST_F(BoardSceneTest, TheDemonstrationsCarsTakeTurnsAndItRepeatsWithItsSeed) {
-    auto play = [&](std::uint64_t seed) {
-        platform::Random::Seed(seed);
-        platform::Engine run;
-        EXPECT_TRUE(board_scene::BuildScene(true));
-        auto* demo = SceneObject::FindObjectOfType<BoardDemo>();
-        EXPECT_TRUE(demo);
-        if (!demo)
-            return std::vector<int>{};
-        run.StepSeconds(40.0f);
-        std::vector<int> boxes;
-        for (const auto& player : demo->game->Players)
-            boxes.push_back(player->CurrentBox ? player->CurrentBox->ID : -1);
-        EXPECT_GE(demo->turnsPlayed, 4);
-        EXPECT_EQ(demo->world->Players.size(), 4u);
-        for (PlayerController* controller : demo->world->Players)
-            EXPECT_TRUE(controller->Avatar);
-        return boxes;
-    };
-    const std::vector<int> first = play(7);
-    EXPECT_EQ(play(7), first);
-    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](int id) { return id > 1; }));
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "debug/autoplay/autoplay.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "match/game_scene.h"
+#include "match/main_director.h"
+#include "model/bry_player.h"
+#include "model/persistence/persistence_system.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+namespace debug {
+
+bool IsExpectedRuleNote(const std::string& logLine) {
+    return logLine.find("has no success to steal") != std::string::npos ||
+           logLine.find("holds no card to steal") != std::string::npos ||
+           logLine.find("needs a target player") != std::string::npos;
+}
+
+AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options) {
+    AutoplayMatch match;
+    platform::LogCapture capture;
+    game_scene::StartComputerGame(options.players, options.levels);
+    Main* main = Main::Get();
+    if (!main || !main->content) {
+        match.errors.push_back("there is no match director or no catalogue");
+        return match;
+    }
+    // Every turn's save must read back as a game of this table.
+    const platform::Subscription saved = main->OnGameSaved.Subscribe([&match, main](bool written) {
+        if (!written) {
+            match.errors.push_back("the save after turn " + std::to_string(main->turnsEnded) +
+                                   " was not written");
+            return;
+        }
+        const PersistenceSystem::LoadResult read = PersistenceSystem::Load(*main->content);
+        if (!read || read.game->Players.size() != main->GetGame()->Players.size())
+            match.errors.push_back("the save after turn " + std::to_string(main->turnsEnded) +
+                                   " does not read back: " + (read ? "other players" : read.error));
+    });
+    bool gameEnded = false;
+    const platform::Subscription ended = main->OnGameEnded.Subscribe([&gameEnded] { gameEnded = true; });
+    platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
+    const int turnLimit = options.maxTurnsPerSeat * options.players;
+    // Time enough for the slowest turns; a match that stalls stops here.
+    const double secondsLimit = 60.0 * turnLimit;
+    const double start = platform::Time::TimeSinceStart();
+    while (!gameEnded && main->turnsEnded <= turnLimit &&
+           platform::Time::TimeSinceStart() - start < secondsLimit)
+        engine.Frame(options.frameSeconds);
+    main->OnGameSaved.Unsubscribe(saved);
+    main->OnGameEnded.Unsubscribe(ended);
+    match.gameSeconds = platform::Time::TimeSinceStart() - start;
+    match.turns = main->turnsEnded;
+    match.ended = gameEnded;
+    if (!gameEnded) {
+        match.errors.push_back(main->turnsEnded > turnLimit
+                                   ? "no end after " + std::to_string(turnLimit) + " turns"
+                                   : "the match stopped at the step " + main->currentStep + " of turn " +
+                                         std::to_string(main->turnsEnded + 1));
+    }
+    if (BryGame* game = main->GetGame()) {
+        BryPlayer* winner = gameEnded ? game->GetWinner() : nullptr;
+        match.winner = winner ? winner->Name : std::string();
+        for (const auto& p : game->Players) {
+            match.names.push_back(p->Name);
+            match.fortunes.push_back(p->GetFinalMoneyResult());
+        }
+    }
+    for (const platform::LogLine& line : capture.Lines()) {
+        if (line.level == platform::LogLevel::Error && !IsExpectedRuleNote(line.text))
+            match.errors.push_back(line.text);
+    }
+    return match;
+}
+
+int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostream& out) {
+    int passed = 0;
+    long totalTurns = 0;
+    double cpuSeconds = 0.0;
+    for (int i = 1; i <= options.matches; ++i) {
+        const std::clock_t cpuStart = std::clock();
+        const AutoplayMatch match = PlayAutoplayMatch(engine, options);
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        cpuSeconds += cpu;
+        totalTurns += match.turns;
+        out << "match " << i << ": " << match.turns << " turns, ";
+        out << "winner " << (match.winner.empty() ? std::string("none") : match.winner) << "; fortunes";
+        for (std::size_t p = 0; p < match.names.size(); ++p)
+            out << (p ? ", " : " ") << match.names[p] << " " << FormatAmount(match.fortunes[p]);
+        char timing[96];
+        std::snprintf(timing, sizeof(timing), "; %.0f s of play in %.2f s of CPU", match.gameSeconds, cpu);
+        out << timing;
+        if (match.Passed()) {
+            ++passed;
+            out << "; ok\n";
+        } else {
+            out << "; FAILED: " << match.errors.size() << " error" << (match.errors.size() == 1 ? "" : "s")
+                << ", " << (match.errors.empty() ? std::string("no end") : match.errors.front()) << "\n";
+        }
+    }
+    char summary[200];
+    std::snprintf(
+        summary, sizeof(summary),
+        "autoplay: %d of %d matches ended with no error; %.1f turns a match; %.3f s of CPU a match; "
+        "turn limit %d turns a seat\n",
+        passed, options.matches,
+        options.matches > 0 ? static_cast<double>(totalTurns) / options.matches : 0.0,
+        options.matches > 0 ? cpuSeconds / options.matches : 0.0, options.maxTurnsPerSeat);
+    out << summary;
+    return passed == options.matches ? 0 : 1;
+}
+
+}  // namespace debug

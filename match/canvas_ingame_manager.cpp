@@ -1,0 +1,416 @@
+#include "match/canvas_ingame_manager.h"
+
+#include <algorithm>
+
+#include "board_world/movement.h"
+#include "front_end/common/style.h"
+#include "front_end/localization/language.h"
+#include "front_end/sound/sound_system.h"
+#include "match/main_director.h"
+#include "match/roulette.h"
+#include "model/persistence/persistence_system.h"
+#include "panels/feedback_and_warnings.h"
+#include "panels/panel_box_result.h"
+#include "panels/panel_choose_something.h"
+#include "panels/panel_kit.h"
+#include "panels/panel_select_a_card.h"
+#include "panels/panel_select_direction.h"
+#include "platform/culture/culture.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+using BoxTypes = BryBoardBox::BoxTypes;
+using platform::SceneObject;
+
+namespace {
+
+Main* Director() {
+    return Main::Existing();
+}
+
+}  // namespace
+
+void CanvasIngameManager::Awake() {
+    // The first router made is the one the director finds, from the moment the scene is built.
+    if (!instance)
+        instance = this;
+}
+
+void CanvasIngameManager::Start() {
+    if (instance != this)
+        return;
+    if (SplashPreviousToGame) {
+        SplashPreviousToGame->GetGameObject()->SetActive(true);
+        SplashPreviousToGame->GetGameObject()->SetAsLastSibling();
+    }
+    CollectPanels();
+    // Every panel is switched on once, so that each makes itself ready; they go down with the splash.
+    for (IngamePanelBase* panel : Panels) {
+        if (panel)
+            panel->GetGameObject()->SetActive(true);
+    }
+}
+
+void CanvasIngameManager::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void CanvasIngameManager::CollectPanels() {
+    Panels = {PanelSelectDirection, PanelSelectACard,    PanelBoxResult, PanelRoadEnd,
+              PanelVengeance,       PanelEndGame,        PanelMain,      PanelButtonPlayerData,
+              PanelOptions,         PanelUserData,       PanelRoulette,  PanelMap,
+              PanelFeedBack,        PanelChooseSomething};
+    MethodPerBoxType.clear();
+    for (BoxTypes t : {BoxTypes::Normal, BoxTypes::Payment, BoxTypes::RandomGood, BoxTypes::RandomBad,
+                       BoxTypes::RandomSuccess, BoxTypes::Accident, BoxTypes::Taxes, BoxTypes::HomeRebuy,
+                       // Boxes that ask nothing and have no panel of their own show what they do.
+                       BoxTypes::TotalRandom, BoxTypes::GameStart, BoxTypes::RelativeToChildrenGood,
+                       BoxTypes::RelativeToChildrenBad})
+        MethodPerBoxType[t] = PanelBoxResult;
+    MethodPerBoxType[BoxTypes::Profession] = PanelChooseSomething;
+    MethodPerBoxType[BoxTypes::Home] = PanelChooseSomething;
+    MethodPerBoxType[BoxTypes::Wedding] = PanelVengeance;
+    MethodPerBoxType[BoxTypes::FamilyGrow] = PanelVengeance;
+    MethodPerBoxType[BoxTypes::Vengeance] = PanelVengeance;
+    for (BoxTypes t :
+         {BoxTypes::DirectionChoose, BoxTypes::EmployeeOrAcademic, BoxTypes::FamilyOrNot,
+          BoxTypes::OtherBifurcation, BoxTypes::YetAnotherBifurcation, BoxTypes::FinalBifurcation})
+        MethodPerBoxType[t] = PanelSelectDirection;
+    MethodPerBoxType[BoxTypes::GameOver] = PanelRoadEnd;
+    MethodPerBoxType[BoxTypes::GameOverExtended] = PanelRoadEnd;
+    if (PanelBoxResult)
+        PanelBoxResult->OnAskForCredit = [this] { AskForCredit(); };
+    if (PanelSelectACard) {
+        PanelSelectACard->MainUI.InsuranceButtonOnClick = [this] { InsuranceButtonOnClick(); };
+        PanelSelectACard->MainUI.SharesButtonOnClick = [this] { SharesButtonOnClick(); };
+    }
+}
+
+BryPlayer* CanvasIngameManager::CurrentPlayerModel() const {
+    if (currentPlayer && currentPlayer->PlayerModel)
+        return currentPlayer->PlayerModel;
+    Main* main = Director();
+    return main ? main->CurrentPlayer() : nullptr;
+}
+
+void CanvasIngameManager::Update() {
+    if (TimeToFadeSplashT < 0.0f || !SplashPreviousToGame ||
+        !SplashPreviousToGame->GetGameObject()->IsActiveSelf())
+        return;
+    TimeToFadeSplashT -= platform::Time::DeltaTime();
+    const float share = TimeToFadeSplash > 0.0f ? TimeToFadeSplashT / TimeToFadeSplash : 0.0f;
+    SplashPreviousToGame->SetAlpha(std::clamp(share, 0.0f, 1.0f));
+    if (TimeToFadeSplashT <= 0.0f) {
+        SplashPreviousToGame->GetGameObject()->SetActive(false);
+        // The panels switched on at the start go down; one the match has shown since stays.
+        if (!shownSinceStart_)
+            HideAllPanels();
+    }
+}
+
+void CanvasIngameManager::HideSplash() {
+    TimeToFadeSplashT = TimeToFadeSplash;
+}
+
+void CanvasIngameManager::HideAllPanels(IngamePanelBase* exceptionPanel) {
+    for (IngamePanelBase* panel : Panels) {
+        if (panel && panel != exceptionPanel && panel->GetGameObject()->IsActiveInHierarchy())
+            panel->Hide();
+    }
+}
+
+void CanvasIngameManager::HandleBoardBox(AnswerCallback onClose, std::shared_ptr<BryBoardBox> box) {
+    if (!box)
+        return;
+    OnAction = onClose;
+    currentBox = box;
+    HideAllPanels();
+    shownSinceStart_ = true;
+    const auto found = MethodPerBoxType.find(box->BoxType);
+    if (found == MethodPerBoxType.end()) {
+        platform::Log::Error(std::string("Horrible error happened, no ingame screen for box type: ") +
+                             BryBoardBox::BoxTypeName(box->BoxType));
+    } else if (!found->second) {
+        // The panel of this box is not in the scene: the box is answered at once and the turn goes on.
+        platform::Log::Info(std::string("CanvasIngameManager: no panel shows a ") +
+                            BryBoardBox::BoxTypeName(box->BoxType) + " box; it is answered at once");
+        if (onClose)
+            onClose(Main::CANCEL);
+        return;
+    } else {
+        found->second->Show(box, onClose, CurrentPlayerModel());
+    }
+    if (box->BoxType != BoxTypes::Normal) {
+        if (SoundSystem* sound = SoundSystem::Get())
+            sound->PlaySound(box->BoxType);
+    }
+    if (OptionsButton)
+        OptionsButton->GetGameObject()->SetAsLastSibling();
+}
+
+void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottomButtonStrip) {
+    if (player)
+        currentPlayer = player;
+    HideAllPanels();
+    shownSinceStart_ = true;
+    BryPlayer* model = CurrentPlayerModel();
+    if (ShowBottomButtonStrip) {
+        if (PanelMain) {
+            PanelMain->Show(model, nullptr);
+        } else if (model && model->IsHumanPlayer()) {
+            // Without the strip there is nothing else to press: the person goes to spin.
+            platform::Log::Info("CanvasIngameManager: no button strip; " + model->Name +
+                                " goes to the roulette");
+            Invoke(
+                [] {
+                    if (Main* main = Director())
+                        main->GoToRoulette();
+                },
+                0.0f);
+        }
+    }
+    if (PanelButtonPlayerData)
+        PanelButtonPlayerData->Show(model, nullptr);
+}
+
+void CanvasIngameManager::ShowRouletteUI(bool RouletteNotUsedForMoving) {
+    HideAllPanels();
+    shownSinceStart_ = true;
+    if (PanelRoulette)
+        PanelRoulette->ShowDiff(RouletteNotUsedForMoving ? currentBox.get() : nullptr);
+}
+
+void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
+    if (newOnAction)
+        OnAction = newOnAction;
+    HideAllPanels();
+    shownSinceStart_ = true;
+    Main* main = Director();
+    if (!PanelChooseSomething || !main || !main->GetGame()) {
+        platform::Log::Info("CanvasIngameManager: no player chooser; no player is chosen");
+        if (OnAction)
+            OnAction(Main::CANCEL);
+        return;
+    }
+    PanelChooseSomething->Show(*main->GetGame(), CurrentPlayerModel(), OnAction);
+}
+
+void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose) {
+    HideAllPanels();
+    shownSinceStart_ = true;
+    if (!PanelFeedBack) {
+        platform::Log::Info("CanvasIngameManager: no feedback panel; the turn goes on");
+        if (onClose)
+            onClose(0);
+        return;
+    }
+    PanelFeedBack->Show(std::move(box), std::move(onClose), CurrentPlayerModel());
+}
+
+void CanvasIngameManager::ShowEndGame(BryGame& game) {
+    HideAllPanels();
+    shownSinceStart_ = true;
+    if (ShowEndGameHook) {
+        ShowEndGameHook(game);
+        return;
+    }
+    if (PanelEndGame) {
+        PanelEndGame->Show(CurrentPlayerModel(), nullptr);
+        return;
+    }
+    // No end-of-game panel: the result goes to the log, and the finished game is no longer a save.
+    BryPlayer* winner = game.GetWinner();
+    std::string line = "The game has ended. Winner: " + (winner ? winner->Name : std::string("none")) + ".";
+    for (const auto& p : game.Players)
+        line += " " + p->Name + " " + platform::culture::FormatCurrency(p->GetFinalMoneyResult()) + ";";
+    platform::Log::Info(line);
+    PersistenceSystem::DeleteAllPrefs();
+}
+
+// ---- Buttons ----
+
+void CanvasIngameManager::GoToRouletteOnClick() {
+    if (Main* main = Director())
+        main->GoToRoulette();
+}
+
+void CanvasIngameManager::DiceRouletteOnClick() {
+    if (PanelRoulette)
+        PanelRoulette->Pressed();
+    if (Main* main = Director())
+        main->DiceRouletteDebug();
+}
+
+void CanvasIngameManager::BackFromRouletteOnClick() {
+    if (Main* main = Director())
+        main->BackFromRoulette();
+}
+
+void CanvasIngameManager::AcceptBoxResultOnClick() {
+    if (OnAction)
+        OnAction(Main::OK);
+}
+
+void CanvasIngameManager::ShowPanelUserDataOnClick() {
+    HideAllPanels();
+    Main* main = Director();
+    AnswerCallback back = [this](int b) { ShowPlayerMainUI(b); };
+    if (ShowUserDataHook && main && main->GetGame())
+        ShowUserDataHook(CurrentPlayerModel(), back, *main->GetGame());
+    else if (PanelUserData)
+        PanelUserData->Show(CurrentPlayerModel(), back);
+    else
+        ShowPlayerMainUI(0);
+}
+
+void CanvasIngameManager::HelpOnClick(const std::string&) {}
+
+void CanvasIngameManager::InsuranceButtonOnClick() {
+    BryPlayer* player = CurrentPlayerModel();
+    if (!player || player->HasInsurance || !PanelBoxResult)
+        return;
+    HideAllPanels();
+    const GameScriptedContent* content = Director() ? Director()->content.get() : nullptr;
+    PanelBoxResult->Show(
+        player,
+        [this](int s) {
+            if (Main* main = Director())
+                main->BuyInsurance(s);
+            ShowPlayerMainUI(s);
+        },
+        panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox("Insurance") : std::string()),
+        Language::GetLang("Insurance"), Language::GetLang("InsuranceBuyDesc"), player->InsuranceValue,
+        panel_kit::CatalogueColor(content, "Insurance"));
+}
+
+void CanvasIngameManager::SharesButtonOnClick() {
+    BryPlayer* player = CurrentPlayerModel();
+    if (!player || !PanelBoxResult)
+        return;
+    HideAllPanels();
+    const GameScriptedContent* content = Director() ? Director()->content.get() : nullptr;
+    PanelBoxResult->Show(
+        player,
+        [this](int s) {
+            if (Main* main = Director())
+                main->SharesBuyOrSell(s);
+            ShowPlayerMainUI(s);
+        },
+        panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox("Shares") : std::string()),
+        Language::GetLang("Shares"), Language::GetLang("SharesBuyDesc"), player->SharesValue,
+        panel_kit::CatalogueColor(content, "Shares"));
+}
+
+void CanvasIngameManager::OnShowSelectCardsClick() {
+    HideAllPanels();
+    if (!PanelSelectACard)
+        return;
+    PanelSelectACard->SetOnSelectedCardCallback([this](int id) { SelectedCardOnClick(id); });
+    PanelSelectACard->Show(CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); });
+}
+
+void CanvasIngameManager::OnShowMapClick() {
+    HideAllPanels();
+    Main* main = Director();
+    if (ShowMapHook && main && main->GetGame())
+        ShowMapHook(*main->GetGame());
+    else if (PanelMap)
+        PanelMap->Show(CurrentPlayerModel(), [this](int) { OnShowMapClosed(); });
+    else
+        ShowPlayerMainUI(0);
+}
+
+void CanvasIngameManager::OnShowMapClosed() {
+    HideAllPanels();
+    ShowPlayerUI(currentPlayer, true);
+}
+
+void CanvasIngameManager::ShowOptions(bool b) {
+    if (!PanelOptions) {
+        platform::Log::Info("CanvasIngameManager: there is no options panel; the game is not paused");
+        return;
+    }
+    platform::Time::SetTimeScale(b ? 0.0f : 1.0f);
+    if (b)
+        PanelOptions->ShowBase();
+    else
+        PanelOptions->Hide();
+}
+
+void CanvasIngameManager::AskForCredit() {
+    if (!PanelBoxResult)
+        return;
+    if (Main* main = Director())
+        main->AsdkForCredit(PanelBoxResult->MoneyToPay);
+    PanelBoxResult->ProcessWhichPanelToShow();
+}
+
+// ---- Callbacks handed to panels ----
+
+void CanvasIngameManager::ShowPlayerMainUI(int) {
+    ShowPlayerUI(currentPlayer, true);
+}
+
+void CanvasIngameManager::SelectedCardOnClick(int cardID) {
+    BryPlayer* player = CurrentPlayerModel();
+    if (!player)
+        return;
+    const std::shared_ptr<BryCard> card = player->GetCard(cardID);
+    if (card && card->DoesItNeedsTarget()) {
+        HideAllPanels();
+        cardIDInCurrentUse = cardID;
+        ShowChoosePlayer([this](int target) { SelectedTargetForCard(target); });
+        return;
+    }
+    ShowPlayerUI(currentPlayer, true);
+    if (Main* main = Director())
+        main->UseCard(cardID, -1);
+}
+
+void CanvasIngameManager::SelectedTargetForCard(int targetIndex) {
+    ShowPlayerUI(currentPlayer, true);
+    if (Main* main = Director())
+        main->UseCard(cardIDInCurrentUse, targetIndex);
+    cardIDInCurrentUse = -1;
+}
+
+// ---- The canvas ----
+
+CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
+                                       ::PanelRoulette* rouletteGamePanel) {
+    using namespace platform;
+    Canvas* canvas = ui::CreateCanvas("Canvas Ingame");
+    canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    canvas->SetSortingOrder(100);
+    SceneObject* root = canvas->GetGameObject();
+    auto* router = root->AddComponent<CanvasIngameManager>();
+    router->PanelSelectDirection = BuildPanelSelectDirection(root, content);
+    router->PanelSelectACard = BuildPanelSelectACard(root, content);
+    router->PanelBoxResult = BuildPanelBoxResult(root, content);
+    router->PanelVengeance = BuildPanelBoxResult(root, content, true);
+    router->PanelFeedBack = BuildPanelFeedBack(root, content);
+    router->PanelChooseSomething = BuildPanelChooseSomething(root, content);
+    router->PanelRoulette = rouletteGamePanel;
+
+    // The options button in the top right corner.
+    Button* options = ui::CreateButton("OptionsButton", root, "II", {96.0f, 96.0f});
+    auto* optionsRect = options->GetGameObject()->GetComponent<RectTransform>();
+    optionsRect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    optionsRect->SetPivot({1.0f, 1.0f});
+    optionsRect->SetAnchoredPosition({-24.0f, -24.0f});
+    if (auto* image = options->GetGameObject()->GetComponent<Image>()) {
+        image->SetSprite(style::ButtonSprite());
+        image->SetType(Image::Type::Sliced);
+        image->SetColor(style::kPaper);
+    }
+    options->OnClick().Subscribe([router] { router->ShowOptions(true); });
+    router->OptionsButton = options;
+
+    // The splash over the board while the scene starts.
+    Image* splash = ui::CreateImage("SplashPreviousToGame", root, style::kSky);
+    ui::Stretch(splash->GetRectTransform());
+    router->SplashPreviousToGame = splash;
+    return router;
+}

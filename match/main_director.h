@@ -1,0 +1,184 @@
+#pragma once
+// The match director: the one object that runs a match. It owns the game being played and the
+// content catalogue, builds the game from the set-up screens (or from a saved game), and runs
+// every turn as a chain of steps, each started by the end of the previous one: the camera
+// arrives, a transition ends, the roulette stops, the car arrives, a panel answers. At each step
+// it makes the turn actions of the current player in the model and hands the presentation to the
+// in-game UI router (a person) or to the computer player on the piece (a computer seat).
+//
+//   Main* main = Main::Get();                 // made on first use, kept across scenes
+//   main->CreateGame();
+//   main->AddPlayer("Ana", 0, face, 0, true);
+//   main->AddPlayer("Bia", 1, face, 1, false, AiDecisions::AiLevel::Strong);
+//   SceneManager::LoadScene("5_Game new");    // the game scene registers its world here
+//
+// Every delay of the turn (0.5 s, 1 s, 0.1 s, 2 s) runs on the engine's scaled clock, so the
+// options panel's time scale 0 pauses a match.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ai_player.h"
+#include "model/bry_board.h"
+#include "model/bry_game.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+#include "platform/engine/scene.h"
+
+class AiPlayer;
+class BryCameraController;
+class CanvasIngameManager;
+class FloorIconsManager;
+class PlayerController;
+class Roulette;
+class WorldBuilder;
+
+class Main : public platform::Component {
+  public:
+    // The answers of a question's callback: accept (or way 1), and cancel (no choice).
+    static constexpr int OK = 1;
+    static constexpr int CANCEL = -1;
+    // The money every player starts with.
+    static constexpr float kStartMoney = 150000.0f;
+    // The delays of the turn, in seconds of scaled time.
+    static constexpr float kUpdateReferencesRetry = 0.5f;
+    static constexpr float kStartGameDelay = 1.0f;
+    static constexpr float kCameraToPlayerDelay = 0.1f;
+    static constexpr float kEndTurnDelay = 2.0f;
+    static constexpr int kChipCount = 10;
+
+    enum class ScenesNames {
+        MainMenu = 0,
+        CharacterSelection = 1,
+        WhoStarts = 2,
+        LoadingScreen = 3,
+        Game = 4,
+        GameNew = 5
+    };
+
+    // The director; made on first use (on an object kept across scene loads) while an engine runs.
+    static Main* Get();
+    // The director when one exists, without making one.
+    static Main* Existing() { return instance; }
+    // A scene the director plays a match in: the game scenes 4 and 5, and the board scene.
+    static bool IsGameScene(const platform::Scene& scene);
+    // The catalogue's named colour; white when there is no director or no catalogue.
+    static Color GetColor(const std::string& type);
+
+    std::unique_ptr<BryGame> game;
+    BryCameraController* cam = nullptr;
+    WorldBuilder* world = nullptr;
+    Roulette* roulette = nullptr;
+    std::vector<std::string> pathsPlayers;
+    PlayerController* CurrentPlayerController = nullptr;
+    CanvasIngameManager* MainUI = nullptr;
+    std::shared_ptr<GameScriptedContent> content;
+    bool isContinuationFromPreviousGame = false;
+    FloorIconsManager* icons3DManager = nullptr;
+    std::vector<platform::SceneObject*> fichas;
+    bool PlayerCanThrowAgain = false;
+    std::map<BryBoardBox::BoxTypes, std::function<void(int)>> BoardBoxCallbacks;
+    platform::Event<> OnEndTurn;
+    bool RouletteNotUsedForMoving = false;
+    bool dontEndTurnOnRouletteDice = false;
+    // The computer player of each computer seat, by player ID (the random one when not given).
+    std::map<int, AiDecisions::AiLevel> aiLevels;
+    // Raised when every player has ended and the end of the game is shown.
+    platform::Event<> OnGameEnded;
+    // Raised after each turn's save: true when it was written.
+    platform::Event<bool> OnGameSaved;
+    // The number of turns ended in the current match.
+    int turnsEnded = 0;
+    // What the turn is doing now (the debug overlay shows it).
+    std::string currentStep = "idle";
+
+    // ---- Set-up (the set-up screens, the saved game, the command line) ----
+    BryGame* GetGame() const { return game.get(); }
+    // A new, empty game; the card pool is filled again for it.
+    void CreateGame();
+    // A player with 150,000, the catalogue colour idColor, one card drawn with its notice. The face
+    // is the catalogue's face name (empty: the next face of the catalogue).
+    BryPlayer* AddPlayer(const std::string& pName, int id, const std::string& sprite, int idColor,
+                         bool isHuman, AiDecisions::AiLevel level = AiDecisions::AiLevel::Random);
+    void SetAiLevel(int id, AiDecisions::AiLevel level) { aiLevels[id] = level; }
+    AiDecisions::AiLevel GetAiLevel(int id) const;
+    // Moves the player with that ID to position pos of the turn order (a swap).
+    void SetPlayerOrder(int id, int pos);
+    // The game read from the saved game becomes the one played; the roads of its pieces come with it.
+    void ResumeGame(std::unique_ptr<BryGame> bryGame, std::vector<std::string> roads = {});
+    // The game scene's pieces exist: the director plays on them.
+    void RegisterWorld(WorldBuilder* wb);
+    // Finds the camera, the router, the roulette, the floor icons and the chips.
+    void UpdateReferences();
+
+    // ---- The turn ----
+    void StartGame();
+    void StartAnimEnded();
+    void PlayerStartTurn();
+    void ShowYourTurnTransitionEnd();
+    void GoToRoulette();
+    void TweenToRouletteEnded();
+    void RouletteDiced(int diceResult);
+    void TweenToPlayerAfterRouletteEnded();
+    void ArribedAtWantedBoxCallback();
+    void BoardBoxResultTransitionEnd();
+    void EndTurn(bool delayed);
+    void DelayedEndTurn();
+
+    // ---- Box outcomes ----
+    void OnDialogClosed(int result);
+    void HandlePathSelection(int result);
+    void FamilyProcessStart(int selection);
+    void FamilityProcessEnd();
+    void ChooseHouse(int selection);
+    void HouseRebuy(int selection);
+    void ChooseProfession(int selection);
+    void ProcessVengeancePre(int ble);
+    void ChooseVengeance(int selection);
+    void OnFeedBackEnd(int dummy);
+    void PlayerEndedGame(int bleh);
+
+    // ---- The player's own actions ----
+    void BackFromRoulette();
+    // The spin button: spins the armed roulette now (a second press while it spins does nothing).
+    void DiceRouletteDebug();
+    void UseCard(int cardID, int playerIndex);
+    void SharesBuyOrSell(int select);
+    void BuyInsurance(int select);
+    void AsdkForCredit(float amount);
+    void OnCloseHarmlessDialog();
+    void HelperSharesHack(BryBoardBox::BoxTypes t);
+
+    BryPlayer* CurrentPlayer() const;
+    bool CurrentIsHuman() const;
+    // The computer player on the current piece, or null for a person.
+    AiPlayer* CurrentAi() const;
+    // All players have ended their road.
+    bool AllPlayersEnded() const;
+    // The box the callbacks of this turn settle (the current box, or the first home box of a rebuy).
+    const std::shared_ptr<BryBoardBox>& BoxInHand() const { return boxInHand_; }
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    static inline Main* instance = nullptr;
+    void BuildBoardBoxCallbacks();
+    void SaveGame();
+    void ShowPlayerUI(bool strip);
+    void HideAllPanels();
+    void AnimatePieceTo(const std::function<void()>& then);
+    std::shared_ptr<BryBoardBox> FirstHomeBox() const;
+    platform::Subscription sceneLoaded_;
+    std::shared_ptr<BryBoardBox> boxInHand_;
+    // A way chosen at a fork with no step left: taken by the player's next move.
+    std::map<const BryPlayer*, std::pair<int, int>> wayKeptAtFork_;
+    bool referencesRetrying_ = false;
+    bool atRoulette_ = false;
+    bool gameOverShown_ = false;
+};

@@ -1,0 +1,327 @@
+// The match director on the shipped board and catalogue, with the in-game canvas and no 3D world:
+// the set-up calls, the box outcomes a person's or a computer's answer leads to, the jump card's
+// second spin, the end of the game and the save after each turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <typeinfo>
+
+#include "front_end/localization/language.h"
+#include "match/canvas_ingame_manager.h"
+#include "match/game_scene.h"
+#include "match/main_director.h"
+#include "model/persistence/persistence_system.h"
+#include "model/turn_actions.h"
+#include "panels/feedback_and_warnings.h"
+#include "panels/panel_choose_something.h"
+#include "panels/panel_select_direction.h"
+#include "platform/audio/audio_device.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/player_prefs.h"
+#include "platform/engine/resources.h"
+
+namespace {
+
+using BoxTypes = BryBoardBox::BoxTypes;
+
+class DirectorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = platform::Resources::AssetsRoot();
+        const char* dir = std::getenv("CAMINHOS_ASSETS");
+        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
+        platform::InstallNullAudio(engine_);
+        main_ = Main::Get();
+        ASSERT_TRUE(main_ && main_->content);
+        board_ = BryBoard::LoadFromFile(platform::Resources::PathOf("board/board.json"));
+        ASSERT_TRUE(board_);
+        router_ = BuildCanvasIngame(main_->content.get(), nullptr);
+        // A plain panel stands for the person's button strip: a person's turn waits on it.
+        strip_ =
+            platform::SceneObject::Create("Strip", router_->GetGameObject())->AddComponent<IngamePanelBase>();
+        router_->PanelMain = strip_;
+        router_->CollectPanels();
+        warnings_ = BuildWarningsManager(router_->GetGameObject(), main_->content.get(),
+                                         [this] { return main_->CurrentPlayer(); });
+        main_->UpdateReferences();
+        engine_.Frame();
+    }
+    void TearDown() override {
+        platform::PlayerPrefs::Close();
+        platform::Resources::SetAssetsRoot(previous_);
+    }
+
+    // A new game of people (true) and computer players, on the board, the first seat to play.
+    void NewGame(std::vector<bool> humans) {
+        main_->CreateGame();
+        for (std::size_t i = 0; i < humans.size(); ++i)
+            main_->AddPlayer("P" + std::to_string(i), static_cast<int>(i), "", static_cast<int>(i),
+                             humans[i]);
+        Game().SetBoard(board_);
+        Game().SetAllPlayersToFirstBox();
+        Game().InitGame();
+        Game().SetTurnToNextPlayer();
+    }
+    BryGame& Game() { return *main_->GetGame(); }
+    BryPlayer& Player(int i) { return *Game().Players[static_cast<std::size_t>(i)]; }
+    std::shared_ptr<BryBoardBox> Box(int id) { return board_->GetBox(id); }
+    void Place(BryPlayer& p, int boxID, int stepsLeft = 0) {
+        p.CurrentBox = Box(boxID);
+        p.RemainingBoxesToMove = stepsLeft;
+    }
+    template <class Action>
+    int Count(const BryPlayer& p) const {
+        if (!p.CurrentTurn)
+            return 0;
+        return static_cast<int>(
+            std::count_if(p.CurrentTurn->TurnActions.begin(), p.CurrentTurn->TurnActions.end(),
+                          [](const auto& a) { return a && typeid(*a) == typeid(Action); }));
+    }
+    // The panel shown now, or null.
+    std::vector<IngamePanelBase*> Shown() const {
+        std::vector<IngamePanelBase*> shown;
+        for (IngamePanelBase* panel : router_->Panels)
+            if (panel && panel->IsShown())
+                shown.push_back(panel);
+        return shown;
+    }
+
+    platform::Engine engine_;
+    Main* main_ = nullptr;
+    std::shared_ptr<BryBoard> board_;
+    CanvasIngameManager* router_ = nullptr;
+    IngamePanelBase* strip_ = nullptr;
+    WarningsManager* warnings_ = nullptr;
+    std::string previous_;
+};
+
+TEST_F(DirectorTest, TheWhoStartsOrderPutsTheDrawnPlayerFirstAndTheOthersAfterItInIdentifierOrder) {
+    NewGame({true, true, true, true});
+    const int first = 2;
+    for (int id = 0; id < 4; ++id)
+        main_->SetPlayerOrder(id, ((id - first) % 4 + 4) % 4);
+    std::vector<int> order;
+    for (const auto& p : Game().Players)
+        order.push_back(p->ID);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 0, 1}));
+}
+
+TEST_F(DirectorTest, ANewGameAfterAResumedOneIsNewAndEachRefillsTheCardPool) {
+    NewGame({true, false});
+    auto resumed = std::make_unique<BryGame>();
+    resumed->AddPlayer(std::make_shared<BryPlayer>());
+    main_->ResumeGame(std::move(resumed), {"Path2"});
+    EXPECT_TRUE(main_->isContinuationFromPreviousGame);
+    EXPECT_EQ(main_->pathsPlayers, std::vector<std::string>{"Path2"});
+
+    // A roulette card drawn in the earlier match is dealt again in the new one.
+    BryPlayer::CardsPool.erase(BryPlayer::CardsPool.begin());
+    const std::size_t drawn = BryPlayer::CardsPool.size();
+    main_->CreateGame();
+    EXPECT_FALSE(main_->isContinuationFromPreviousGame);
+    EXPECT_TRUE(main_->pathsPlayers.empty());
+    EXPECT_TRUE(Game().Players.empty());
+    EXPECT_EQ(BryPlayer::CardsPool.size(), drawn + 1);
+    EXPECT_EQ(static_cast<int>(BryPlayer::CardsPool.size()), BryPlayer::lengthStartPoolCards);
+}
+
+TEST_F(DirectorTest, ARebuyPaysTheResalePriceAndTheChosenHouseCostsItsPurchasePrice) {
+    NewGame({true, false});
+    BryPlayer& p = Player(0);
+    auto owned = std::make_shared<HouseData>();
+    owned->ID = "Owned";
+    owned->CostMin = 150000.0f;
+    owned->CostMax = 200000.0f;
+    p.House = owned;
+    p.Money = 50000.0f;
+    Place(p, board_->GetFirstBox()->ID);
+    main_->HouseRebuy(Main::OK);
+    EXPECT_FLOAT_EQ(p.Money, 250000.0f);
+    EXPECT_FALSE(p.House);
+    ASSERT_TRUE(main_->BoxInHand());
+    EXPECT_EQ(main_->BoxInHand()->BoxType, BoxTypes::Home);
+    // The person is offered houses, as on the first house box.
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelChooseSomething});
+    const int chosen = 2;
+    main_->ChooseHouse(chosen);
+    EXPECT_EQ(p.House, main_->content->Houses[chosen]);
+    EXPECT_FLOAT_EQ(p.Money, 250000.0f - main_->content->Houses[chosen]->CostMin);
+}
+
+TEST_F(DirectorTest, NoHouseChosenBuysNothingAndTheTurnGoesOn) {
+    for (bool human : {true, false}) {
+        NewGame({human, false});
+        BryPlayer& p = Player(0);
+        Place(p, board_->GetFirstBox()->ID);
+        const float money = p.Money;
+        main_->ChooseHouse(Main::CANCEL);
+        EXPECT_FALSE(p.House);
+        EXPECT_FLOAT_EQ(p.Money, money);
+        EXPECT_EQ(main_->currentStep, "EndTurn") << (human ? "person" : "computer");
+    }
+}
+
+TEST_F(DirectorTest, TheCareerForkCostsTheUniversityOrGivesTheEmployeesJob) {
+    struct Case {
+        int answer;
+        float cost;
+        bool employee;
+        bool sideRoad;
+    };
+    const int fork = 4;  // EmployeeOrAcademic: way 0 to box 5, way 1 to box 13
+    ASSERT_EQ(Box(fork)->BoxType, BoxTypes::EmployeeOrAcademic);
+    for (const Case& c : {Case{0, 100000.0f, false, false}, Case{1, 0.0f, true, true}}) {
+        NewGame({true, false});
+        BryPlayer& p = Player(0);
+        Place(p, fork, 1);
+        const float money = p.Money;
+        main_->HandlePathSelection(c.answer);
+        EXPECT_FLOAT_EQ(money - p.Money, c.cost) << c.answer;
+        EXPECT_EQ(p.Profession && p.Profession->ID == "Employee", c.employee) << c.answer;
+        ASSERT_TRUE(p.CurrentBox);
+        EXPECT_EQ(p.CurrentBox->isPartOfABranch, c.sideRoad)
+            << "answer " << c.answer << " box " << p.CurrentBox->ID;
+        EXPECT_NE(p.CurrentBox->ID, fork);
+    }
+}
+
+TEST_F(DirectorTest, APieceOnAForkWithNoStepLeftIsAskedItsWayAndTakesItWithItsNextMove) {
+    NewGame({true, false});
+    BryPlayer& p = Player(0);
+    const int fork = 84;  // DirectionChoose: way 0 to box 85, way 1 to box 95
+    Place(p, fork, 0);
+    main_->BoardBoxResultTransitionEnd();
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelSelectDirection});
+    // The way answered with no step to take it: the turn ends there, without asking again.
+    router_->OnAction(Main::OK);
+    EXPECT_EQ(p.CurrentBox->ID, fork);
+    EXPECT_EQ(main_->currentStep, "EndTurn");
+    // The piece's next move starts on the way chosen.
+    main_->RouletteDiced(1);
+    ASSERT_TRUE(p.CurrentBox);
+    EXPECT_EQ(p.CurrentBox->ID, 95);
+}
+
+TEST_F(DirectorTest, AVengeanceIsNeverAgainstThePlayerItself) {
+    NewGame({false, false, false});
+    BryPlayer& self = Player(1);
+    Game().CurrentPlayer = &self;
+    Game().PlayerPlayingIndex = 1;
+    Place(self, board_->GetFirstBox()->ID);
+    main_->ChooseVengeance(1);
+    EXPECT_EQ(Count<TurnActionVengeance>(self), 0);
+    main_->ChooseVengeance(2);
+    EXPECT_EQ(Count<TurnActionVengeance>(self), 1);
+    // Every answer the computer player gives at a vengeance box names somebody else, or nobody.
+    BryBoardBox vengeance;
+    vengeance.BoxType = BoxTypes::Vengeance;
+    for (AiDecisions::AiLevel level : {AiDecisions::AiLevel::Random, AiDecisions::AiLevel::Strong}) {
+        for (int i = 0; i < 200; ++i)
+            EXPECT_NE(AiDecisions::HandleBoardBox(level, Game(), self, vengeance, *main_->content), 1);
+    }
+}
+
+TEST_F(DirectorTest, AJumpCardSettlesTheBoxItReachesAndThePlayerStillSpinsBeforeTheTurnPasses) {
+    NewGame({true, false});
+    BryPlayer& p = Player(0);
+    Place(p, 30);
+    std::shared_ptr<BryCard> jump;
+    for (const auto& card : main_->content->Cards)
+        if (card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
+            jump = card->GetDuplicate(&p, true);
+    ASSERT_TRUE(jump);
+    p.AddCard(jump);
+    main_->UseCard(jump->ID, -1);
+    EXPECT_EQ(p.CurrentBox->ID, 31) << "the wedding box stops the jump";
+    EXPECT_TRUE(main_->dontEndTurnOnRouletteDice);
+    ASSERT_FALSE(Shown().empty()) << "the box reached is shown";
+    router_->OnAction(Main::OK);
+    engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+    EXPECT_EQ(Game().CurrentPlayer, &p) << "the spin is still to come";
+    EXPECT_EQ(main_->turnsEnded, 0);
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{strip_});
+    main_->RouletteDiced(1);
+    ASSERT_FALSE(Shown().empty());
+    router_->OnAction(Main::OK);
+    engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+    EXPECT_EQ(main_->turnsEnded, 1);
+    EXPECT_EQ(Game().CurrentPlayer, &Player(1));
+}
+
+TEST_F(DirectorTest, TheLastPlayersRoadEndShowsTheEndWithoutSavingAgain) {
+    NewGame({false, false});
+    Player(0).EndedGame = true;
+    Game().CurrentPlayer = &Player(1);
+    Game().PlayerPlayingIndex = 1;
+    int saves = 0;
+    int ends = 0;
+    main_->OnGameSaved.Subscribe([&saves](bool) { ++saves; });
+    main_->OnGameEnded.Subscribe([&ends] { ++ends; });
+    main_->PlayerEndedGame(0);
+    engine_.StepSeconds(Main::kEndTurnDelay - 0.2f);
+    EXPECT_EQ(ends, 0) << "two seconds after the road's end";
+    engine_.StepSeconds(0.4f);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(main_->currentStep, "GameEnded");
+}
+
+TEST_F(DirectorTest, AFailedSaveWarnsTheTableAndPlayGoesOn) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "caminhos-director-save";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(platform::PlayerPrefs::Open(dir.string()));
+    platform::PlayerPrefs::Close();
+    std::string why;
+    ASSERT_TRUE(platform::PlayerPrefs::OpenReadOnly(dir.string(), why)) << why;
+    NewGame({false, false});
+    Place(Player(0), board_->GetFirstBox()->ID);
+    platform::LogCapture log;
+    bool written = true;
+    main_->OnGameSaved.Subscribe([&written](bool w) { written = w; });
+    main_->EndTurn(false);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(log.ContainsWarning("could not be saved"));
+    ASSERT_FALSE(WarningsManager::panels.empty());
+    EXPECT_EQ(WarningsManager::panels.back()->warningText->GetText(), Language::GetLang("GameNotSaved"));
+    EXPECT_EQ(Game().CurrentPlayer, &Player(1));
+    EXPECT_EQ(main_->turnsEnded, 1);
+    platform::PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(NewGameSeats, ParsesTwoToFourSeatsAndRefusesAnythingElseInOneLine) {
+    std::vector<game_scene::Seat> seats;
+    std::string error;
+    ASSERT_TRUE(game_scene::ParseSeats("Ana:human, Bia:cpu,Caio:cpu-strong,João:strong", seats, error))
+        << error;
+    ASSERT_EQ(seats.size(), 4u);
+    EXPECT_EQ(seats[0].name, "Ana");
+    EXPECT_TRUE(seats[0].human);
+    EXPECT_FALSE(seats[1].human);
+    EXPECT_EQ(seats[1].level, AiDecisions::AiLevel::Random);
+    EXPECT_EQ(seats[2].level, AiDecisions::AiLevel::Strong);
+    EXPECT_EQ(seats[3].name, "João");
+    EXPECT_EQ(seats[3].level, AiDecisions::AiLevel::Strong);
+    const char* bad[] = {
+        "Ana:human",                                 // one seat
+        "A:human,B:cpu,C:cpu,D:cpu,E:cpu",           // five
+        "Ana:human,Bia",                             // no kind
+        "Ana:human,Bia:robot",                       // unknown kind
+        "Ana:human,:cpu",                            // no name
+        "Ana:human,Bia\x01:cpu",                     // a control character
+        "Ana:human,Bi\xff:cpu",                      // not UTF-8
+        "Ana:human,Abcdefghijklmnopqrstuvwxyz:cpu",  // too long
+        "",
+    };
+    for (const char* text : bad) {
+        error.clear();
+        EXPECT_FALSE(game_scene::ParseSeats(text, seats, error)) << text;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The in-game router with the panels of the shipped catalogue: one panel at a time, the panel and
+// sound of each box, the offers, the cards with and without a target, and the splash.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "front_end/sound/game_sounds.h"
+#include "front_end/sound/sound_system.h"
+#include "match/canvas_ingame_manager.h"
+#include "match/main_director.h"
+#include "panels/feedback_and_warnings.h"
+#include "panels/panel_box_result.h"
+#include "panels/panel_choose_something.h"
+#include "panels/panel_select_a_card.h"
+#include "panels/panel_select_direction.h"
+#include "platform/audio/audio_device.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+using BoxTypes = BryBoardBox::BoxTypes;
+
+class RouterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = platform::Resources::AssetsRoot();
+        const char* dir = std::getenv("CAMINHOS_ASSETS");
+        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
+        audio_ = &platform::InstallNullAudio(engine_);
+        GameSounds::CreateSceneSoundSystem();
+        main_ = Main::Get();
+        ASSERT_TRUE(main_ && main_->content);
+        main_->CreateGame();
+        for (int i = 0; i < 3; ++i)
+            main_->AddPlayer("P" + std::to_string(i), i, "", i, true);
+        main_->GetGame()->SetTurnToNextPlayer();
+        router_ = BuildCanvasIngame(main_->content.get(), nullptr);
+        main_->UpdateReferences();
+        engine_.Frame();
+        engine_.Frame();
+    }
+    void TearDown() override { platform::Resources::SetAssetsRoot(previous_); }
+
+    BryPlayer& Current() { return *main_->GetGame()->CurrentPlayer; }
+    std::shared_ptr<BryBoardBox> BoxOf(BoxTypes type) {
+        auto box = std::make_shared<BryBoardBox>();
+        box->BoxType = type;
+        box->Money = -20000;
+        return box;
+    }
+    std::vector<IngamePanelBase*> Shown() const {
+        std::vector<IngamePanelBase*> shown;
+        for (IngamePanelBase* panel : router_->Panels)
+            if (panel && panel->IsShown())
+                shown.push_back(panel);
+        return shown;
+    }
+    std::shared_ptr<BryCard> GiveCard(bool needsTarget) {
+        for (const auto& card : main_->content->Cards) {
+            if (card->DoesItNeedsTarget() == needsTarget &&
+                card->CardAction != BryCard::CardActions::JumpToNextWantedBoardBox &&
+                card->CardAction != BryCard::CardActions::PayOnRouletteValue) {
+                auto copy = card->GetDuplicate(&Current(), true);
+                Current().AddCard(copy);
+                return copy;
+            }
+        }
+        return nullptr;
+    }
+
+    platform::Engine engine_;
+    platform::NullAudioDevice* audio_ = nullptr;
+    Main* main_ = nullptr;
+    CanvasIngameManager* router_ = nullptr;
+    std::string previous_;
+};
+
+TEST_F(RouterTest, EachBoxTypeShowsItsPanelAloneAndOnlyNormalBoxesAreSilent) {
+    struct Case {
+        BoxTypes type;
+        IngamePanelBase* panel;
+    };
+    const Case cases[] = {
+        {BoxTypes::Normal, router_->PanelBoxResult},
+        {BoxTypes::Payment, router_->PanelBoxResult},
+        {BoxTypes::Accident, router_->PanelBoxResult},
+        {BoxTypes::HomeRebuy, router_->PanelBoxResult},
+        {BoxTypes::TotalRandom, router_->PanelBoxResult},
+        {BoxTypes::RelativeToChildrenBad, router_->PanelBoxResult},
+        {BoxTypes::Home, router_->PanelChooseSomething},
+        {BoxTypes::Profession, router_->PanelChooseSomething},
+        {BoxTypes::Wedding, router_->PanelVengeance},
+        {BoxTypes::Vengeance, router_->PanelVengeance},
+        {BoxTypes::FamilyOrNot, router_->PanelSelectDirection},
+    };
+    for (const Case& c : cases) {
+        audio_->ResetCounts();
+        router_->HandleBoardBox([](int) {}, BoxOf(c.type));
+        EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{c.panel}) << BryBoardBox::BoxTypeName(c.type);
+        EXPECT_EQ(audio_->PlayCount() > 0, c.type != BoxTypes::Normal) << BryBoardBox::BoxTypeName(c.type);
+        engine_.StepSeconds(1.0f);
+    }
+    // Any other show leaves only its panel.
+    router_->ShowChoosePlayer([](int) {});
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelChooseSomething});
+    router_->ShowFeedback(BoxOf(BoxTypes::Home), [](int) {});
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelFeedBack});
+}
+
+TEST_F(RouterTest, ABoxTypeWithoutAPanelIsLoggedAndShowsNothingAndAMissingPanelIsAnsweredAtOnce) {
+    router_->MethodPerBoxType.erase(BoxTypes::Taxes);
+    platform::LogCapture log;
+    int answers = 0;
+    router_->HandleBoardBox([&answers](int) { ++answers; }, BoxOf(BoxTypes::Taxes));
+    EXPECT_TRUE(log.ContainsError("Horrible error happened, no ingame screen for box type: Taxes"));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(answers, 0);
+    // The road-end panel is not built: the box is answered at once and the turn goes on.
+    ASSERT_EQ(router_->PanelRoadEnd, nullptr);
+    int answer = 0;
+    router_->HandleBoardBox([&answer](int a) { answer = a; }, BoxOf(BoxTypes::GameOver));
+    EXPECT_EQ(answer, Main::CANCEL);
+}
+
+TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
+    Current().HasInsurance = true;
+    router_->InsuranceButtonOnClick();
+    EXPECT_TRUE(Shown().empty());
+    Current().HasInsurance = false;
+    router_->InsuranceButtonOnClick();
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelBoxResult});
+    engine_.StepSeconds(1.0f);
+    for (bool held : {false, true}) {
+        Current().HasShares = held;
+        router_->SharesButtonOnClick();
+        EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelBoxResult});
+        EXPECT_FLOAT_EQ(router_->PanelBoxResult->MoneyToPay, -Current().SharesValue);
+        engine_.StepSeconds(1.0f);
+    }
+}
+
+TEST_F(RouterTest, ACardWithoutTargetIsPlayedAtOnceAndOneWithATargetAfterTheChoice) {
+    const auto plain = GiveCard(false);
+    ASSERT_TRUE(plain);
+    router_->SelectedCardOnClick(plain->ID);
+    EXPECT_FALSE(Current().GetCard(plain->ID)) << "played at once";
+    EXPECT_EQ(router_->cardIDInCurrentUse, -1);
+
+    const auto aimed = GiveCard(true);
+    ASSERT_TRUE(aimed);
+    router_->SelectedCardOnClick(aimed->ID);
+    EXPECT_TRUE(Current().GetCard(aimed->ID)) << "waits for its target";
+    EXPECT_EQ(router_->cardIDInCurrentUse, aimed->ID);
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelChooseSomething});
+    router_->OnAction(2);
+    EXPECT_FALSE(Current().GetCard(aimed->ID));
+    EXPECT_EQ(router_->cardIDInCurrentUse, -1);
+}
+
+TEST_F(RouterTest, TheSplashStaysOpaqueUntilHiddenThenFadesAndTakesThePanelsDown) {
+    platform::Image* splash = router_->SplashPreviousToGame;
+    ASSERT_TRUE(splash);
+    engine_.StepSeconds(3.0f);
+    EXPECT_TRUE(splash->GetGameObject()->IsActiveSelf());
+    EXPECT_FLOAT_EQ(splash->GetColor().a, 1.0f);
+    EXPECT_TRUE(router_->PanelBoxResult->GetGameObject()->IsActiveSelf()) << "switched on at the start";
+    router_->HideSplash();
+    engine_.StepSeconds(router_->TimeToFadeSplash / 2.0f);
+    EXPECT_NEAR(splash->GetColor().a, 0.5f, 0.05f);
+    engine_.StepSeconds(router_->TimeToFadeSplash / 2.0f + 0.1f);
+    EXPECT_FALSE(splash->GetGameObject()->IsActiveSelf());
+    for (IngamePanelBase* panel : router_->Panels)
+        if (panel)
+            EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf()) << panel->GetGameObject()->GetName();
+}
+
+}  // namespace
