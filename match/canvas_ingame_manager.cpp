@@ -105,8 +105,10 @@ void CanvasIngameManager::Update() {
     if (TimeToFadeSplashT <= 0.0f) {
         SplashPreviousToGame->GetGameObject()->SetActive(false);
         // The panels switched on at the start go down; one the match has shown since stays.
-        if (!shownSinceStart_)
-            HideAllPanels();
+        for (IngamePanelBase* panel : Panels) {
+            if (panel && panel->GetGameObject()->IsActiveSelf() && !panel->IsShown() && !panel->hide)
+                panel->DisableAfterOutAnim();
+        }
     }
 }
 
@@ -116,7 +118,13 @@ void CanvasIngameManager::HideSplash() {
 
 void CanvasIngameManager::HideAllPanels(IngamePanelBase* exceptionPanel) {
     for (IngamePanelBase* panel : Panels) {
-        if (panel && panel != exceptionPanel && panel->GetGameObject()->IsActiveInHierarchy())
+        if (!panel || panel == exceptionPanel || !panel->GetGameObject()->IsActiveInHierarchy())
+            continue;
+        // A panel that is on without having been shown (switched on at the start) has no
+        // out-animation to play: it goes off at once.
+        if (!panel->IsShown() && !panel->hide)
+            panel->DisableAfterOutAnim();
+        else
             panel->Hide();
     }
 }
@@ -127,7 +135,6 @@ void CanvasIngameManager::HandleBoardBox(AnswerCallback onClose, std::shared_ptr
     OnAction = onClose;
     currentBox = box;
     HideAllPanels();
-    shownSinceStart_ = true;
     const auto found = MethodPerBoxType.find(box->BoxType);
     if (found == MethodPerBoxType.end()) {
         platform::Log::Error(std::string("Horrible error happened, no ingame screen for box type: ") +
@@ -154,7 +161,6 @@ void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottom
     if (player)
         currentPlayer = player;
     HideAllPanels();
-    shownSinceStart_ = true;
     BryPlayer* model = CurrentPlayerModel();
     if (ShowBottomButtonStrip) {
         if (PanelMain) {
@@ -177,7 +183,6 @@ void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottom
 
 void CanvasIngameManager::ShowRouletteUI(bool RouletteNotUsedForMoving) {
     HideAllPanels();
-    shownSinceStart_ = true;
     if (PanelRoulette)
         PanelRoulette->ShowDiff(RouletteNotUsedForMoving ? currentBox.get() : nullptr);
 }
@@ -186,7 +191,6 @@ void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
     if (newOnAction)
         OnAction = newOnAction;
     HideAllPanels();
-    shownSinceStart_ = true;
     Main* main = Director();
     if (!PanelChooseSomething || !main || !main->GetGame()) {
         platform::Log::Info("CanvasIngameManager: no player chooser; no player is chosen");
@@ -199,7 +203,6 @@ void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
 
 void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose) {
     HideAllPanels();
-    shownSinceStart_ = true;
     if (!PanelFeedBack) {
         platform::Log::Info("CanvasIngameManager: no feedback panel; the turn goes on");
         if (onClose)
@@ -211,7 +214,6 @@ void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerC
 
 void CanvasIngameManager::ShowEndGame(BryGame& game) {
     HideAllPanels();
-    shownSinceStart_ = true;
     if (ShowEndGameHook) {
         ShowEndGameHook(game);
         return;

@@ -107,10 +107,6 @@ class CanvasIngameManager : public platform::Component {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-
-  private:
-    // A panel was shown since the start: the splash fade leaves it up.
-    bool shownSinceStart_ = false;
 };
 
 // Builds the in-game canvas with the router and every panel that exists, on `content`'s catalogue.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "board_world/board_scene.h"
+#include "match/game_scene.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -36,7 +36,7 @@ void Keep(std::vector<std::string>& lines, std::size_t most) {
 
 bool IsGameScene(int buildIndex) {
     // The game scene answers to two indices: a new match and a resumed one.
-    return buildIndex == board_scene::kGameSceneIndex || buildIndex == board_scene::kGameSceneIndex + 1;
+    return buildIndex == game_scene::kGameSceneIndex || buildIndex == game_scene::kGameNewSceneIndex;
 }
 
 bool DevToolsEnabled() {
