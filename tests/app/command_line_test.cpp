@@ -64,6 +64,9 @@ const std::vector<GoodUse>& GoodUses() {
          }},
         {"--debug", nullptr, [](const Options& o) { return o.debug; }},
         {"--log-level", "warning", [](const Options& o) { return o.logLevel == "warning"; }},
+        {"--new-game", "Ana:human,Bia:cpu",
+         [](const Options& o) { return o.newGame == "Ana:human,Bia:cpu"; }},
+        {"--autoplay", "200", [](const Options& o) { return o.autoplayMatches == 200; }},
     };
     return uses;
 }
@@ -138,6 +141,9 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
         {{"--fly"}, "unknown option '--fly'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--frames", "0"}, "--frames"},
+        {{"--new-game", "Ana:human"}, "--new-game: a match has two to four seats"},
+        {{"--new-game", "Ana:human,Bia:robot"}, "--new-game: the seat 'Bia' has the kind 'robot'"},
+        {{"--autoplay", "0"}, "--autoplay"},
         {{"--frames", "12abc"}, "--frames"},
         {{"--seed", "-1"}, "--seed"},
         {{"--window", "10x10"}, "--window"},

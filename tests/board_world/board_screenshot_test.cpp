@@ -30,8 +30,9 @@ TEST(BoardScreenshot, ACarDrivesOnARoadThroughTheGrass) {
     std::filesystem::create_directories(dir);
     const std::string path = (std::filesystem::path(dir) / "board.png").string();
     std::filesystem::remove(path);
-    // Frame 430: the intro is over and the first car is on its way behind its camera.
-    const std::string command = std::string("\"") + exe + "\" --scene board --frames 430 --window 1280x720" +
+    // Frame 700: the intro is over, the first player's turn has begun and its car is on its way
+    // behind its camera.
+    const std::string command = std::string("\"") + exe + "\" --scene board --frames 700 --window 1280x720" +
                                 " --seed 1 --log-level warning --data-dir \"" + dir + "\" --screenshot \"" +
                                 path + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the game did not run cleanly";
