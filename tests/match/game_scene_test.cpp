@@ -4,11 +4,11 @@
 // of a turn leaving the last turn's save readable.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "board_world/movement.h"
 #include "board_world/world_builder.h"
