@@ -12,7 +12,9 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_end_game.h"
 #include "panels/panel_kit.h"
+#include "panels/panel_player_data.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/culture/culture.h"
@@ -394,6 +396,21 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     router->PanelVengeance = BuildPanelBoxResult(root, content, true);
     router->PanelFeedBack = BuildPanelFeedBack(root, content);
     router->PanelChooseSomething = BuildPanelChooseSomething(root, content);
+    // The player data button and sheet, the map and the end of the game.
+    ::PanelButtonPlayerData* playerButton = BuildPanelButtonPlayerData(root, content);
+    playerButton->OnPressed = [router] { router->ShowPanelUserDataOnClick(); };
+    router->PanelButtonPlayerData = playerButton;
+    ::PanelUserData* sheet = BuildPanelUserData(root, content);
+    router->PanelUserData = sheet;
+    router->ShowUserDataHook = [sheet](BryPlayer* player, CanvasIngameManager::AnswerCallback back,
+                                       BryGame& game) { sheet->Show(player, std::move(back), &game, true); };
+    ::PanelMap* map = BuildPanelMap(root, content);
+    map->OnClosed = [router] { router->OnShowMapClosed(); };
+    router->PanelMap = map;
+    router->ShowMapHook = [map](BryGame& game) { map->Show(&game); };
+    ::PanelEndGame* end = BuildPanelEndGame(root, content);
+    router->PanelEndGame = end;
+    router->ShowEndGameHook = [end](BryGame& game) { end->Show(&game); };
     router->PanelRoulette = rouletteGamePanel;
 
     // The options button in the top right corner.

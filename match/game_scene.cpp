@@ -17,6 +17,7 @@
 #include "match/roulette.h"
 #include "match/roulette_scene.h"
 #include "panels/feedback_and_warnings.h"
+#include "panels/panel_player_data.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -235,6 +236,9 @@ bool BuildScene() {
         Main* director = Main::Existing();
         return director ? director->CurrentPlayer() : nullptr;
     });
+    // A money sign rolls the money on the player data button.
+    if (auto* playerButton = dynamic_cast<PanelButtonPlayerData*>(router->PanelButtonPlayerData))
+        warnings->PlayerDataMoney = playerButton->Money;
     if (view.spinButton)
         view.spinButton->OnClick().Subscribe([router] { router->DiceRouletteOnClick(); });
 

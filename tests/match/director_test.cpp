@@ -16,8 +16,11 @@
 #include "model/turn_actions.h"
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_end_game.h"
+#include "panels/panel_player_data.h"
 #include "panels/panel_select_direction.h"
 #include "platform/audio/audio_device.h"
+#include "platform/culture/culture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
@@ -242,7 +245,8 @@ TEST_F(DirectorTest, AJumpCardSettlesTheBoxItReachesAndThePlayerStillSpinsBefore
     engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
     EXPECT_EQ(Game().CurrentPlayer, &p) << "the spin is still to come";
     EXPECT_EQ(main_->turnsEnded, 0);
-    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{strip_});
+    // The strip, and the player data button that goes with it.
+    EXPECT_EQ(Shown(), (std::vector<IngamePanelBase*>{strip_, router_->PanelButtonPlayerData}));
     main_->RouletteDiced(1);
     ASSERT_FALSE(Shown().empty());
     router_->OnAction(Main::OK);
@@ -322,6 +326,35 @@ TEST(NewGameSeats, ParsesTwoToFourSeatsAndRefusesAnythingElseInOneLine) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+// The player data button opens the current player's sheet, with what its successes are worth;
+// closing it brings the strip and the button back; the map and the end of the game show alone.
+TEST_F(DirectorTest, ThePlayerDataButtonOpensTheSheetAndTheMapAndTheEndOfTheGameShowAlone) {
+    NewGame({true, false});
+    auto* button = dynamic_cast<PanelButtonPlayerData*>(router_->PanelButtonPlayerData);
+    auto* sheet = dynamic_cast<PanelUserData*>(router_->PanelUserData);
+    ASSERT_TRUE(button && sheet && router_->PanelMap && router_->PanelEndGame);
+    BryPlayer& p = *Game().CurrentPlayer;
+    p.Successes = {40000};
+    router_->ShowPlayerUI(nullptr, true);
+    engine_.StepSeconds(0.6f);
+    EXPECT_EQ(Shown(), (std::vector<IngamePanelBase*>{strip_, button}));
+    EXPECT_EQ(button->Name->GetText(), p.Name);
+    button->OnPressed();
+    engine_.StepSeconds(0.6f);
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{sheet});
+    EXPECT_EQ(sheet->UserName->GetText(), p.Name);
+    EXPECT_EQ(sheet->success->GetText(), platform::culture::FormatCurrency(40000.0f));
+    sheet->CloseOnClick();
+    engine_.StepSeconds(0.6f);
+    EXPECT_EQ(Shown(), (std::vector<IngamePanelBase*>{strip_, button}));
+    router_->OnShowMapClick();
+    engine_.StepSeconds(0.6f);
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelMap});
+    router_->ShowEndGame(Game());
+    engine_.StepSeconds(0.6f);
+    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelEndGame});
 }
 
 }  // namespace
