@@ -15,10 +15,11 @@ BezierNodeConnector* AsConnector(BezierNode* node) {
     return dynamic_cast<BezierNodeConnector*>(node);
 }
 
-const BoardBezierNode* NodeOfBox(const Path& path, int boxId) {
+const BoardBezierNode* NodeOfBox(const Path& path, int boxId, bool connectors = true) {
     for (BezierNode* node : path.PathSource->nodes) {
         const auto* boardNode = dynamic_cast<const BoardBezierNode*>(node);
-        if (boardNode && boardNode->IsBoxNode() && boardNode->BoardBox->ID == boxId)
+        if (boardNode && boardNode->IsBoxNode() && boardNode->BoardBox->ID == boxId &&
+            (connectors || !AsConnector(node)))
             return boardNode;
     }
     return nullptr;
@@ -39,6 +40,14 @@ std::string NodeName(const BezierNode* node) {
 }
 
 }  // namespace
+
+Path* PathOfBox(const PathCompound& compound, int boxId) {
+    for (Path* path : compound.paths) {
+        if (path && path->PathSource && NodeOfBox(*path, boxId, false))
+            return path;
+    }
+    return nullptr;
+}
 
 BoardBezierNode* JunctionNode(const Path& branch, const BezierNodeConnector& connector) {
     const Path* other = connector.pathRelated;

@@ -48,6 +48,10 @@ std::vector<std::string> CheckSampledRoads(const PathCompound& compound);
 // be laid out.
 PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::string* problem = nullptr);
 
+// The road a box stands on: the first path, the main one first, with a node of that box that is
+// not a branch's connector; null when none has it.
+Path* PathOfBox(const PathCompound& compound, int boxId);
+
 // Lays the board out on a scratch engine and says what keeps it from becoming roads; empty when
 // it builds. For the board checker.
 std::string CheckBoardLayout(const std::shared_ptr<BryBoard>& board);

@@ -177,10 +177,13 @@ std::vector<std::string> DevCommands::Move(const Words& words) {
     player->NextBox = box->NextIDs.empty() ? nullptr : board->GetBox(box->NextIDs.front());
     player->RemainingBoxesToMove = 0;
     player->ResetDecision();
-    if (hooks_.playerMoved)
-        hooks_.playerMoved(player);
-    return {player->Name + " is on box " + std::to_string(box->ID) + " (" +
-            BryBoardBox::BoxTypeName(box->BoxType) + ")"};
+    std::vector<std::string> answer = {player->Name + " is on box " + std::to_string(box->ID) + " (" +
+                                       BryBoardBox::BoxTypeName(box->BoxType) + ")"};
+    if (hooks_.playerMoved) {
+        if (std::string note = hooks_.playerMoved(player); !note.empty())
+            answer.push_back(std::move(note));
+    }
+    return answer;
 }
 
 std::vector<std::string> DevCommands::Card(const Words& words) {

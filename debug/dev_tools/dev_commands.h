@@ -37,8 +37,8 @@ struct DevToolsHooks {
     std::function<bool(std::string& error)> save;
     // Every player has ended the road: the match goes on to its end.
     std::function<void()> endGame;
-    // A player was put on another box: the piece on the board follows.
-    std::function<void(BryPlayer*)> playerMoved;
+    // A player was put on another box: the piece on the board follows; empty, or why it could not.
+    std::function<std::string(BryPlayer*)> playerMoved;
     // The step of the turn the match is at, for the overlay.
     std::function<std::string()> currentStep;
 };

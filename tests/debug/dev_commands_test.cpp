@@ -34,7 +34,10 @@ struct ConsoleTable {
             return saveError.empty();
         };
         hooks.endGame = [this] { ++ended; };
-        hooks.playerMoved = [this](BryPlayer* p) { moved.push_back(p->Name); };
+        hooks.playerMoved = [this](BryPlayer* p) {
+            moved.push_back(p->Name);
+            return carNote;
+        };
         commands.emplace(hooks);
     }
     std::string One(const std::string& line) {
@@ -50,6 +53,7 @@ struct ConsoleTable {
     std::string saveError;
     int ended = 0;
     std::vector<std::string> moved;
+    std::string carNote;
     platform::LogCapture quiet;
 };
 
@@ -151,8 +155,15 @@ TEST(DevConsoleCommands, MovePutsThePieceOnTheBoxAndTheCarFollows) {
     EXPECT_EQ(bia.RemainingBoxesToMove, 0);
     EXPECT_FALSE(bia.HasDecision());
     EXPECT_EQ(t.moved, std::vector<std::string>{"Bia"});
+    // The piece moves in the game even when the car cannot follow, and the answer says why.
+    t.carNote = "the car of Bia is driving and stays on its way";
+    EXPECT_EQ(t.commands->Execute("move 2 5"),
+              (std::vector<std::string>{"Bia is on box 5 (Normal)",
+                                        "the car of Bia is driving and stays on its way"}));
+    t.carNote.clear();
     // The last box leads nowhere; the next move from it is the end of the road.
     EXPECT_EQ(t.One("move bia 12"), "Bia is on box 12 (GameOver)");
+    EXPECT_EQ(t.moved.size(), 3u);
     EXPECT_EQ(bia.NextBox, nullptr);
     t.table.game.MovePlayer(&bia, 3);
     EXPECT_EQ(bia.CurrentBox->ID, 12);
