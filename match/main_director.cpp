@@ -564,9 +564,9 @@ void Main::DelayedEndTurn() {
     OnEndTurn.Raise();
 }
 
-void Main::SaveGame() {
+bool Main::SaveGame() {
     if (!game || !content)
-        return;
+        return false;
     const bool saved = PersistenceSystem::Save(*game, *content, [this](const BryPlayer& player) {
         PlayerController* controller = world ? world->GetPlayerController(&player) : nullptr;
         return controller && controller->PathFollowing ? controller->PathFollowing->Name()
@@ -580,6 +580,7 @@ void Main::SaveGame() {
         }
     }
     OnGameSaved.Raise(saved);
+    return saved;
 }
 
 // ---- Box outcomes ----

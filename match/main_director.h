@@ -159,6 +159,9 @@ class Main : public platform::Component {
     AiPlayer* CurrentAi() const;
     // All players have ended their road.
     bool AllPlayersEnded() const;
+    // Saves the game as it is now (after each turn, and when the debug tools ask); false, with the
+    // table warned, when it could not be written.
+    bool SaveGame();
     // The box the callbacks of this turn settle (the current box, or the first home box of a rebuy).
     const std::shared_ptr<BryBoardBox>& BoxInHand() const { return boxInHand_; }
 
@@ -169,7 +172,6 @@ class Main : public platform::Component {
   private:
     static inline Main* instance = nullptr;
     void BuildBoardBoxCallbacks();
-    void SaveGame();
     void ShowPlayerUI(bool strip);
     void HideAllPanels();
     void AnimatePieceTo(const std::function<void()>& then);

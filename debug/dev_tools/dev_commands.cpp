@@ -96,7 +96,7 @@ std::vector<std::string> DevCommands::Help() {
         "move PLAYER BOX: put the player's car on the box with that identifier (the box is not played)",
         "card PLAYER CARD: add the catalogue's card to the player's hand (CARD_STEAL_SMALL_NAME or "
         "steal_small)",
-        "end: every player ends the road, and the end of the game follows",
+        "end: every player ends the road; the end of the game follows when the turn under way ends",
         "spin N: the next spin gives N (1 to 10); keys 1 to 9, and 0 for 10, do the same",
         "save: save the game now (also F5)",
         "help: this list",
@@ -236,16 +236,19 @@ std::vector<std::string> DevCommands::End(const Words& words) {
     if (!game)
         return out;
     for (const auto& player : game->Players) {
-        if (!player)
-            continue;
-        player->EndedGame = true;
-        player->CalculatePlayerMonetaryValue();
+        if (player)
+            player->EndedGame = true;
     }
+    // Who leads now; the end of the game counts the fortunes again when it comes (the turn under
+    // way may still change them), so the winner is not kept.
     game->ProcessWinner();
-    out.push_back("every player has ended the road; the winner is " +
-                  (game->PlayerWinner ? game->PlayerWinner->Name : std::string("nobody")));
+    const BryPlayer* leader = game->PlayerWinner;
+    game->PlayerWinner = nullptr;
+    out.push_back("every player has ended the road; " +
+                  (leader ? leader->Name + " leads with " + FormatAmount(leader->GetFinalMoneyResult())
+                          : std::string("nobody leads")));
     if (hooks_.endGame)
-        hooks_.endGame();
+        out.push_back(hooks_.endGame());
     else
         out.push_back("(no match is running to show the end of the game)");
     return out;

@@ -35,8 +35,8 @@ struct DevToolsHooks {
     std::function<void(int)> forceSpin;
     // Saves the game now; false with the reason when it could not.
     std::function<bool(std::string& error)> save;
-    // Every player has ended the road: the match goes on to its end.
-    std::function<void()> endGame;
+    // Every player has ended the road: the match goes on to its end; what follows, in a line.
+    std::function<std::string()> endGame;
     // A player was put on another box: the piece on the board follows; empty, or why it could not.
     std::function<std::string(BryPlayer*)> playerMoved;
     // The step of the turn the match is at, for the overlay.

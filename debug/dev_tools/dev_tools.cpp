@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "match/game_scene.h"
+#include "match/main_director.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -34,11 +34,6 @@ void Keep(std::vector<std::string>& lines, std::size_t most) {
 
 }  // namespace
 
-bool IsGameScene(int buildIndex) {
-    // The game scene answers to two indices: a new match and a resumed one.
-    return buildIndex == game_scene::kGameSceneIndex || buildIndex == game_scene::kGameNewSceneIndex;
-}
-
 bool DevToolsEnabled() {
     return EnabledState() != nullptr;
 }
@@ -49,7 +44,7 @@ void EnableDevTools(std::function<DevToolsHooks()> makeHooks) {
     state->loaded = platform::ScopedSubscription<platform::Scene>(
         platform::SceneManager::SceneLoaded(), [](platform::Scene scene) {
             const auto& enabled = EnabledState();
-            if (!enabled || !IsGameScene(scene.buildIndex))
+            if (!enabled || !Main::IsGameScene(scene))
                 return;
             auto* tools = platform::SceneObject::Create("DevTools")->AddComponent<DevTools>();
             tools->SetHooks(enabled->makeHooks ? enabled->makeHooks() : DevToolsHooks{});

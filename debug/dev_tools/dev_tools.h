@@ -33,7 +33,7 @@ class DevTools : public platform::Component {
     static constexpr std::size_t kOutputLines = 200;
     static constexpr std::size_t kHistory = 50;
     // The answers the console shows at once.
-    static constexpr std::size_t kShownLines = 14;
+    static constexpr std::size_t kShownLines = 13;
 
     void SetHooks(DevToolsHooks hooks) { commands_ = DevCommands(std::move(hooks)); }
     DevCommands& Commands() { return commands_; }
@@ -90,12 +90,10 @@ class DevTools : public platform::Component {
 
 // Whether the game scenes loaded from now on get the tools.
 bool DevToolsEnabled();
-// From now on every game scene loaded in the current engine gets a "DevTools" object, its hooks
-// made by `makeHooks` when the scene has loaded.
+// From now on every game scene (Main::IsGameScene) loaded in the current engine gets a "DevTools"
+// object, its hooks made by `makeHooks` when the scene has loaded.
 void EnableDevTools(std::function<DevToolsHooks()> makeHooks);
 // Stops giving the tools to the scenes loaded from now on (those that have them keep them).
 void DisableDevTools();
-// Whether a scene is one of the game scenes (the match on the board).
-bool IsGameScene(int buildIndex);
 
 }  // namespace debug

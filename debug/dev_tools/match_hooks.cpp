@@ -5,6 +5,7 @@
 #include "board_world/board_authoring.h"
 #include "board_world/movement.h"
 #include "board_world/world_builder.h"
+#include "match/main_director.h"
 #include "match/roulette.h"
 #include "platform/engine/scene_object.h"
 
@@ -32,13 +33,46 @@ std::string PlaceCarOnItsBox(const BryPlayer& player) {
 
 DevToolsHooks MatchHooks() {
     DevToolsHooks hooks;
-    // The game whose world the scene shows.
-    hooks.game = [] {
+    // The director's game, or the one the scene's world shows when no director runs.
+    hooks.game = []() -> BryGame* {
+        if (Main* main = Main::Existing(); main && main->GetGame())
+            return main->GetGame();
         auto* world = platform::SceneObject::FindObjectOfType<WorldBuilder>();
         return world ? world->game : nullptr;
     };
+    hooks.content = []() -> const GameScriptedContent* {
+        Main* main = Main::Existing();
+        return main ? main->content.get() : nullptr;
+    };
     hooks.forceSpin = [](int number) { Roulette::ForcedNextNumber = number; };
+    hooks.save = [](std::string& error) {
+        Main* main = Main::Existing();
+        if (!main || !main->GetGame()) {
+            error = "no match is being played";
+            return false;
+        }
+        if (!main->SaveGame()) {
+            error = "the preference store did not take it (the log says why)";
+            return false;
+        }
+        return true;
+    };
+    hooks.endGame = []() -> std::string {
+        // The turn under way plays to its end (its car, panels and delayed steps are all in
+        // flight), and there the director finds every player ended and shows the end of the game.
+        Main* main = Main::Existing();
+        if (main && main->AllPlayersEnded() && main->currentStep == "GameEnded")
+            return "the end of the game is on the screen";
+        return "the end of the game follows when this turn ends";
+    };
     hooks.playerMoved = [](BryPlayer* player) { return player ? PlaceCarOnItsBox(*player) : std::string(); };
+    hooks.currentStep = [] {
+        Main* main = Main::Existing();
+        BryGame* game = main ? main->GetGame() : nullptr;
+        if (!game)
+            return std::string("(no match)");
+        return main->currentStep + ", turn " + std::to_string(main->turnsEnded + 1);
+    };
     return hooks;
 }
 

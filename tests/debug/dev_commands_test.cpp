@@ -33,7 +33,10 @@ struct ConsoleTable {
             error = saveError;
             return saveError.empty();
         };
-        hooks.endGame = [this] { ++ended; };
+        hooks.endGame = [this] {
+            ++ended;
+            return std::string("the end follows");
+        };
         hooks.playerMoved = [this](BryPlayer* p) {
             moved.push_back(p->Name);
             return carNote;
@@ -204,15 +207,20 @@ TEST(DevConsoleCommands, CardAddsACopyOfTheCatalogueCardKeepingTheOneCardRules) 
     EXPECT_EQ(t.table.P(0).Cards.size(), 2u);
 }
 
-TEST(DevConsoleCommands, EndEndsEveryPlayerNamesTheWinnerAndHandsOverToTheMatch) {
+TEST(DevConsoleCommands, EndEndsEveryPlayerNamesTheLeaderAndHandsOverToTheMatch) {
     ConsoleTable t;
     t.table.P(2).Money = 900000;
-    EXPECT_EQ(t.One("end"), "every player has ended the road; the winner is Caio Lima");
+    EXPECT_EQ(t.commands->Execute("end"),
+              (std::vector<std::string>{"every player has ended the road; Caio Lima leads with 900000",
+                                        "the end follows"}));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(t.table.P(i).EndedGame);
     EXPECT_TRUE(t.table.game.GetAvailablePlayers().empty());
-    EXPECT_EQ(t.table.game.PlayerWinner, &t.table.P(2));
     EXPECT_EQ(t.ended, 1);
+    // The winner is counted when the end comes, not kept from now: the last turn may still pay.
+    EXPECT_EQ(t.table.game.PlayerWinner, nullptr);
+    t.table.P(0).Money = 2000000;
+    EXPECT_EQ(t.table.game.GetWinner(), &t.table.P(0));
 }
 
 TEST(DevConsoleCommands, SpinAndSaveGoThroughTheirHooksAndSayHowItWent) {

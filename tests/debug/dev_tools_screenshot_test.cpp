@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/scenes.h"
 #include "debug/dev_tools/dev_tools.h"
-#include "front_end/sound/game_sounds.h"
+#include "debug/dev_tools/match_hooks.h"
+#include "match/game_scene.h"
+#include "match/main_director.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/input/input.h"
-#include "tests/model/model_fixtures.h"
 
 namespace {
 
@@ -58,18 +58,14 @@ TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
     ASSERT_TRUE(backend) << error;
     platform::SdlBackend* window = backend.get();
     platform::Engine engine(std::move(backend));
-    GameSounds::CreateSceneSoundSystem();
-    app::RegisterScenes();
-
-    Table table({"Ana", "Bia", "Caio"}, 12);
-    debug::EnableDevTools([&table] {
-        debug::DevToolsHooks hooks;
-        hooks.game = [&table] { return &table.game; };
-        hooks.currentStep = [] { return std::string("WaitingForSpin"); };
-        return hooks;
-    });
-    ASSERT_TRUE(platform::SceneManager::LoadScene(4));
-    engine.StepFrames(30);
+    game_scene::RegisterScenes();
+    game_scene::StartNewGame({{"Ana", true}, {"Bia", false}, {"Caio", false}});
+    debug::EnableDevTools(debug::MatchHooks);
+    ASSERT_TRUE(platform::SceneManager::LoadScene(game_scene::kGameNewSceneName));
+    engine.StepFrames(90, 0.1f);  // past the intro, into the first turns
+    Main* main = Main::Existing();
+    ASSERT_TRUE(main && main->GetGame());
+    BryGame& game = *main->GetGame();
     auto shoot = [&](const std::string& name) {
         const std::string path = (std::filesystem::path(dir) / name).string();
         std::filesystem::remove(path);
@@ -91,11 +87,13 @@ TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
         engine.Frame();
         press(Key::Return);
     };
+    const float money = game.Players[1]->Money;
     press(Key::F3);
     press(platform::KeyFromChar('`'));
     enter("help");
     enter("money Bia 25000");
     enter("move Caio 99");
+    enter("spin 7");
     Input::TextTyped("card Ana steal_sm");
     engine.StepFrames(3);
     const platform::TexturePtr after = shoot("dev_tools.png");
@@ -114,7 +112,7 @@ TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
     EXPECT_GT(console.light, 250) << "the console's text";
     // The board still shows between them.
     EXPECT_LT(Count(*after, {700, 130}, {1250, 350}).dark, 275 * 110 / 4);
-    EXPECT_EQ(table.P(1).Money, 175000.0f);
+    EXPECT_EQ(game.Players[1]->Money, money + 25000.0f);
 }
 
 }  // namespace
