@@ -157,9 +157,10 @@ TEST(MatchHooks, OnAMatchTheConsoleGivesForcesSavesAndEndsItThroughTheDirector) 
     engine.StepSeconds(10.0f, 0.1f);  // nothing of the dropped turn plays on
     EXPECT_EQ(main->currentStep, "GameEnded");
     EXPECT_EQ(endShown, 1);
-    for (const platform::LogLine& line : log.Lines())
+    for (const platform::LogLine& line : log.Lines()) {
         if (line.level == platform::LogLevel::Error)
             EXPECT_TRUE(debug::IsExpectedRuleNote(line.text)) << line.text;
+    }
     PersistenceSystem::DeleteAllPrefs();
     debug::DisableDevTools();
     platform::Resources::SetAssetsRoot(previous);
