@@ -154,12 +154,13 @@ TEST(MatchHooks, OnAMatchTheConsoleGivesForcesSavesAndEndsItThroughTheDirector) 
     EXPECT_EQ(main->currentStep, "GameEnded");
     tools->Submit("end");
     EXPECT_EQ(tools->Output().back(), "the end of the game is on the screen");
-    engine.StepSeconds(10.0f, 0.1f);  // nothing of the dropped turn plays on
+    engine.StepSeconds(10.0f, 0.1f);  // nothing plays on after the end
     EXPECT_EQ(main->currentStep, "GameEnded");
     EXPECT_EQ(endShown, 1);
     for (const platform::LogLine& line : log.Lines()) {
-        if (line.level == platform::LogLevel::Error)
+        if (line.level == platform::LogLevel::Error) {
             EXPECT_TRUE(debug::IsExpectedRuleNote(line.text)) << line.text;
+        }
     }
     PersistenceSystem::DeleteAllPrefs();
     debug::DisableDevTools();
