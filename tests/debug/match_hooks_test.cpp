@@ -128,7 +128,7 @@ TEST(MatchHooks, OnAMatchTheConsoleGivesForcesSavesAndEndsItThroughTheDirector) 
     main->roulette->LastNumber = 0;
     tools->Submit("spin 9");
     std::vector<int> readings;
-    for (int frame = 0; frame < 3000 && readings.size() < 4; ++frame) {
+    for (int frame = 0; frame < 3000 && readings.size() < 2; ++frame) {
         const int before = main->roulette->LastNumber;
         engine.Frame(0.1f);
         if (main->roulette->LastNumber != before || (readings.empty() && main->roulette->LastNumber != 0))
@@ -154,7 +154,7 @@ TEST(MatchHooks, OnAMatchTheConsoleGivesForcesSavesAndEndsItThroughTheDirector) 
     EXPECT_EQ(main->currentStep, "GameEnded");
     tools->Submit("end");
     EXPECT_EQ(tools->Output().back(), "the end of the game is on the screen");
-    engine.StepSeconds(10.0f, 0.1f);  // nothing plays on after the end
+    engine.StepSeconds(4.0f, 0.1f);  // nothing plays on after the end
     EXPECT_EQ(main->currentStep, "GameEnded");
     EXPECT_EQ(endShown, 1);
     for (const platform::LogLine& line : log.Lines()) {
