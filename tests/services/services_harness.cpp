@@ -238,6 +238,7 @@ Harness::Harness(const std::string& backend, const std::function<void(services::
         problem_ = "cannot bind a loopback port";
         return;
     }
+    port_ = port;
     thread_ = std::thread([this] { server_->Run(); });
     for (int i = 0; i < 5000 && !server_->Running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

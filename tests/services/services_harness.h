@@ -100,6 +100,9 @@ class Harness {
 
     void Advance(std::int64_t seconds) { now_ += seconds; }
     std::int64_t Now() const { return now_; }
+    int Port() const { return port_; }
+    // The certificate a client trusts to reach it.
+    std::string CertificateFile() const { return config_.certificateFile; }
     services::Store& store() { return *store_; }
     services::ServerConfig& config() { return config_; }
     const std::filesystem::path& folder() const { return temp_.path(); }
@@ -114,6 +117,7 @@ class Harness {
     std::thread thread_;
     std::unique_ptr<httplib::SSLClient> client_;
     bool started_ = false;
+    int port_ = 0;
     std::string problem_;
 };
 
