@@ -93,21 +93,13 @@ void NewsManager::HandleAnswer(const std::string& text) {
     const auto dictionary = answer.find("dictionary");
     if (dictionary != answer.end() && dictionary->is_object()) {
         if (dictionary->contains(WHATSNEW_KEY)) {
-            std::string news = platform::WriteJson((*dictionary)[WHATSNEW_KEY]);
-            std::string cleaned;
-            for (std::size_t i = 0; i < news.size(); ++i) {
-                if (news[i] == '\\' && i + 1 < news.size() && news[i + 1] == 'n') {
-                    cleaned += '\n';
-                    ++i;
-                } else if (news[i] != '\\') {
-                    cleaned += news[i];
-                }
-            }
-            Json value;
-            if (platform::ParseJson(FixJsonString(cleaned), value, error))
-                OnWhatsNewRetrieveSuccess.Raise(value);
-            else
-                platform::Log::Warning("The news text is not JSON; it is not shown");
+            // The news is JSON written inside a string (its line breaks escaped), or a value of
+            // its own; a string that is not JSON is the news text itself.
+            const Json& member = (*dictionary)[WHATSNEW_KEY];
+            Json value = member;
+            if (member.is_string() && !platform::ParseJson(member.get<std::string>(), value, error))
+                value = member;
+            OnWhatsNewRetrieveSuccess.Raise(value);
         }
         if (dictionary->contains(VASPO_WEB_KEY))
             OnVaspoURLRetrieveSuccess.Raise(MemberText((*dictionary)[VASPO_WEB_KEY]));
