@@ -1,7 +1,9 @@
 #include "account/dynamic_values.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "account/kept_instance.h"
 #include "account/tavik_manager.h"
@@ -65,6 +67,25 @@ void WebConnector::Update() {
             entry->called = true;
             StartRoutine(Send(entry));
         }
+    }
+}
+
+void WebConnector::SendNowAndWait(double seconds) {
+    std::vector<platform::HttpOperationPtr> operations;
+    for (const std::shared_ptr<WWWData>& entry : WWWQueue()) {
+        if (entry->called)
+            continue;
+        entry->called = true;
+        platform::HttpRequest request;
+        request.url = entry->url;
+        request.body = entry->postData;
+        request.headers = entry->headers;
+        operations.push_back(TavikModule::TavikManager::Send(request));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (platform::HttpClient::Get().InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+        platform::HttpClient::Get().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -40,6 +40,9 @@ class WebConnector : public platform::Component {
                          const std::string& postData, const platform::HttpHeaders& headers);
     // The entries waiting or in flight.
     static std::vector<std::shared_ptr<WWWData>>& WWWQueue();
+    // Sends what waits and waits up to `seconds` for every answer (the game is quitting, and no
+    // frame will come to send them).
+    static void SendNowAndWait(double seconds);
 
   protected:
     void Awake() override;

@@ -103,6 +103,12 @@ const std::vector<OptionRow>& OptionTable() {
              o.locale = v;
              return std::string();
          }},
+        {"--services-config", "FILE",
+         "the online account's services configuration (default $XDG_CONFIG_HOME/caminhos/services.json)",
+         [](Options& o, const std::string& v) {
+             o.servicesConfig = v;
+             return std::string();
+         }},
         {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
          [](Options& o, const std::string& v) {
              o.exportSoundsDir = v;

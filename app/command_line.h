@@ -32,6 +32,8 @@ struct Options {
     std::string scene;       // empty: the first scene of the game
     std::string locale;      // --locale NAME; empty: the environment's locale, or the language's
     bool debug = false;      // --debug: the match's debug tools (overlay, keys, console)
+    // --services-config FILE; empty: $XDG_CONFIG_HOME/caminhos/services.json (or ~/.config/...)
+    std::string servicesConfig;
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;

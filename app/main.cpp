@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account/account_start.h"
 #include "app/check_commands.h"
 #include "app/command_line.h"
 #include "app/paths.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
         platform::Engine engine(std::move(backend));
         if (!window)
             platform::InstallSdlServices(engine);  // real text measurement and images, without a window
+        // The account's services; without a configuration the game plays on without them.
+        account_start::StartAccount(options.servicesConfig);
         app::RegisterScenes();
         debug::RegisterShowcaseScene();
         // The debug tools exist only in a run started with --debug.

@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "account/account_scene.h"
 #include "debug/play_through/play_through.h"
 #include "match/game_scene.h"
 #include "match/roulette_scene.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
                 options.maxTurnsPerPlayer = turns;
             return PlayRandomGame(content, board, options).game;
         });
+    account_scene::RegisterScene();
 }
 
 void StartFirstScene() {

@@ -77,6 +77,19 @@ JSON
 )
 
 BASE="https://127.0.0.1:$PORT"
+# The game's own configuration for this server (caminhos --services-config FILE).
+(umask 077; cat >"$FOLDER/game-services.json" <<JSON
+{
+  "users": "$BASE/users/",
+  "games": "$BASE/games/",
+  "tournaments": "$BASE/tournaments/",
+  "achievements": "$BASE/achievements/",
+  "analytics": "$BASE/analytics/",
+  "client_credential": "$CREDENTIAL",
+  "ca_file": "cert.pem"
+}
+JSON
+)
 cat <<TEXT
 services.sh: the game's services configuration can use
   users:        $BASE/users/
@@ -87,5 +100,6 @@ services.sh: the game's services configuration can use
   client credential (user:password): $CREDENTIAL
   certificate to trust: $(realpath "$FOLDER/cert.pem")
   password-reset mails: $(realpath "$FOLDER")/mail/
+  the game's configuration, all of the above: caminhos --services-config $(realpath "$FOLDER")/game-services.json
 TEXT
 exec "$BINARY" --config "$FOLDER/services.json"
