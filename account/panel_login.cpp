@@ -50,23 +50,9 @@ platform::Text* Label(const std::string& name, SceneObject* parent, const std::s
 platform::Button* StyledButton(const std::string& name, SceneObject* parent, const std::string& key,
                                const platform::Color& color, glm::vec2 position, glm::vec2 size) {
     platform::Button* button = platform::ui::CreateButton(name, parent, Language::GetLang(key), size);
-    auto* image = button->GetGameObject()->GetComponent<platform::Image>();
-    image->SetSprite(style::ButtonSprite());
-    image->SetType(platform::Image::Type::Sliced);
-    image->SetColor(color);
-    platform::ColorBlock tints;
-    tints.normal = style::kNormalTint;
-    tints.highlighted = style::kHoverTint;
-    tints.pressed = style::kPressedTint;
-    tints.disabled = style::kDisabledTint;
-    button->SetColors(tints);
-    if (SceneObject* child = button->GetGameObject()->FindChild("Text")) {
-        auto* text = child->GetComponent<platform::Text>();
-        text->SetColor(style::kOnPrimary);
-        text->SetBold(true);
-        text->SetFontSize(style::kBodySize);
-        text->SetWrap(false);
-    }
+    style::StyleButton(button, color);
+    if (SceneObject* child = button->GetGameObject()->FindChild("Text"))
+        child->GetComponent<platform::Text>()->SetFontSize(style::kBodySize);
     Place(RectOf(button), position, size);
     return button;
 }
