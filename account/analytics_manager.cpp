@@ -1,10 +1,14 @@
 #include "account/analytics_manager.h"
 
+#include <chrono>
+#include <thread>
+
+#include "front_end/common/version_tracker_from_file.h"
+
 #include "account/dynamic_values.h"
 #include "account/kept_instance.h"
 #include "account/login_manager.h"
 #include "account/tavik_manager.h"
-#include "front_end/common/version_tracker_from_file.h"
 #include "platform/device/device.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/resources.h"
@@ -20,6 +24,7 @@ using platform::Json;
 
 void PublisherAnalytics::StartSession(const SessionInfo& info) {
     state_ = std::make_shared<State>();  // a new session forgets what the last one had waiting
+    state_->baseUrl = baseUrl_;
     Json body = Json::object();
     body["device"] = info.device;
     body["packageIdentifier"] = info.packageIdentifier;
@@ -30,11 +35,10 @@ void PublisherAnalytics::StartSession(const SessionInfo& info) {
     if (!info.user.empty())
         body["user"] = info.user;
     std::weak_ptr<State> weak = state_;
-    PublisherAnalytics* self = this;
     WebConnector::Get();
     WebConnector::MakeCall(
         baseUrl_ + "session/create",
-        [weak, self](const std::string& answer) {
+        [weak](const std::string& answer) {
             const std::shared_ptr<State> state = weak.lock();
             Json json;
             std::string error;
@@ -42,30 +46,58 @@ void PublisherAnalytics::StartSession(const SessionInfo& info) {
                 !json.contains("session"))
                 return;
             state->session = TavikModule::MemberText(json["session"]);
-            std::vector<Pending> pending = std::move(state->pending);
-            for (const Pending& p : pending)
-                self->Send(p.kind, p.screen);
+            Pump(state);
         },
         platform::WriteJson(body), TavikModule::TavikManager::GetHeaders());
 }
 
 void PublisherAnalytics::Post(const std::string& kind, const std::string& screen) {
-    if (state_->session.empty()) {
-        if (state_->pending.size() < AnalyticsManager::kMaxPending)
-            state_->pending.push_back({kind, screen});
-        return;
-    }
-    Send(kind, screen);
+    if (state_->pending.size() < AnalyticsManager::kMaxPending)
+        state_->pending.push_back({kind, screen});
+    Pump(state_);
 }
 
-void PublisherAnalytics::Send(const std::string& kind, const std::string& screen) {
+std::string PublisherAnalytics::EventBody(const State& state, const Pending& event) {
     Json body = Json::object();
-    body["session"] = state_->session;
-    if (kind == "screen")
-        body["screen"] = screen;
+    body["session"] = state.session;
+    if (event.kind == "screen")
+        body["screen"] = event.screen;
+    return platform::WriteJson(body);
+}
+
+void PublisherAnalytics::Pump(const std::shared_ptr<State>& state) {
+    if (state->session.empty() || state->inFlight || state->pending.empty())
+        return;
+    const Pending event = state->pending.front();
+    state->pending.erase(state->pending.begin());
+    state->inFlight = true;
+    std::weak_ptr<State> weak = state;
+    const auto next = [weak] {
+        if (const std::shared_ptr<State> live = weak.lock()) {
+            live->inFlight = false;
+            Pump(live);
+        }
+    };
     WebConnector::Get();
-    WebConnector::MakeCall(baseUrl_ + "session/" + kind, {}, platform::WriteJson(body),
-                           TavikModule::TavikManager::GetHeaders());
+    WebConnector::MakeCall(
+        state->baseUrl + "session/" + event.kind, [next](const std::string&) { next(); },
+        EventBody(*state, event), TavikModule::TavikManager::GetHeaders(), next);
+}
+
+void PublisherAnalytics::EndSessionNow() {
+    if (state_->session.empty())
+        return;
+    platform::HttpRequest request;
+    request.url = baseUrl_ + "session/end";
+    request.body = EventBody(*state_, {"end", {}});
+    request.headers = TavikModule::TavikManager::GetHeaders();
+    const platform::HttpOperationPtr operation = TavikModule::TavikManager::Send(request);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!operation->Done() && std::chrono::steady_clock::now() < until) {
+        platform::HttpClient::Get().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    state_ = std::make_shared<State>();
 }
 
 // --- the manager -----------------------------------------------------------------------------
@@ -95,8 +127,11 @@ void AnalyticsManager::Awake() {
     if (!instance_)
         instance_ = this;
     const std::string url = TavikModule::TavikManager::Config().analyticsUrl;
-    if (!url.empty())
-        backends.push_back(std::make_unique<PublisherAnalytics>(url));
+    if (!url.empty()) {
+        auto made = std::make_unique<PublisherAnalytics>(url);
+        publisher = made.get();
+        backends.push_back(std::move(made));
+    }
     sceneLoaded_ = platform::SceneManager::SceneLoaded().Subscribe(
         [this](const platform::Scene& scene) { OnSceneLoaded(scene.name); });
 }
@@ -144,9 +179,15 @@ void AnalyticsManager::EndSession() {
 void AnalyticsManager::OnApplicationQuit() {
     if (!running_)
         return;
-    EndSession();
-    // No frame comes after this one: the end is sent now, waiting a moment for its answer.
-    WebConnector::SendNowAndWait(1.0);
+    // No frame comes after this one: each back end ends now; the publisher's waits a moment for
+    // its answer.
+    for (const auto& backend : backends) {
+        if (backend.get() == publisher)
+            publisher->EndSessionNow();
+        else
+            backend->EndSession();
+    }
+    running_ = false;
 }
 
 void AnalyticsManager::OnSceneLoaded(const std::string& name) {

@@ -37,8 +37,9 @@ class AnalyticsBackend {
     virtual void EndSession() = 0;
 };
 
-// The publisher back end: posts to the analytics service through the request queue. What comes
-// before the session's id has arrived waits for it (up to a hundred events).
+// The publisher back end: posts to the analytics service through the request queue, one event at
+// a time so that the server records them in their order. What comes before the session's id has
+// arrived waits for it (up to a hundred events).
 class PublisherAnalytics : public AnalyticsBackend {
   public:
     explicit PublisherAnalytics(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
@@ -47,6 +48,8 @@ class PublisherAnalytics : public AnalyticsBackend {
     void Pause() override { Post("pause", {}); }
     void Resume() override { Post("resume", {}); }
     void EndSession() override { Post("end", {}); }
+    // The game is quitting and no frame will come: the end goes now, waiting up to a second.
+    void EndSessionNow();
     const std::string& Session() const { return state_->session; }
 
   private:
@@ -54,11 +57,14 @@ class PublisherAnalytics : public AnalyticsBackend {
         std::string kind, screen;
     };
     struct State {
+        std::string baseUrl;
         std::string session;
         std::vector<Pending> pending;
+        bool inFlight = false;
     };
     void Post(const std::string& kind, const std::string& screen);
-    void Send(const std::string& kind, const std::string& screen);
+    static void Pump(const std::shared_ptr<State>& state);
+    static std::string EventBody(const State& state, const Pending& event);
     std::string baseUrl_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -76,6 +82,7 @@ class AnalyticsManager : public platform::Component {
     static AnalyticsManager* instance();
 
     std::vector<std::unique_ptr<AnalyticsBackend>> backends;
+    PublisherAnalytics* publisher = nullptr;  // among the back ends, when configured
     bool SessionRunning() const { return running_; }
 
     // Starts the session (when the player agreed and a back end is configured).

@@ -33,12 +33,14 @@ std::vector<std::shared_ptr<WWWData>>& WebConnector::WWWQueue() {
 }
 
 void WebConnector::MakeCall(const std::string& url, std::function<void(const std::string&)> onResponse,
-                            const std::string& postData, const platform::HttpHeaders& headers) {
+                            const std::string& postData, const platform::HttpHeaders& headers,
+                            std::function<void()> onFailure) {
     auto entry = std::make_shared<WWWData>();
     entry->url = url;
     entry->postData = postData;
     entry->headers = headers;
     entry->onResponse = std::move(onResponse);
+    entry->onFailure = std::move(onFailure);
     WWWQueue().push_back(std::move(entry));
 }
 
@@ -70,25 +72,6 @@ void WebConnector::Update() {
     }
 }
 
-void WebConnector::SendNowAndWait(double seconds) {
-    std::vector<platform::HttpOperationPtr> operations;
-    for (const std::shared_ptr<WWWData>& entry : WWWQueue()) {
-        if (entry->called)
-            continue;
-        entry->called = true;
-        platform::HttpRequest request;
-        request.url = entry->url;
-        request.body = entry->postData;
-        request.headers = entry->headers;
-        operations.push_back(TavikModule::TavikManager::Send(request));
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (platform::HttpClient::Get().InFlight() > 0 && std::chrono::steady_clock::now() < until) {
-        platform::HttpClient::Get().Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
 platform::Routine WebConnector::Send(std::shared_ptr<WWWData> entry) {
     platform::HttpRequest request;
     request.url = entry->url;
@@ -97,8 +80,11 @@ platform::Routine WebConnector::Send(std::shared_ptr<WWWData> entry) {
     const platform::HttpOperationPtr operation = TavikModule::TavikManager::Send(request);
     co_await platform::WaitUntil{[operation] { return operation->Done(); }};
     std::erase(WWWQueue(), entry);
-    if (operation->IsError())
+    if (operation->IsError()) {
+        if (entry->onFailure)
+            entry->onFailure();
         co_return;
+    }
     entry->response = operation->Body();
     if (entry->onResponse)
         entry->onResponse(entry->response);

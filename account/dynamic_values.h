@@ -25,6 +25,8 @@ struct WWWData {
     std::string postData;
     platform::HttpHeaders headers;
     std::function<void(const std::string&)> onResponse;
+    // Told when no good answer came (the analytics keep their events in order with it); may be none.
+    std::function<void()> onFailure;
     bool called = false;
     std::string response;
 };
@@ -37,12 +39,10 @@ class WebConnector : public platform::Component {
     // The connector, found or made (kept across scenes); none without a running engine.
     static WebConnector* Get();
     static void MakeCall(const std::string& url, std::function<void(const std::string&)> onResponse,
-                         const std::string& postData, const platform::HttpHeaders& headers);
+                         const std::string& postData, const platform::HttpHeaders& headers,
+                         std::function<void()> onFailure = {});
     // The entries waiting or in flight.
     static std::vector<std::shared_ptr<WWWData>>& WWWQueue();
-    // Sends what waits and waits up to `seconds` for every answer (the game is quitting, and no
-    // frame will come to send them).
-    static void SendNowAndWait(double seconds);
 
   protected:
     void Awake() override;

@@ -51,7 +51,7 @@ TEST_F(RemoteConfigTest, AFreshAnswerIsStoredAndUsedOnTheNextStart) {
     engine = std::make_unique<platform::Engine>();
     online = false;
     DynamicValues* next = DynamicValues::Get();
-    ASSERT_NE(next, values);
+    EXPECT_FALSE(next->isInitialized());
     next->Initialize();
     EXPECT_EQ(next->GetGameId(), "caminhos");
     EXPECT_EQ(next->GetString("welcome"), "Olá");

@@ -51,6 +51,7 @@ const std::vector<GoodUse>& GoodUses() {
         {"--bench-frames", "300", [](const Options& o) { return o.benchFrames == 300; }},
         {"--scene", "showcase", [](const Options& o) { return o.scene == "showcase"; }},
         {"--locale", "de_DE.UTF-8", [](const Options& o) { return o.locale == "de_DE.UTF-8"; }},
+        {"--services-config", "s.json", [](const Options& o) { return o.servicesConfig == "s.json"; }},
         {"--export-sounds", "out", [](const Options& o) { return o.exportSoundsDir == "out"; }},
         {"--check-board", "b.json", [](const Options& o) { return o.checkBoard == "b.json"; }},
         {"--check-content", nullptr, [](const Options& o) { return o.checkContent; }},

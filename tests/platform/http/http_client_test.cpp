@@ -16,6 +16,15 @@ namespace {
 using platform::HttpClient;
 using platform::HttpOperationPtr;
 
+platform::HttpRequest Request(std::string url, std::optional<std::string> body = {},
+                              std::string caFile = {}) {
+    platform::HttpRequest request;
+    request.url = std::move(url);
+    request.body = std::move(body);
+    request.caFile = std::move(caFile);
+    return request;
+}
+
 bool Await(platform::Engine& engine, const HttpOperationPtr& op, double seconds = 5.0) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!op->Done() && std::chrono::steady_clock::now() < until) {
@@ -51,7 +60,7 @@ TEST(HttpClientAddresses, OnlyHttpsOrLoopback) {
 
 TEST(HttpClientRequests, ARefusedAddressFailsAtOnceWithoutARequest) {
     platform::Engine engine;
-    const HttpOperationPtr op = HttpClient::Get().Send({.url = "http://example.com/"});
+    const HttpOperationPtr op = HttpClient::Get().Send(Request("http://example.com/"));
     EXPECT_TRUE(op->Done());
     EXPECT_TRUE(op->IsError());
     EXPECT_EQ(op->Status(), 0);
@@ -67,13 +76,12 @@ TEST(HttpClientRequests, TlsPeersAreVerified) {
     const std::string body = R"({"applicationId": "org.caminhos.game"})";
 
     // The system's store does not know the test's certificate.
-    const HttpOperationPtr untrusted = HttpClient::Get().Send({.url = url, .body = body});
+    const HttpOperationPtr untrusted = HttpClient::Get().Send(Request(url, body));
     ASSERT_TRUE(Await(engine, untrusted));
     EXPECT_EQ(untrusted->Status(), 0);
     EXPECT_EQ(untrusted->ErrorText(), "refused: the server's certificate is not trusted");
 
-    const HttpOperationPtr trusted =
-        HttpClient::Get().Send({.url = url, .body = body, .caFile = server.CertificateFile()});
+    const HttpOperationPtr trusted = HttpClient::Get().Send(Request(url, body, server.CertificateFile()));
     ASSERT_TRUE(Await(engine, trusted));
     EXPECT_EQ(trusted->Status(), 200);
     EXPECT_EQ(trusted->StatusLine(), "HTTP/1.1 200 OK");
@@ -81,8 +89,8 @@ TEST(HttpClientRequests, TlsPeersAreVerified) {
 
     // A GET without a body, answered with an error: the status line is the error text.
     const HttpOperationPtr missing =
-        HttpClient::Get().Send({.url = "https://127.0.0.1:" + std::to_string(server.Port()) + "/nothing",
-                                .caFile = server.CertificateFile()});
+        HttpClient::Get().Send(Request("https://127.0.0.1:" + std::to_string(server.Port()) + "/nothing",
+                                       std::nullopt, server.CertificateFile()));
     ASSERT_TRUE(Await(engine, missing));
     EXPECT_TRUE(missing->IsError());
     EXPECT_EQ(missing->ErrorText(), "HTTP/1.1 404 Not Found");
@@ -104,7 +112,7 @@ TEST(HttpClientRequests, TheBodyCapAndTheTimeOut) {
         bool accepted;
     } sizes[] = {{0, true}, {1024 * 1024, true}, {1024 * 1024 + 1, false}, {8 * 1024 * 1024, false}};
     for (const auto& s : sizes) {
-        const HttpOperationPtr op = HttpClient::Get().Send({.url = base + "size/" + std::to_string(s.size)});
+        const HttpOperationPtr op = HttpClient::Get().Send(Request(base + "size/" + std::to_string(s.size)));
         ASSERT_TRUE(Await(engine, op));
         EXPECT_EQ(!op->IsError(), s.accepted) << s.size;
         if (s.accepted)
@@ -114,8 +122,10 @@ TEST(HttpClientRequests, TheBodyCapAndTheTimeOut) {
     }
     EXPECT_EQ(HttpClient::Get().Settings().connectTimeoutMs, 5000);
     EXPECT_EQ(HttpClient::Get().Settings().totalTimeoutMs, 20000);
-    HttpClient::Get().Configure({.totalTimeoutMs = 200});
-    const HttpOperationPtr slow = HttpClient::Get().Send({.url = base + "slow"});
+    platform::HttpSettings settings;
+    settings.totalTimeoutMs = 200;
+    HttpClient::Get().Configure(settings);
+    const HttpOperationPtr slow = HttpClient::Get().Send(Request(base + "slow"));
     ASSERT_TRUE(Await(engine, slow));
     EXPECT_EQ(slow->ErrorText(), "no answer: the server took too long");
 }
