@@ -78,7 +78,9 @@ platform::Routine WebConnector::Send(std::shared_ptr<WWWData> entry) {
     request.body = entry->postData;
     request.headers = entry->headers;
     const platform::HttpOperationPtr operation = TavikModule::TavikManager::Send(request);
-    co_await platform::WaitUntil{[operation] { return operation->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[operation] { return operation->Done(); }};
+    co_await std::move(answered);
     std::erase(WWWQueue(), entry);
     if (operation->IsError()) {
         if (entry->onFailure)

@@ -36,7 +36,9 @@ platform::Routine ImageDownloader::Download(std::string url, platform::Weak<plat
     request.url = url;
     request.followRedirects = true;  // profile pictures answer with a redirect to where they are
     const platform::HttpOperationPtr operation = platform::HttpClient::Get().Send(request);
-    co_await platform::WaitUntil{[operation] { return operation->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[operation] { return operation->Done(); }};
+    co_await std::move(answered);
     platform::TexturePtr texture;
     if (operation->IsError()) {
         platform::Log::Warning("A picture could not be downloaded: " + operation->ErrorText());

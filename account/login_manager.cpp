@@ -43,6 +43,7 @@ void LoginManager::SuscribeTavikEvents() {
     UserServices* users = TavikManager::userServices();
     if (!users || !subscriptions_.empty())
         return;
+    subscribedTo_ = users;
     subscriptions_ = {
         users->onAuthSuccessfull.Subscribe([this](const User& user, const std::string& code) {
             Remember(user);
@@ -65,17 +66,16 @@ void LoginManager::UnSuscribeTavikEvents() {
     if (subscriptions_.empty())
         return;
     // The users service lives on the services' object, which may be gone already at the end.
-    if (TavikManager* manager = TavikManager::instance(); manager && !manager->IsDestroyed()) {
-        if (UserServices* users = TavikManager::userServices()) {
-            users->onAuthSuccessfull.Unsubscribe(subscriptions_[0]);
-            users->onAuthFail.Unsubscribe(subscriptions_[1]);
-            users->onCreateSuccessfull.Unsubscribe(subscriptions_[2]);
-            users->onCreateFail.Unsubscribe(subscriptions_[3]);
-            users->onResetPasswordSuccess.Unsubscribe(subscriptions_[4]);
-            users->onResetPasswordFail.Unsubscribe(subscriptions_[5]);
-        }
+    if (UserServices* users = subscribedTo_.Get()) {
+        users->onAuthSuccessfull.Unsubscribe(subscriptions_[0]);
+        users->onAuthFail.Unsubscribe(subscriptions_[1]);
+        users->onCreateSuccessfull.Unsubscribe(subscriptions_[2]);
+        users->onCreateFail.Unsubscribe(subscriptions_[3]);
+        users->onResetPasswordSuccess.Unsubscribe(subscriptions_[4]);
+        users->onResetPasswordFail.Unsubscribe(subscriptions_[5]);
     }
     subscriptions_.clear();
+    subscribedTo_ = {};
 }
 
 void LoginManager::Remember(const User& user) {

@@ -13,6 +13,8 @@
 
 namespace TavikModule {
 
+class UserServices;
+
 class LoginManager : public platform::Component {
   public:
     static constexpr const char* USERDATAPREF_KEY = "UserDataPrefs";
@@ -63,6 +65,7 @@ class LoginManager : public platform::Component {
 
     static LoginManager* instance_;
     std::vector<platform::Subscription> subscriptions_;
+    platform::Weak<UserServices> subscribedTo_;
 };
 
 }  // namespace TavikModule

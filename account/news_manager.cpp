@@ -74,7 +74,9 @@ platform::Routine NewsManager::Read() {
     request.body = platform::WriteJson(body);
     request.headers = TavikManager::GetHeaders();
     const platform::HttpOperationPtr operation = TavikManager::Send(request);
-    co_await platform::WaitUntil{[operation] { return operation->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[operation] { return operation->Done(); }};
+    co_await std::move(answered);
     // Read whatever the status: an error answer that is JSON is taken like any other.
     HandleAnswer(operation->Body());
 }

@@ -373,6 +373,7 @@ void PanelLogin::SuscribeToLogInManager() {
     if (SubscribedToEvents || !manager)
         return;
     const auto error = [](const char* key) { return Language::GetLang(key); };
+    subscribedTo_ = manager;
     subscriptions_ = {
         manager->OnFacebookLogInSuccess.Subscribe([this](const std::string& name, const std::string& fbId) {
             ClosePanel(static_cast<int>(SubPanel::Login));
@@ -420,8 +421,10 @@ void PanelLogin::UnsuscribeToLogInManager() {
     if (!SubscribedToEvents)
         return;
     SubscribedToEvents = false;
-    LoginManager* manager = LoginManager::instance();
-    if (!manager || manager->IsDestroyed()) {
+    // The manager may be gone already when the game ends.
+    LoginManager* manager = subscribedTo_.Get();
+    subscribedTo_ = {};
+    if (!manager) {
         subscriptions_.clear();
         return;
     }

@@ -18,6 +18,10 @@
 #include "platform/engine/event.h"
 #include "platform/render/texture.h"
 
+namespace TavikModule {
+class LoginManager;
+}
+
 namespace platform {
 class Button;
 class Image;
@@ -97,4 +101,5 @@ class PanelLogin : public platform::Component {
 
   private:
     std::vector<platform::Subscription> subscriptions_;
+    platform::Weak<TavikModule::LoginManager> subscribedTo_;
 };

@@ -19,7 +19,9 @@ template <class Call>
 platform::Routine ServiceBase<Call>::Request(Call call, std::string errorMessage, std::string url, Body body,
                                              int renewals, Success success) {
     const platform::HttpOperationPtr request = Send(url, body);
-    co_await platform::WaitUntil{[request] { return request->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[request] { return request->Done(); }};
+    co_await std::move(answered);
     if (ManageError(call, errorMessage, *request, url, body, renewals))
         co_return;
     platform::Json answer;

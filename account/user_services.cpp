@@ -143,7 +143,9 @@ void UserServices::StartDelete(const std::string& url, const ServiceBase::Body& 
 
 platform::Routine UserServices::FindRoutine(std::string id, std::string url, int renewals) {
     const platform::HttpOperationPtr request = Send(url, std::nullopt);
-    co_await platform::WaitUntil{[request] { return request->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[request] { return request->Done(); }};
+    co_await std::move(answered);
     if (!request->IsError()) {
         if (onFindSuccessfull.Empty())
             co_return;
@@ -171,7 +173,9 @@ platform::Routine UserServices::FindRoutine(std::string id, std::string url, int
 
 platform::Routine UserServices::ResetPasswordRoutine(std::string url, ServiceBase::Body body, int renewals) {
     const platform::HttpOperationPtr request = Send(url, body);
-    co_await platform::WaitUntil{[request] { return request->Done(); }};
+    // Named, not a temporary (see platform/http/http_client.h).
+    platform::WaitUntil answered{[request] { return request->Done(); }};
+    co_await std::move(answered);
     Json answer;
     std::string parseError;
     const bool parsed = platform::ParseJson(request->Body(), answer, parseError) && answer.is_object();

@@ -4,7 +4,8 @@
 // observed through the shared HttpOperation (a routine waits on Done()).
 //
 //   auto op = platform::HttpClient::Get().Send({.url = "https://host/users/auth/", .body = text});
-//   co_await platform::WaitUntil{[op] { return op->Done(); }};
+//   platform::WaitUntil answered{[op] { return op->Done(); }};   // named: gcc 12 destroys a
+//   co_await std::move(answered);                                // co_await's temporary twice
 //   if (op->IsError()) ... op->StatusLine() ...
 //
 // Every request has a connect time-out of 5 s and a whole-request time-out of 20 s; an answer
