@@ -179,8 +179,8 @@ void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottom
                 0.0f);
         }
     }
-    if (PanelButtonPlayerData)
-        PanelButtonPlayerData->Show(model, nullptr);
+    if (PanelButtonPlayerData && model)
+        PanelButtonPlayerData->Show(model);
 }
 
 void CanvasIngameManager::ShowRouletteUI(bool RouletteNotUsedForMoving) {
@@ -216,12 +216,8 @@ void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerC
 
 void CanvasIngameManager::ShowEndGame(BryGame& game) {
     HideAllPanels();
-    if (ShowEndGameHook) {
-        ShowEndGameHook(game);
-        return;
-    }
     if (PanelEndGame) {
-        PanelEndGame->Show(CurrentPlayerModel(), nullptr);
+        PanelEndGame->Show(&game);
         return;
     }
     // No end-of-game panel: the result goes to the log, and the finished game is no longer a save.
@@ -260,11 +256,9 @@ void CanvasIngameManager::AcceptBoxResultOnClick() {
 void CanvasIngameManager::ShowPanelUserDataOnClick() {
     HideAllPanels();
     Main* main = Director();
-    AnswerCallback back = [this](int b) { ShowPlayerMainUI(b); };
-    if (ShowUserDataHook && main && main->GetGame())
-        ShowUserDataHook(CurrentPlayerModel(), back, *main->GetGame());
-    else if (PanelUserData)
-        PanelUserData->Show(CurrentPlayerModel(), back);
+    if (PanelUserData && main && main->GetGame())
+        PanelUserData->Show(
+            CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); }, main->GetGame(), true);
     else
         ShowPlayerMainUI(0);
 }
@@ -318,10 +312,8 @@ void CanvasIngameManager::OnShowSelectCardsClick() {
 void CanvasIngameManager::OnShowMapClick() {
     HideAllPanels();
     Main* main = Director();
-    if (ShowMapHook && main && main->GetGame())
-        ShowMapHook(*main->GetGame());
-    else if (PanelMap)
-        PanelMap->Show(CurrentPlayerModel(), [this](int) { OnShowMapClosed(); });
+    if (PanelMap && main && main->GetGame())
+        PanelMap->Show(main->GetGame());
     else
         ShowPlayerMainUI(0);
 }
@@ -396,22 +388,14 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     router->PanelVengeance = BuildPanelBoxResult(root, content, true);
     router->PanelFeedBack = BuildPanelFeedBack(root, content);
     router->PanelChooseSomething = BuildPanelChooseSomething(root, content);
-    // The player data button and sheet, the map and the end of the game.
-    ::PanelButtonPlayerData* playerButton = BuildPanelButtonPlayerData(root, content);
-    playerButton->OnPressed = [router] { router->ShowPanelUserDataOnClick(); };
-    router->PanelButtonPlayerData = playerButton;
-    ::PanelUserData* sheet = BuildPanelUserData(root, content);
-    router->PanelUserData = sheet;
-    router->ShowUserDataHook = [sheet](BryPlayer* player, CanvasIngameManager::AnswerCallback back,
-                                       BryGame& game) { sheet->Show(player, std::move(back), &game, true); };
-    ::PanelMap* map = BuildPanelMap(root, content);
-    map->OnClosed = [router] { router->OnShowMapClosed(); };
-    router->PanelMap = map;
-    router->ShowMapHook = [map](BryGame& game) { map->Show(&game); };
-    ::PanelEndGame* end = BuildPanelEndGame(root, content);
-    router->PanelEndGame = end;
-    router->ShowEndGameHook = [end](BryGame& game) { end->Show(&game); };
     router->PanelRoulette = rouletteGamePanel;
+    // The player data button and sheet, the map and the end of the game.
+    router->PanelUserData = BuildPanelUserData(root, content);
+    router->PanelMap = BuildPanelMap(root, content);
+    router->PanelMap->OnClosed = [router] { router->OnShowMapClosed(); };
+    router->PanelEndGame = BuildPanelEndGame(root, content);
+    router->PanelButtonPlayerData = BuildPanelButtonPlayerData(root, content);
+    router->PanelButtonPlayerData->OnPressed = [router] { router->ShowPanelUserDataOnClick(); };
 
     // The options button in the top right corner.
     Button* options = ui::CreateButton("OptionsButton", root, "II", {96.0f, 96.0f});

@@ -23,7 +23,11 @@
 #include "platform/ui/ui.h"
 
 class PanelBoxResult;
+class PanelButtonPlayerData;
 class PanelChooseSomething;
+class PanelEndGame;
+class PanelMap;
+class PanelUserData;
 class PanelFeedBack;
 class PanelRoulette;
 class PanelSelectACard;
@@ -44,13 +48,13 @@ class CanvasIngameManager : public platform::Component {
     IngamePanelBase* PanelRoadEnd = nullptr;
     // The pre-action panel before a wedding spin, a family-grow spin or a vengeance choice.
     ::PanelBoxResult* PanelVengeance = nullptr;
-    IngamePanelBase* PanelEndGame = nullptr;
+    ::PanelEndGame* PanelEndGame = nullptr;
     IngamePanelBase* PanelMain = nullptr;
-    IngamePanelBase* PanelButtonPlayerData = nullptr;
+    ::PanelButtonPlayerData* PanelButtonPlayerData = nullptr;
     IngamePanelBase* PanelOptions = nullptr;
-    IngamePanelBase* PanelUserData = nullptr;
+    ::PanelUserData* PanelUserData = nullptr;
     ::PanelRoulette* PanelRoulette = nullptr;
-    IngamePanelBase* PanelMap = nullptr;
+    ::PanelMap* PanelMap = nullptr;
     ::PanelFeedBack* PanelFeedBack = nullptr;
     ::PanelChooseSomething* PanelChooseSomething = nullptr;
     // Drawn above every panel.
@@ -64,11 +68,6 @@ class CanvasIngameManager : public platform::Component {
     float TimeToFadeSplash = 1.0f;
     float TimeToFadeSplashT = 99999.0f;
     int cardIDInCurrentUse = -1;
-    // The way each panel the end-of-game, map and player-data forms are shown; set by those
-    // panels' wiring. Without one, the panel's own Show(player, onClose) is used.
-    std::function<void(BryGame&)> ShowEndGameHook;
-    std::function<void(BryGame&)> ShowMapHook;
-    std::function<void(BryPlayer*, AnswerCallback, BryGame&)> ShowUserDataHook;
 
     // ---- Called by the director ----
     void HideAllPanels(IngamePanelBase* exceptionPanel = nullptr);

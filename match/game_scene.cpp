@@ -1,5 +1,6 @@
 #include "match/game_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board_world/board_art.h"
@@ -197,7 +198,15 @@ void StartComputerGame(int players, const std::vector<AiDecisions::AiLevel>& lev
     std::vector<Seat> seats;
     for (int i = 0; i < players; ++i) {
         Seat seat;
-        seat.name = main->content ? main->content->GetRandomName(i % 2 == 0) : "CPU " + std::to_string(i + 1);
+        seat.name = "CPU " + std::to_string(i + 1);
+        // A name of the catalogue that nobody else at the table has.
+        for (int draw = 0; main->content && draw < 20; ++draw) {
+            const std::string name = main->content->GetRandomName(i % 2 == 0);
+            if (std::none_of(seats.begin(), seats.end(), [&name](const Seat& s) { return s.name == name; })) {
+                seat.name = name;
+                break;
+            }
+        }
         seat.human = false;
         if (!levels.empty())
             seat.level = levels[static_cast<std::size_t>(i) % levels.size()];

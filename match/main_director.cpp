@@ -266,6 +266,12 @@ void Main::AnimatePieceTo(const std::function<void()>& then) {
         then();
         return;
     }
+    if (!CurrentPlayerController->avatarMover) {
+        platform::Log::Error("Main: the piece of " + CurrentPlayerController->GetGameObject()->GetName() +
+                             " cannot drive; it is where the model put it");
+        then();
+        return;
+    }
     if (cam)
         cam->ClampCameraTo(CurrentPlayerController->cam);
     CurrentPlayerController->MoveAvatar(then);
@@ -747,8 +753,9 @@ void Main::PlayerEndedGame(int) {
 // ---- The player's own actions ----
 
 void Main::BackFromRoulette() {
-    if (roulette && roulette->isMoving)
-        return;  // a spin runs: its number decides
+    // A spin runs (its number decides), or the spin is a wedding's or a birth's, which is not put off.
+    if ((roulette && roulette->isMoving) || RouletteNotUsedForMoving)
+        return;
     atRoulette_ = false;
     if (roulette) {
         roulette->active = false;

@@ -95,7 +95,7 @@ int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostr
         out << timing;
         if (match.Passed()) {
             ++passed;
-            out << "; ok\n";
+            out << "; ok" << std::endl;
         } else {
             out << "; FAILED: " << match.errors.size() << " error" << (match.errors.size() == 1 ? "" : "s")
                 << ", " << (match.errors.empty() ? std::string("no end") : match.errors.front()) << "\n";

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <typeinfo>
 
+#include "board_world/movement.h"
 #include "front_end/localization/language.h"
+#include "match/ai_player_scene.h"
 #include "match/canvas_ingame_manager.h"
 #include "match/game_scene.h"
 #include "match/main_director.h"
@@ -83,7 +85,7 @@ class DirectorTest : public ::testing::Test {
             std::count_if(p.CurrentTurn->TurnActions.begin(), p.CurrentTurn->TurnActions.end(),
                           [](const auto& a) { return a && typeid(*a) == typeid(Action); }));
     }
-    // The panel shown now, or null.
+    // The panels shown now, in the router's order.
     std::vector<IngamePanelBase*> Shown() const {
         std::vector<IngamePanelBase*> shown;
         for (IngamePanelBase* panel : router_->Panels)
@@ -250,6 +252,33 @@ TEST_F(DirectorTest, AJumpCardSettlesTheBoxItReachesAndThePlayerStillSpinsBefore
     main_->RouletteDiced(1);
     ASSERT_FALSE(Shown().empty());
     router_->OnAction(Main::OK);
+    engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+    EXPECT_EQ(main_->turnsEnded, 1);
+    EXPECT_EQ(Game().CurrentPlayer, &Player(1));
+}
+
+TEST_F(DirectorTest, AComputersJumpCardStillLeavesItsSpinAndTheTurnPassesOnlyAfterIt) {
+    NewGame({false, true});
+    BryPlayer& p = Player(0);
+    Place(p, 30);
+    // The computer player on its piece (a piece without a car: the model's move is the move).
+    platform::SceneObject* object = platform::SceneObject::Create("Piece");
+    auto* piece = object->AddComponent<PlayerController>();
+    piece->SetPlayerModel(&p);
+    auto* ai = object->AddComponent<AiPlayer>();
+    ai->main = main_;
+    ai->thisPlayer = piece;
+    main_->CurrentPlayerController = piece;
+    std::shared_ptr<BryCard> jump;
+    for (const auto& card : main_->content->Cards)
+        if (card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
+            jump = card->GetDuplicate(&p, true);
+    ASSERT_TRUE(jump);
+    p.AddCard(jump);
+    main_->UseCard(jump->ID, -1);
+    engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+    EXPECT_EQ(main_->turnsEnded, 0);
+    EXPECT_GT(p.CurrentBox->ID, 31) << "the spin after the jump moved the piece on";
     engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
     EXPECT_EQ(main_->turnsEnded, 1);
     EXPECT_EQ(Game().CurrentPlayer, &Player(1));

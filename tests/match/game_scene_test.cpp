@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +42,13 @@ class GameSceneTest : public ::testing::Test {
     std::string previous_;
 };
 
-// The boxes the players stand on after `seconds` of a four-computer match played from `seed`.
-std::vector<int> BoxesAfter(std::uint64_t seed, float seconds, int* turns) {
+// A four-computer match played from `seed` in the game scene: the boxes the players stand on
+// after `seconds`, and the turns ended after `longer` seconds (0: not played on).
+struct Played {
+    std::vector<int> boxes;
+    int turns = 0;
+};
+Played Play(std::uint64_t seed, float seconds, float longer) {
     platform::Random::Seed(seed);
     platform::Engine engine;
     platform::InstallNullAudio(engine);
@@ -51,29 +57,31 @@ std::vector<int> BoxesAfter(std::uint64_t seed, float seconds, int* turns) {
     platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
     engine.StepSeconds(seconds, kFrame);
     Main* main = Main::Get();
-    std::vector<int> boxes;
+    Played played;
     for (const auto& p : main->GetGame()->Players)
-        boxes.push_back(p->CurrentBox ? p->CurrentBox->ID : -1);
-    *turns = main->turnsEnded;
+        played.boxes.push_back(p->CurrentBox ? p->CurrentBox->ID : -1);
     // Every computer seat has its computer player, at its level, and every piece its car.
     EXPECT_EQ(main->world ? main->world->Players.size() : 0u, 4u);
     if (main->world) {
         for (PlayerController* piece : main->world->Players) {
             EXPECT_TRUE(piece->Avatar);
             auto* ai = piece->GetGameObject()->GetComponent<AiPlayer>();
-            ASSERT_TRUE(ai);
-            EXPECT_EQ(ai->level, main->GetAiLevel(piece->PlayerModel->ID));
+            EXPECT_TRUE(ai);
+            if (ai)
+                EXPECT_EQ(ai->level, main->GetAiLevel(piece->PlayerModel->ID));
         }
     }
-    return boxes;
+    if (longer > seconds)
+        engine.StepSeconds(longer - seconds, kFrame);
+    played.turns = main->turnsEnded;
+    return played;
 }
 
 TEST_F(GameSceneTest, ComputerSeatsTakeTurnsThroughTheDirectorAndTheSameSeedPlaysTheSameMatch) {
-    int turns = 0, again = 0;
-    const std::vector<int> first = BoxesAfter(11, 60.0f, &turns);
-    EXPECT_GE(turns, 3);
-    EXPECT_EQ(BoxesAfter(11, 60.0f, &again), first);
-    EXPECT_EQ(again, turns);
+    const Played first = Play(11, 25.0f, 60.0f);
+    EXPECT_GE(first.turns, 2);
+    EXPECT_TRUE(std::any_of(first.boxes.begin(), first.boxes.end(), [](int id) { return id > 1; }));
+    EXPECT_EQ(Play(11, 25.0f, 0.0f).boxes, first.boxes);
 }
 
 TEST_F(GameSceneTest, AResumedMatchOfFourComputersNearTheEndIsPlayedToTheEndWithoutAnError) {

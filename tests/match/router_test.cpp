@@ -11,6 +11,7 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_player_data.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/audio/audio_device.h"
@@ -49,12 +50,15 @@ class RouterTest : public ::testing::Test {
         auto box = std::make_shared<BryBoardBox>();
         box->BoxType = type;
         box->Money = -20000;
+        box->Title = "BOX_START_TITLE";
+        box->Text = "BOX_START_TEXT";
         return box;
     }
+    // The main panels shown now (the player data button stands beside them).
     std::vector<IngamePanelBase*> Shown() const {
         std::vector<IngamePanelBase*> shown;
         for (IngamePanelBase* panel : router_->Panels)
-            if (panel && panel->IsShown())
+            if (panel && panel->IsShown() && panel != router_->PanelButtonPlayerData)
                 shown.push_back(panel);
         return shown;
     }
@@ -82,25 +86,27 @@ TEST_F(RouterTest, EachBoxTypeShowsItsPanelAloneAndOnlyNormalBoxesAreSilent) {
     struct Case {
         BoxTypes type;
         IngamePanelBase* panel;
+        bool sound;
     };
     const Case cases[] = {
-        {BoxTypes::Normal, router_->PanelBoxResult},
-        {BoxTypes::Payment, router_->PanelBoxResult},
-        {BoxTypes::Accident, router_->PanelBoxResult},
-        {BoxTypes::HomeRebuy, router_->PanelBoxResult},
-        {BoxTypes::TotalRandom, router_->PanelBoxResult},
-        {BoxTypes::RelativeToChildrenBad, router_->PanelBoxResult},
-        {BoxTypes::Home, router_->PanelChooseSomething},
-        {BoxTypes::Profession, router_->PanelChooseSomething},
-        {BoxTypes::Wedding, router_->PanelVengeance},
-        {BoxTypes::Vengeance, router_->PanelVengeance},
-        {BoxTypes::FamilyOrNot, router_->PanelSelectDirection},
+        {BoxTypes::Normal, router_->PanelBoxResult, false},
+        {BoxTypes::Payment, router_->PanelBoxResult, true},
+        {BoxTypes::Accident, router_->PanelBoxResult, true},
+        {BoxTypes::HomeRebuy, router_->PanelBoxResult, true},
+        // Boxes without a panel of their own show what they do (the sound table has none for them).
+        {BoxTypes::TotalRandom, router_->PanelBoxResult, false},
+        {BoxTypes::RelativeToChildrenBad, router_->PanelBoxResult, false},
+        {BoxTypes::Home, router_->PanelChooseSomething, true},
+        {BoxTypes::Profession, router_->PanelChooseSomething, true},
+        {BoxTypes::Wedding, router_->PanelVengeance, true},
+        {BoxTypes::Vengeance, router_->PanelVengeance, true},
+        {BoxTypes::FamilyOrNot, router_->PanelSelectDirection, true},
     };
     for (const Case& c : cases) {
         audio_->ResetCounts();
         router_->HandleBoardBox([](int) {}, BoxOf(c.type));
         EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{c.panel}) << BryBoardBox::BoxTypeName(c.type);
-        EXPECT_EQ(audio_->PlayCount() > 0, c.type != BoxTypes::Normal) << BryBoardBox::BoxTypeName(c.type);
+        EXPECT_EQ(audio_->PlayCount() > 0, c.sound) << BryBoardBox::BoxTypeName(c.type);
         engine_.StepSeconds(1.0f);
     }
     // Any other show leaves only its panel.
@@ -174,7 +180,7 @@ TEST_F(RouterTest, TheSplashStaysOpaqueUntilHiddenThenFadesAndTakesThePanelsDown
     EXPECT_FALSE(splash->GetGameObject()->IsActiveSelf());
     for (IngamePanelBase* panel : router_->Panels)
         if (panel)
-            EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf()) << panel->GetGameObject()->GetName();
+            EXPECT_FALSE(panel->IsShown()) << panel->GetGameObject()->GetName();
 }
 
 }  // namespace
