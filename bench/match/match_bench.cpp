@@ -35,3 +35,5 @@ void BM_AutoplayMatch(benchmark::State& state) {
 BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
 
 }  // namespace
+
+BENCHMARK_MAIN();

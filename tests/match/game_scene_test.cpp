@@ -67,8 +67,9 @@ Played Play(std::uint64_t seed, float seconds, float longer) {
             EXPECT_TRUE(piece->Avatar);
             auto* ai = piece->GetGameObject()->GetComponent<AiPlayer>();
             EXPECT_TRUE(ai);
-            if (ai)
+            if (ai) {
                 EXPECT_EQ(ai->level, main->GetAiLevel(piece->PlayerModel->ID));
+            }
         }
     }
     if (longer > seconds)
@@ -123,8 +124,9 @@ TEST_F(GameSceneTest, AResumedMatchOfFourComputersNearTheEndIsPlayedToTheEndWith
     for (const auto& p : main->GetGame()->Players)
         EXPECT_TRUE(p->EndedGame) << p->Name;
     for (const platform::LogLine& line : log.Lines())
-        if (line.level == platform::LogLevel::Error)
+        if (line.level == platform::LogLevel::Error) {
             EXPECT_TRUE(debug::IsExpectedRuleNote(line.text)) << line.text;
+        }
     main->OnGameSaved.Unsubscribe(started);
 }
 

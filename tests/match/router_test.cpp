@@ -179,8 +179,9 @@ TEST_F(RouterTest, TheSplashStaysOpaqueUntilHiddenThenFadesAndTakesThePanelsDown
     engine_.StepSeconds(router_->TimeToFadeSplash / 2.0f + 0.1f);
     EXPECT_FALSE(splash->GetGameObject()->IsActiveSelf());
     for (IngamePanelBase* panel : router_->Panels)
-        if (panel)
+        if (panel) {
             EXPECT_FALSE(panel->IsShown()) << panel->GetGameObject()->GetName();
+        }
 }
 
 }  // namespace
