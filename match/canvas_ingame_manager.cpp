@@ -216,6 +216,10 @@ void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerC
 
 void CanvasIngameManager::ShowEndGame(BryGame& game) {
     HideAllPanels();
+    if (ShowEndGameHook) {
+        ShowEndGameHook(game);
+        return;
+    }
     if (PanelEndGame) {
         PanelEndGame->Show(&game);
         return;

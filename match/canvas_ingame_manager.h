@@ -68,6 +68,8 @@ class CanvasIngameManager : public platform::Component {
     float TimeToFadeSplash = 1.0f;
     float TimeToFadeSplashT = 99999.0f;
     int cardIDInCurrentUse = -1;
+    // When set, shows the end of the game in place of the end-of-game panel (tools and tests).
+    std::function<void(BryGame&)> ShowEndGameHook;
 
     // ---- Called by the director ----
     void HideAllPanels(IngamePanelBase* exceptionPanel = nullptr);
