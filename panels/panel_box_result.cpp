@@ -187,13 +187,7 @@ PanelBoxResult* BuildPanelBoxResult(platform::SceneObject* canvas, const GameScr
     panel->Panel = card->GetComponent<platform::RectTransform>();
 
     // A round badge in the box's colour straddles the top edge, the icon in it.
-    panel->Back = platform::ui::CreateImage("Back", card, style::kAccent, style::CircleSprite());
-    PlaceFromTop(panel->Back->GetRectTransform(), -64.0f, {128.0f, 128.0f});
-    panel->Back->SetRaycastTarget(false);
-    panel->IconImage =
-        platform::ui::CreateImage("Icon", panel->Back->GetGameObject(), platform::Color::White());
-    PlaceCentred(panel->IconImage->GetRectTransform(), {0.0f, 0.0f}, {96.0f, 96.0f});
-    panel->IconImage->SetRaycastTarget(false);
+    panel->Back = MakeBadge(card, panel->IconImage);
 
     panel->Title = MakeText("Title", card, "", style::kHeadingSize, true, style::kInk);
     panel->Title->SetWrap(false);

@@ -137,6 +137,16 @@ platform::Image* MakeCard(const std::string& name, SceneObject* parent, const pl
     return card;
 }
 
+platform::Image* MakeBadge(SceneObject* card, platform::Image*& icon) {
+    platform::Image* badge = platform::ui::CreateImage("Back", card, style::kAccent, style::CircleSprite());
+    PlaceFromTop(badge->GetRectTransform(), -64.0f, {128.0f, 128.0f});
+    badge->SetRaycastTarget(false);
+    icon = platform::ui::CreateImage("Icon", badge->GetGameObject(), platform::Color::White());
+    PlaceCentred(icon->GetRectTransform(), {0.0f, 0.0f}, {96.0f, 96.0f});
+    icon->SetRaycastTarget(false);
+    return badge;
+}
+
 platform::AnimatorControllerPtr PanelController() {
     using platform::AnimatedProperty;
     const float slide = -700.0f;

@@ -57,6 +57,10 @@ platform::RectTransform* RectOf(const platform::Component* component);
 platform::Image* MakeCard(const std::string& name, platform::SceneObject* parent,
                           const platform::Color& color, glm::vec2 size);
 
+// A round badge ("Back", in the accent colour) straddling the top edge of a card, with an icon
+// image ("Icon", white) in it; gives the badge and sets `icon`.
+platform::Image* MakeBadge(platform::SceneObject* card, platform::Image*& icon);
+
 // The controller every panel plays: a bool "Show" (true: in, false: out), a bool "HasCancel", the
 // in-state "Show" (the child "Panel" slides up from below the screen and the panel fades in over
 // 0.4 s) and the out-states "Outing" and "Outing with Cancel" (the reverse), whose end raises the

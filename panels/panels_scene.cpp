@@ -16,7 +16,10 @@
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_end_game.h"
+#include "panels/panel_game_options.h"
+#include "panels/panel_main_ingame.h"
 #include "panels/panel_player_data.h"
+#include "panels/panel_road_end.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/engine/log.h"
@@ -48,6 +51,8 @@ class PanelsDemo : public platform::Component {
     std::unique_ptr<BryGame> underWay;
     std::unique_ptr<BryGame> finished;
     std::vector<IngamePanelBase*> panels;
+    // Opened with the clock stopped: a step that leaves it closes it through ShowOptions(false).
+    PanelGameOptions* options = nullptr;
     std::vector<Step> steps;
     int current = -1;
 
@@ -65,6 +70,8 @@ class PanelsDemo : public platform::Component {
         if (index == current || steps.empty())
             return;
         current = index % static_cast<int>(steps.size());
+        if (options && options->IsOpen())
+            options->ShowOptions(false);
         for (IngamePanelBase* panel : panels)
             if (panel->GetGameObject()->IsActiveSelf())
                 panel->Hide();
@@ -142,7 +149,7 @@ void PlaceCarsOnRoads(PanelMap* map, BryGame& game, const std::shared_ptr<BryBoa
 }  // namespace
 
 int StepCount() {
-    return 22;
+    return 29;
 }
 
 bool BuildScene(const GamePlayer& play) {
@@ -184,7 +191,6 @@ bool BuildScene(const GamePlayer& play) {
     PanelMap* map = BuildPanelMap(root, c);
     PanelEndGame* end = BuildPanelEndGame(root, c);
     end->DeletesSavedGame = false;
-    demo->panels = {boxResult, preAction, choose, direction, feedback, cards, playerButton, sheet, map, end};
     if (play) {
         BryPlayer::FillCardsPool(*content);
         demo->underWay = play(*content, board, 14);
@@ -194,6 +200,12 @@ bool BuildScene(const GamePlayer& play) {
     BryGame* underWay = demo->underWay ? demo->underWay.get() : &demo->game;
     BryGame* finished = demo->finished ? demo->finished.get() : &demo->game;
     PlaceCarsOnRoads(map, *underWay, board);
+    PanelRoadEnd* roadEnd = BuildPanelRoadEnd(root, c);
+    PanelMainIngame* strip = BuildPanelMainIngame(root);
+    PanelGameOptions* options = BuildPanelGameOptions(root, c);
+    demo->options = options;
+    demo->panels = {boxResult,    preAction, choose, direction, feedback, cards,
+                    playerButton, sheet,     map,    end,       roadEnd,  strip};
     BuildNumberAnimator();
     BryPlayer* signsFor = demo->PlayerAt(0);
     BuildWarningsManager(root, c, [signsFor] { return signsFor; });
@@ -277,6 +289,35 @@ bool BuildScene(const GamePlayer& play) {
              end->EndCounting();
              end->CancelInvoke();
              end->ActivateWinnerAnimation();
+         }},
+        {"the end of the road",
+         [=] { roadEnd->Show(demo->FirstBox(BoxTypes::GameOver), log("road end"), ines); }},
+        {"the button strip",
+         [=] {
+             strip->timeIdleBeforeHint = 8.0f;
+             strip->Show(ines);
+         }},
+        {"the button strip, idle",
+         [=] {
+             strip->timeIdleBeforeHint = 1.0f;
+             strip->Show(ines);
+         }},
+        {"the options", [=] { options->ShowOptions(true); }},
+        {"the rule book",
+         [=] {
+             options->ShowOptions(true);
+             options->ShowRuleBookOnClick();
+         }},
+        {"a chapter of the rule book",
+         [=] {
+             options->ShowOptions(true);
+             options->ShowRuleBookOnClick();
+             options->RuleBook->OpenChapter(2);
+         }},
+        {"leaving the match?",
+         [=] {
+             options->ShowOptions(true);
+             options->ExitGameOnClick();
          }},
     };
     return true;
