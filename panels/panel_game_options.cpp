@@ -12,17 +12,25 @@ using namespace panel_kit;
 
 void PanelGameOptions::ShowOptions(bool b) {
     platform::Time::SetTimeScale(b ? 0.0f : 1.0f);
-    open_ = b;
-    if (b) {
-        RefreshToggles();
+    if (b)
         ShowBase();
-        return;
-    }
+    else
+        Hide();
+}
+
+void PanelGameOptions::ShowBase() {
+    open_ = true;
+    RefreshToggles();
+    IngamePanelBase::ShowBase();
+}
+
+void PanelGameOptions::Hide() {
+    open_ = false;
     for (IngamePanelBase* inner :
          {static_cast<IngamePanelBase*>(RuleBook), static_cast<IngamePanelBase*>(SureExit)})
         if (inner && inner->IsShown())
             inner->Hide();
-    Hide();
+    IngamePanelBase::Hide();
 }
 
 void PanelGameOptions::ContinueOnClick() {

@@ -24,9 +24,13 @@ class PanelGameOptions : public IngamePanelBase {
     platform::Button* ExitButton = nullptr;
 
     // Opens (b) or closes the options: time scale 0 and the panel shown, or time scale 1 and the
-    // panel hidden, with the rule book and the exit question if they are open.
+    // panel hidden.
     void ShowOptions(bool b);
     bool IsOpen() const { return open_; }
+    // Showing refreshes the toggles; hiding also hides the rule book and the exit question when
+    // they are open. Neither touches the clock.
+    void ShowBase() override;
+    void Hide() override;
 
     void ContinueOnClick();
     void ToggleSfxOnClick();

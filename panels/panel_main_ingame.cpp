@@ -16,6 +16,11 @@ void PanelMainIngame::Show(BryPlayer* /*player*/) {
     isVisible = true;
 }
 
+void PanelMainIngame::Show(BryPlayer* player, AnswerCallback onClose) {
+    IngamePanelBase::Show(player, std::move(onClose));
+    isVisible = true;
+}
+
 void PanelMainIngame::Hide() {
     IngamePanelBase::Hide();
     isVisible = false;

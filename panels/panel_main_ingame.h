@@ -39,8 +39,10 @@ class PanelMainIngame : public IngamePanelBase {
     platform::Button* MapButton = nullptr;
     platform::Button* PlayerDataButton = nullptr;
 
-    // The player is not used: the strip is the same for everybody.
+    // The player is not used: the strip is the same for everybody. The second form is the same,
+    // for a caller that holds the strip as a panel (there is nothing to answer).
     void Show(BryPlayer* player);
+    void Show(BryPlayer* player, AnswerCallback onClose) override;
     void Hide() override;
     // A touch: the hint goes and comes back (with its sound) after the next idle spell.
     void HideLowerHint();

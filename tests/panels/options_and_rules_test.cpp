@@ -126,8 +126,9 @@ TEST_F(OptionsTest, TheExitQuestionBothWays) {
         EXPECT_EQ(platform::Time::TimeScale(), 1.0f) << c.name;
         EXPECT_EQ(inner.QuitRequested(), !c.menuRegistered) << c.name;
         EXPECT_EQ(menuBuilt, c.menuRegistered) << c.name;
-        if (c.menuRegistered)
+        if (c.menuRegistered) {
             EXPECT_EQ(platform::SceneManager::GetActiveScene().buildIndex, 0) << c.name;
+        }
     }
 }
 

@@ -96,9 +96,12 @@ TEST_F(PanelsFixture, TheIdleHintComesAfterItsTimeGoesWithATouchAndWithTheStrip)
     EXPECT_FALSE(On(strip->LowerHint));
     engine.StepSeconds(0.6f);
     EXPECT_FALSE(strip->GetGameObject()->IsActiveSelf());
-    strip->Show(nullptr);
+    // Shown again, here as a router holding it as a panel would: the idle spell starts anew.
+    static_cast<IngamePanelBase*>(strip)->Show(nullptr, nullptr);
     engine.StepSeconds(2.5f);
     EXPECT_FALSE(On(strip->LowerHint));
+    engine.StepSeconds(1.0f);
+    EXPECT_TRUE(On(strip->LowerHint));
 }
 
 }  // namespace
