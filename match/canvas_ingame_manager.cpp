@@ -13,8 +13,11 @@
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_end_game.h"
+#include "panels/panel_game_options.h"
 #include "panels/panel_kit.h"
+#include "panels/panel_main_ingame.h"
 #include "panels/panel_player_data.h"
+#include "panels/panel_road_end.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/culture/culture.h"
@@ -392,6 +395,14 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     router->PanelVengeance = BuildPanelBoxResult(root, content, true);
     router->PanelFeedBack = BuildPanelFeedBack(root, content);
     router->PanelChooseSomething = BuildPanelChooseSomething(root, content);
+    router->PanelRoadEnd = BuildPanelRoadEnd(root, content);
+    PanelMainIngame* strip = BuildPanelMainIngame(root);
+    strip->MainUI.GoToRouletteOnClick = [router] { router->GoToRouletteOnClick(); };
+    strip->MainUI.OnShowSelectCardsClick = [router] { router->OnShowSelectCardsClick(); };
+    strip->MainUI.OnShowMapClick = [router] { router->OnShowMapClick(); };
+    strip->MainUI.ShowPanelUserDataOnClick = [router] { router->ShowPanelUserDataOnClick(); };
+    router->PanelMain = strip;
+    router->PanelOptions = BuildPanelGameOptions(root, content);
     router->PanelRoulette = rouletteGamePanel;
     // The player data button and sheet, the map and the end of the game.
     router->PanelUserData = BuildPanelUserData(root, content);
