@@ -124,8 +124,9 @@ TEST_F(RouterTest, ABoxTypeWithoutAPanelIsLoggedAndShowsNothingAndAMissingPanelI
     EXPECT_TRUE(log.ContainsError("Horrible error happened, no ingame screen for box type: Taxes"));
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(answers, 0);
-    // The road-end panel is not built: the box is answered at once and the turn goes on.
-    ASSERT_EQ(router_->PanelRoadEnd, nullptr);
+    // A box whose panel is not in the scene (here the road end's, taken away) is answered at once
+    // and the turn goes on.
+    router_->MethodPerBoxType[BoxTypes::GameOver] = nullptr;
     int answer = 0;
     router_->HandleBoardBox([&answer](int a) { answer = a; }, BoxOf(BoxTypes::GameOver));
     EXPECT_EQ(answer, Main::CANCEL);
