@@ -17,6 +17,7 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/audio/audio_device.h"
 #include "platform/culture/culture.h"
@@ -163,7 +164,7 @@ class HumanFlowTest : public ::testing::Test {
 
 struct Case {
     const char* name;
-    int from;  // the box Ana stands on before the spin
+    int from;  // the box Ana stands on before the spin; 0: she acts before spinning
     int spin;
     // Sets the model up before the spin (may be empty).
     std::function<void(HumanFlowTest&, BryPlayer& ana, BryPlayer& bia)> before;
@@ -181,7 +182,8 @@ void PlayCases(HumanFlowTest& t, const std::vector<Case>& cases) {
             return;
         if (c.before)
             c.before(t, t.Ana(), t.Bia());
-        t.SpinFrom(c.from, c.spin);
+        if (c.from > 0)
+            t.SpinFrom(c.from, c.spin);
         c.play(t, t.Ana(), t.Bia());
         t.main_ = nullptr;
         t.router_ = nullptr;
@@ -352,6 +354,92 @@ TEST_F(HumanFlowTest, TheOtherForksAreChosenThroughTheirHelp) {
                          {"no family", 40, true, false, 54, 0.0f, "", false},
                          {"plain fork", 83, false, true, 85, 0.0f, "", false},
                      }));
+}
+
+// The hand of cards, opened as the button strip's cards button does, and a card used from it: its
+// view pressed first reveals its use button.
+void UseCardFromHand(HumanFlowTest& t, int cardID) {
+    t.router_->OnShowSelectCardsClick();
+    PanelSelectACard* hand = t.router_->PanelSelectACard;
+    ASSERT_TRUE(t.Shown(hand));
+    ChooseSelectionCard* view = nullptr;
+    for (ChooseSelectionCard* candidate : hand->LastGOs)
+        if (candidate->CardID == cardID && candidate != hand->SharesCardInstance &&
+            candidate != hand->InsuranceCardInstance)
+            view = candidate;
+    ASSERT_TRUE(view) << "card " << cardID << " is not in the hand";
+    t.Tap(view->ViewButton);
+    t.Tap(view->SelectButton);
+}
+
+// The card the console gave Ana.
+int GiveCard(HumanFlowTest&, BryPlayer& ana, const std::string& name) {
+    debug::DevCommands console(debug::MatchHooks());
+    console.Execute("card Ana " + name);
+    return ana.Cards.empty() ? -1 : ana.Cards.back()->ID;
+}
+
+// What a person does from the hand of cards at the roulette, before spinning.
+TEST_F(HumanFlowTest, ACardWithATargetIsUsedByTaps) {
+    PlayCases(*this, {
+                         {"a card against Bia",
+                          0,
+                          0,
+                          {},
+                          [](HumanFlowTest& t, BryPlayer& ana, BryPlayer& bia) {
+                              const int card = GiveCard(t, ana, "steal_small");
+                              ASSERT_GE(card, 0);
+                              const float before = ana.Money, target = bia.Money;
+                              UseCardFromHand(t, card);
+                              PanelChooseSomething* choose = t.router_->PanelChooseSomething;
+                              ASSERT_TRUE(t.Shown(choose)) << "the card asks for its target";
+                              ASSERT_EQ(choose->options.size(), 1u);
+                              t.Tap(choose->options[0]->button);
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              EXPECT_LT(bia.Money, target);
+                              EXPECT_FLOAT_EQ(ana.Money - before, target - bia.Money);
+                              EXPECT_EQ(ana.GetCard(card), nullptr) << "the card is spent";
+                              EXPECT_EQ(t.main_->GetGame()->CurrentPlayer, &ana);
+                          }},
+                     });
+}
+
+// The insurance and shares cards at the end of the hand lead to their offers.
+TEST_F(HumanFlowTest, TheInsuranceAndTheSharesAreBoughtFromTheHandByTaps) {
+    PlayCases(*this, {
+                         {"insurance bought",
+                          0,
+                          0,
+                          {},
+                          [](HumanFlowTest& t, BryPlayer& ana, BryPlayer&) {
+                              const float before = ana.Money, price = ana.InsuranceValue;
+                              t.router_->OnShowSelectCardsClick();
+                              PanelSelectACard* hand = t.router_->PanelSelectACard;
+                              ASSERT_TRUE(t.Shown(hand));
+                              t.Tap(hand->InsuranceCardInstance->ViewButton);
+                              t.Tap(hand->InsuranceCardInstance->SelectButton);
+                              ASSERT_TRUE(t.ResultAccepted());
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              EXPECT_TRUE(ana.HasInsurance);
+                              EXPECT_FLOAT_EQ(before - ana.Money, price);
+                          }},
+                         {"shares bought",
+                          0,
+                          0,
+                          {},
+                          [](HumanFlowTest& t, BryPlayer& ana, BryPlayer&) {
+                              const float before = ana.Money, price = ana.SharesValue;
+                              t.router_->OnShowSelectCardsClick();
+                              PanelSelectACard* hand = t.router_->PanelSelectACard;
+                              ASSERT_TRUE(t.Shown(hand));
+                              t.Tap(hand->SharesCardInstance->ViewButton);
+                              t.Tap(hand->SharesCardInstance->SelectButton);
+                              ASSERT_TRUE(t.ResultAccepted());
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              EXPECT_TRUE(ana.HasShares);
+                              EXPECT_FLOAT_EQ(before - ana.Money, price);
+                          }},
+                     });
 }
 
 }  // namespace
