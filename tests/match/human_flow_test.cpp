@@ -17,6 +17,7 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_main_ingame.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/audio/audio_device.h"
@@ -61,10 +62,18 @@ class HumanFlowTest : public ::testing::Test {
         auto* starter = SceneObject::FindObjectOfType<GameSceneStarter>();
         ASSERT_TRUE(starter && starter->spinButton);
         spin_ = starter->spinButton;
-        ASSERT_TRUE(StepUntil([this] { return spin_->IsInteractable(); }))
-            << "Ana never came to spin; step " << main_->currentStep;
         router_ = CanvasIngameManager::Get();
         ASSERT_TRUE(router_);
+        strip_ = dynamic_cast<PanelMainIngame*>(router_->PanelMain);
+        ASSERT_TRUE(strip_);
+        ASSERT_TRUE(Shown(strip_)) << "Ana's turn never began; " << Describe();
+    }
+    // From the button strip to the roulette, and the spin button pressed.
+    void Spin() {
+        Tap(strip_->RouletteButton);
+        ASSERT_TRUE(StepUntil([this] { return spin_->IsInteractable(); })) << "no spin; " << Describe();
+        ASSERT_TRUE(Shown(router_->PanelRoulette));
+        Tap(spin_);
     }
     BryPlayer& Ana() { return *main_->GetGame()->Players[0]; }
     BryPlayer& Bia() { return *main_->GetGame()->Players[1]; }
@@ -105,7 +114,7 @@ class HumanFlowTest : public ::testing::Test {
         debug::DevCommands console(debug::MatchHooks());
         console.Execute("move Ana " + std::to_string(box));
         console.Execute("spin " + std::to_string(spin));
-        Tap(spin_);
+        Spin();
     }
     // The turn has passed to Bia.
     ::testing::AssertionResult TurnPassed() {
@@ -159,6 +168,7 @@ class HumanFlowTest : public ::testing::Test {
     Main* main_ = nullptr;
     CanvasIngameManager* router_ = nullptr;
     platform::Button* spin_ = nullptr;
+    PanelMainIngame* strip_ = nullptr;
     std::string previous_;
 };
 
@@ -359,7 +369,7 @@ TEST_F(HumanFlowTest, TheOtherForksAreChosenThroughTheirHelp) {
 // The hand of cards, opened as the button strip's cards button does, and a card used from it: its
 // view pressed first reveals its use button.
 void UseCardFromHand(HumanFlowTest& t, int cardID) {
-    t.router_->OnShowSelectCardsClick();
+    t.Tap(t.strip_->CardsButton);
     PanelSelectACard* hand = t.router_->PanelSelectACard;
     ASSERT_TRUE(t.Shown(hand));
     ChooseSelectionCard* view = nullptr;
@@ -413,7 +423,7 @@ TEST_F(HumanFlowTest, TheInsuranceAndTheSharesAreBoughtFromTheHandByTaps) {
                           {},
                           [](HumanFlowTest& t, BryPlayer& ana, BryPlayer&) {
                               const float before = ana.Money, price = ana.InsuranceValue;
-                              t.router_->OnShowSelectCardsClick();
+                              t.Tap(t.strip_->CardsButton);
                               PanelSelectACard* hand = t.router_->PanelSelectACard;
                               ASSERT_TRUE(t.Shown(hand));
                               t.Tap(hand->InsuranceCardInstance->ViewButton);
@@ -429,7 +439,7 @@ TEST_F(HumanFlowTest, TheInsuranceAndTheSharesAreBoughtFromTheHandByTaps) {
                           {},
                           [](HumanFlowTest& t, BryPlayer& ana, BryPlayer&) {
                               const float before = ana.Money, price = ana.SharesValue;
-                              t.router_->OnShowSelectCardsClick();
+                              t.Tap(t.strip_->CardsButton);
                               PanelSelectACard* hand = t.router_->PanelSelectACard;
                               ASSERT_TRUE(t.Shown(hand));
                               t.Tap(hand->SharesCardInstance->ViewButton);
