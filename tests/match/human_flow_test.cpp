@@ -17,9 +17,11 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_game_options.h"
 #include "panels/panel_main_ingame.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
+#include "panels/panel_sure_exit.h"
 #include "platform/audio/audio_device.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/engine.h"
@@ -448,6 +450,89 @@ TEST_F(HumanFlowTest, TheInsuranceAndTheSharesAreBoughtFromTheHandByTaps) {
                               t.engine_->StepSeconds(0.6f, kFrame);
                               EXPECT_TRUE(ana.HasShares);
                               EXPECT_FLOAT_EQ(before - ana.Money, price);
+                          }},
+                     });
+}
+
+// A jump card played from the hand takes Ana ahead; the box it reaches is settled, and she still spins
+// before the turn passes.
+TEST_F(HumanFlowTest, AJumpCardFromTheHandIsFollowedByTheSpin) {
+    PlayCases(*this, {
+                         {"a jump card, then the spin",
+                          0,
+                          0,
+                          {},
+                          [](HumanFlowTest& t, BryPlayer& ana, BryPlayer&) {
+                              const int card = GiveCard(t, ana, "shortcut");
+                              ASSERT_GE(card, 0);
+                              const int start = ana.CurrentBox->ID;
+                              UseCardFromHand(t, card);
+                              ASSERT_TRUE(t.StepUntil([&] { return ana.CurrentBox->ID != start; }))
+                                  << "the card did not move Ana; " << t.Describe();
+                              // Whatever the box asks is answered with its first choice.
+                              auto asked = [&t] {
+                                  return t.strip_->IsShown() || t.router_->PanelBoxResult->IsShown() ||
+                                         t.router_->PanelChooseSomething->IsShown() ||
+                                         t.router_->PanelFeedBack->IsShown() ||
+                                         t.router_->PanelSelectDirection->IsShown();
+                              };
+                              for (int answered = 0; answered < 6; ++answered) {
+                                  ASSERT_TRUE(t.StepUntil(asked)) << t.Describe();
+                                  if (t.strip_->IsShown())
+                                      break;
+                                  if (t.router_->PanelSelectDirection->IsShown()) {
+                                      t.ChooseWay(true, false);
+                                  } else if (t.router_->PanelChooseSomething->IsShown()) {
+                                      t.engine_->StepSeconds(0.6f, kFrame);
+                                      ASSERT_FALSE(t.router_->PanelChooseSomething->options.empty());
+                                      t.Tap(t.router_->PanelChooseSomething->options[0]->button);
+                                  } else if (t.router_->PanelBoxResult->IsShown()) {
+                                      ASSERT_TRUE(t.ResultAccepted());
+                                  } else {
+                                      ASSERT_TRUE(t.FeedbackClosed());
+                                  }
+                                  t.engine_->StepSeconds(0.3f, kFrame);
+                              }
+                              const int reached = ana.CurrentBox->ID;
+                              ASSERT_TRUE(t.Shown(t.strip_)) << "the spin is still to come; " << t.Describe();
+                              EXPECT_EQ(t.main_->GetGame()->CurrentPlayer, &ana);
+                              debug::DevCommands console(debug::MatchHooks());
+                              console.Execute("spin 1");
+                              t.Spin();
+                              ASSERT_TRUE(t.StepUntil([&] { return ana.CurrentBox->ID != reached; }))
+                                  << "the spin after the jump did not move Ana; " << t.Describe();
+                          }},
+                     });
+}
+
+// The options pause the match; the exit question's No comes back to them, its Yes leaves the match
+// (with no main menu in this test, the program ends).
+TEST_F(HumanFlowTest, TheOptionsPauseAndTheExitQuestionAnswersBothWays) {
+    PlayCases(*this, {
+                         {"options, exit no, exit yes",
+                          0,
+                          0,
+                          {},
+                          [](HumanFlowTest& t, BryPlayer&, BryPlayer&) {
+                              auto* options = dynamic_cast<PanelGameOptions*>(t.router_->PanelOptions);
+                              ASSERT_TRUE(options && options->SureExit);
+                              t.Tap(t.router_->OptionsButton);
+                              ASSERT_TRUE(t.StepUntil([&] { return options->IsShown(); }));
+                              EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.0f);
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              t.Tap(options->ExitButton);
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              ASSERT_TRUE(options->SureExit->IsShown());
+                              t.Tap(options->SureExit->No);
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              EXPECT_FALSE(options->SureExit->IsShown());
+                              EXPECT_FALSE(t.engine_->QuitRequested());
+                              EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.0f) << "still paused";
+                              t.Tap(options->ExitButton);
+                              t.engine_->StepSeconds(0.6f, kFrame);
+                              t.Tap(options->SureExit->Yes);
+                              EXPECT_TRUE(t.engine_->QuitRequested());
+                              EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 1.0f);
                           }},
                      });
 }
