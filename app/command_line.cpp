@@ -109,6 +109,13 @@ const std::vector<OptionRow>& OptionTable() {
              o.servicesConfig = v;
              return std::string();
          }},
+        {"--lang", "LANG", "the language of the texts for this run, pt or en (default: the setting)",
+         [](Options& o, const std::string& v) {
+             if (v != "pt" && v != "en")
+                 return std::string("--lang needs pt or en, not '") + v + "'";
+             o.lang = v;
+             return std::string();
+         }},
         {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
          [](Options& o, const std::string& v) {
              o.exportSoundsDir = v;

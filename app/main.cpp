@@ -19,6 +19,7 @@
 #include "debug/dev_tools/match_hooks.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
+#include "front_end/common/game_settings.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
 #include "match/game_scene.h"
@@ -114,13 +115,6 @@ int main(int argc, char** argv) {
     platform::Resources::SetAssetsRoot(assets);
     platform::Log::Info("Assets: " + assets);
 
-    // Money is shown in one culture for the whole run, chosen before anything is on screen.
-    const platform::culture::CultureChoice culture =
-        platform::culture::ChooseCulture(options.locale, Language::Get().ISOID);
-    platform::culture::SetCulture(culture.culture);
-    platform::Log::Info("Money is shown in the culture " + platform::culture::CurrentCulture() + ", from " +
-                        culture.reason);
-
     if (options.autoplayMatches > 0 && !options.headless) {
         std::cerr << "caminhos: --autoplay runs without a window; add --headless\n";
         return 2;
@@ -133,6 +127,18 @@ int main(int argc, char** argv) {
         platform::PlayerPrefs::Open(dataDir);
         platform::Log::Info("Preference store: " + platform::PlayerPrefs::FilePath());
     }
+
+    // The texts' language: --lang for this run, else the player's setting (the system's on the
+    // first start).
+    Language::Choose(GameSettings::StartLanguage(options.lang, GameSettings::SystemLanguage()));
+    platform::Log::Info("Texts in " + Language::Get().ISOID);
+
+    // Money is shown in one culture for the whole run, chosen before anything is on screen.
+    const platform::culture::CultureChoice culture =
+        platform::culture::ChooseCulture(options.locale, Language::Get().ISOID);
+    platform::culture::SetCulture(culture.culture);
+    platform::Log::Info("Money is shown in the culture " + platform::culture::CurrentCulture() + ", from " +
+                        culture.reason);
 
     std::unique_ptr<platform::Backend> backend;
     platform::SdlBackend* window = nullptr;
@@ -147,6 +153,9 @@ int main(int argc, char** argv) {
         platform::WindowSettings settings;
         settings.size = {options.windowWidth, options.windowHeight};
         settings.vsync = options.benchFrames == 0;  // the figures measure the work, not the display
+        // A screenshot or a benchmark keeps the window's size whatever the setting says.
+        settings.fullScreen =
+            GameSettings::FullScreen() && options.screenshot.empty() && options.benchFrames == 0;
         std::string error;
         auto sdl = platform::SdlBackend::Create(settings, error);
         if (!sdl) {
@@ -155,6 +164,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         window = sdl.get();
+        GameSettings::FullScreenHandler = [window](bool on) { window->SetFullScreen(on); };
         backend = std::move(sdl);
     }
 
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
         }
         run = app::RunFrames(engine, options, window, startTime);
     }
+    GameSettings::FullScreenHandler = nullptr;
     platform::PlayerPrefs::Close();
     platform::Log::Info("Ran " + std::to_string(run.frames) + " frames");
     if (run.screenshotFailed) {

@@ -2,6 +2,7 @@
 
 #include "account/account_scene.h"
 #include "debug/play_through/play_through.h"
+#include "front_end/menus/menu_scenes.h"
 #include "match/game_scene.h"
 #include "match/roulette_scene.h"
 #include "panels/panels_scene.h"
@@ -12,6 +13,7 @@ namespace app {
 
 void RegisterScenes() {
     // The game's scenes register here as their screens are built.
+    menus::RegisterMenuScenes();
     game_scene::RegisterScenes();
     roulette_scene::RegisterScenes();
     // The data sheet, the map and the end of the game show games played by the model.
@@ -28,10 +30,6 @@ void RegisterScenes() {
 void StartFirstScene() {
     if (platform::SceneManager::SceneByIndex(0).IsValid()) {
         platform::SceneManager::LoadScene(0);
-    } else if (platform::SceneManager::IsRegistered("showcase")) {
-        // Until the main menu exists, a plain start opens the engine's showcase.
-        platform::Log::Info("The main menu is not built yet; starting the showcase scene");
-        platform::SceneManager::LoadScene("showcase");
     } else {
         platform::Log::Info("No scenes are registered yet; the engine runs an empty world");
     }

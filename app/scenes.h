@@ -5,7 +5,7 @@ namespace app {
 
 // Registers every scene the game has so far with the current engine.
 void RegisterScenes();
-// Loads the scene with build index 0 (the main menu) when there is one, else the showcase.
+// Loads the scene with build index 0, the main menu.
 void StartFirstScene();
 
 }  // namespace app

@@ -13,6 +13,11 @@ constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 // Editors on some systems put a byte order mark before the first key; it is not part of it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+std::string& Chosen() {
+    static std::string chosen = "Portuguese";
+    return chosen;
+}
+
 std::unique_ptr<Language>& Storage() {
     static std::unique_ptr<Language> storage;
     return storage;
@@ -47,6 +52,16 @@ void Language::Unload() {
     instance = nullptr;
 }
 
+void Language::Choose(std::string languageName) {
+    if (Storage() && Storage()->ISOID != languageName)
+        Unload();
+    Chosen() = std::move(languageName);
+}
+
+const std::string& Language::ChosenName() {
+    return Chosen();
+}
+
 namespace {
 
 // The text of a language file, or nothing (with a logged reason) when it is missing or not text.
@@ -66,7 +81,7 @@ std::optional<std::string> LoadLanguageFile(const std::string& name) {
 
 void Language::Load() {
     texts.clear();
-    ISOID = "Portuguese";
+    ISOID = Chosen();
     std::string name = "Lang/" + ISOID;
     std::optional<std::string> text = LoadLanguageFile(name);
     if (!text) {

@@ -1,7 +1,8 @@
 #pragma once
-// The table of every text the player reads, looked up by key. It is loaded once, on first use,
-// from the text resource "Lang/Portuguese" (or "Lang/English" when that is missing) and never
-// changes afterwards. A file that is not well-formed UTF-8 text is refused like a missing one.
+// The table of every text the player reads, looked up by key. It is loaded on first use from the
+// text resource "Lang/" and the chosen language ("Lang/Portuguese" unless the player chose
+// another; "Lang/English" when the file is missing), and changes only when another language is
+// chosen. A file that is not well-formed UTF-8 text is refused like a missing one.
 //
 // The file is key=text lines ending in a carriage return (CR LF endings read the same); the key is
 // what stands before the first "=", the text what stands between the first and the second "=",
@@ -43,6 +44,10 @@ class Language {
 
     // Forgets the loaded table so the next Get() loads it again (tests that change the assets).
     static void Unload();
+    // The language the next load reads ("Portuguese" or "English"; "Portuguese" until chosen).
+    // Choosing another one than the loaded table's forgets the table.
+    static void Choose(std::string languageName);
+    static const std::string& ChosenName();
 
     static Language* instance;
 

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "front_end/common/game_settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/camera.h"
@@ -17,6 +18,9 @@ void SoundSystem::Awake() {
         return;
     }
     instance = this;
+    // A scene's sound starts as the player set it in the menu's settings.
+    SoundOn = GameSettings::SoundOn();
+    MusicOn = GameSettings::MusicOn();
 }
 
 void SoundSystem::OnDestroy() {

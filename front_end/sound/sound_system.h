@@ -2,7 +2,8 @@
 // Sound effects and music. Each scene has one SoundSystem holding the scene's clip table; effects
 // are played by name or by the type of the box a piece stopped on, as one-shot sounds at the main
 // camera, and the music plays on the main camera's audio source. The effects and music switches
-// belong to the scene's sound system and are not saved.
+// start as the player's settings say (GameSettings) and belong to the scene's sound system from
+// then on: switching them in a game is not saved.
 //
 //   SoundSystem::Get()->PlaySound("Car Start");
 //   SoundSystem::Get()->PlaySound(box->BoxType);

@@ -52,6 +52,7 @@ const std::vector<GoodUse>& GoodUses() {
         {"--scene", "showcase", [](const Options& o) { return o.scene == "showcase"; }},
         {"--locale", "de_DE.UTF-8", [](const Options& o) { return o.locale == "de_DE.UTF-8"; }},
         {"--services-config", "s.json", [](const Options& o) { return o.servicesConfig == "s.json"; }},
+        {"--lang", "en", [](const Options& o) { return o.lang == "en"; }},
         {"--export-sounds", "out", [](const Options& o) { return o.exportSoundsDir == "out"; }},
         {"--check-board", "b.json", [](const Options& o) { return o.checkBoard == "b.json"; }},
         {"--check-content", nullptr, [](const Options& o) { return o.checkContent; }},
@@ -155,6 +156,8 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
         {{"--ai", "clever"}, "--ai"},
         {{"--ai", "strong,"}, "--ai"},
         {{"--log-level", "debug"}, "--log-level"},
+        {{"--lang", "es"}, "--lang"},
+        {{"--lang", "pt_BR"}, "--lang"},
     };
     for (const auto& c : cases) {
         const auto result = ParseCommandLine(c.arguments);

@@ -358,4 +358,12 @@ bool InstallSdlServices(Engine& engine) {
     return true;
 }
 
+bool OpenUrlInBrowser(const std::string& url, std::string& error) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -24,4 +24,8 @@ std::unique_ptr<ImageCodec> MakeSdlImageCodec();
 // this for its engine; a headless engine that wants real text and images calls it itself.
 bool InstallSdlServices(Engine& engine);
 
+// Asks the system to open a web address in the player's browser (SDL_OpenURL). False, with the
+// reason in `error`, when the system could not. The caller checks the address first.
+bool OpenUrlInBrowser(const std::string& url, std::string& error);
+
 }  // namespace platform

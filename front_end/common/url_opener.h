@@ -1,0 +1,31 @@
+#pragma once
+// A button's action that opens a web page in the player's browser. Only http and https
+// addresses are handed to the system; anything else (a file, a program's scheme, an address with
+// spaces or control characters) is logged and refused.
+//
+//   auto* opener = button->GetGameObject()->AddComponent<UrlOpener>();
+//   opener->androidUrl = "https://example.org/caminhos";
+//   button->OnClick().Subscribe([opener] { opener->OpenUrl(); });
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+
+class UrlOpener : public platform::Component {
+  public:
+    std::string androidUrl;  // the page opened
+    std::string iOSUrl;      // kept with the scene; not used on this platform
+
+    // Opens androidUrl; false (with a logged line) when it is refused or the system could not.
+    bool OpenUrl();
+
+    // An address of the form http://host... or https://host... (the scheme in any case), with a
+    // host and no white space or control character anywhere.
+    static bool IsWebAddress(std::string_view url);
+
+    // What opens an accepted address; the system's browser unless replaced (tests). Returns false
+    // with the reason in its second argument when it could not.
+    static std::function<bool(const std::string&, std::string&)> Opener;
+};

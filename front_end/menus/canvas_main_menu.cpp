@@ -1,0 +1,140 @@
+#include "front_end/menus/canvas_main_menu.h"
+
+#include <vector>
+
+#include "front_end/common/style.h"
+#include "front_end/localization/language.h"
+#include "front_end/menus/menu_kit.h"
+#include "front_end/menus/panel_settings.h"
+#include "front_end/scene_loading/loading_screen.h"
+#include "model/bry_player.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+
+CanvasMainMenu* CanvasMainMenu::Instance = nullptr;
+std::function<void(bool)> CanvasMainMenu::SignInPanel;
+std::function<void(PersistenceSystem::LoadResult&&)> CanvasMainMenu::ResumeMatch;
+
+void CanvasMainMenu::Start() {
+    Instance = this;
+    ResumeButton->GetGameObject()->SetActive(PersistenceSystem::IsGameInProgress());
+    SignInButton->GetGameObject()->SetActive(static_cast<bool>(SignInPanel));
+    // The buttons shown stand in one column without gaps.
+    float y = 0.0f;
+    std::vector<platform::Button*> shown;
+    for (platform::Button* button : {PlayButton, ResumeButton, SignInButton, SettingsButton, QuitButton}) {
+        if (button->GetGameObject()->IsActiveSelf())
+            shown.push_back(button);
+    }
+    const float step = style::kButtonHeight + 24.0f;
+    y = step * static_cast<float>(shown.size() - 1) / 2.0f;
+    for (platform::Button* button : shown) {
+        menus::RectOf(button)->SetAnchoredPosition({0.0f, y});
+        y -= step;
+    }
+}
+
+void CanvasMainMenu::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void CanvasMainMenu::Play() {
+    if (SignInPanel)
+        SignInPanel(false);
+    if (LoadingScreen* loading = LoadingScreen::Get())
+        loading->LoadNewScene(SceneNames::CharacterSelection, true, false);
+}
+
+void CanvasMainMenu::Resume() {
+    panel->SetActive(false);
+    GameScriptedContent* content = menus::Content();
+    if (!content) {
+        lastResumeError_ = "the catalogue cannot be read";
+        ShowDamagedSaveDialog(true);
+        return;
+    }
+    // Restored cards are copies of the pool's.
+    if (BryPlayer::CardsPool.empty())
+        BryPlayer::FillCardsPool(*content);
+    PersistenceSystem::LoadResult result = PersistenceSystem::Load(*content);
+    if (!result) {
+        // The stored texts stay as they are: a later version, or a person, may still read them.
+        lastResumeError_ = result.error.empty() ? "there is no saved game" : result.error;
+        platform::Log::Warning("Main menu: the saved game cannot be resumed: " + lastResumeError_);
+        ShowDamagedSaveDialog(true);
+        return;
+    }
+    lastResumeError_.clear();
+    if (ResumeMatch)
+        ResumeMatch(std::move(result));
+}
+
+void CanvasMainMenu::LogInOpenf(bool val) {
+    if (SignInPanel)
+        SignInPanel(val);
+}
+
+void CanvasMainMenu::OpenSettings() {
+    Settings->Show();
+}
+
+void CanvasMainMenu::Quit() {
+    platform::Log::Info("Main menu: quit");
+    platform::Engine::Current().Quit();
+}
+
+void CanvasMainMenu::ShowDamagedSaveDialog(bool shown) {
+    DamagedSaveDialog->SetActive(shown);
+    panel->SetActive(!shown);
+}
+
+CanvasMainMenu* BuildMainMenu() {
+    using menus::MakeButton;
+    using menus::MakeText;
+    using menus::Place;
+    using menus::RectOf;
+    platform::SceneObject* canvas = menus::MakeScreen("Canvas Main Menu");
+    auto* menu = canvas->AddComponent<CanvasMainMenu>();
+
+    platform::Text* title = MakeText("Title", canvas, "Caminhos", 120, true, style::kInk);
+    Place(RectOf(title), {0.0f, 360.0f}, {1400.0f, 160.0f});
+
+    menu->panel = platform::ui::CreateElement("Panel", canvas, {640.0f, 640.0f})->GetGameObject();
+    Place(menu->panel->GetComponent<platform::RectTransform>(), {0.0f, -40.0f}, {640.0f, 640.0f});
+    const glm::vec2 size = {560.0f, style::kButtonHeight};
+    auto add = [&](const char* name, const char* key, const platform::Color& color,
+                   std::function<void()> action) {
+        platform::Button* button =
+            MakeButton(name, menu->panel, Language::GetLang(key), color, size, std::move(action));
+        Place(RectOf(button), {0.0f, 0.0f}, size);
+        return button;
+    };
+    menu->PlayButton = add("Play", "New Game", style::kPrimary, [menu] { menu->Play(); });
+    menu->ResumeButton = add("Resume", "Continue", style::kSuccess, [menu] { menu->Resume(); });
+    menu->SignInButton = add("Sign In", "Log In", style::kPrimary, [menu] { menu->LogInOpenf(true); });
+    menu->SettingsButton = add("Settings", "Settings", style::kInkSoft, [menu] { menu->OpenSettings(); });
+    menu->QuitButton = add("Quit", "Exit", style::kDanger, [menu] { menu->Quit(); });
+
+    // The dialog for a saved game that cannot be read.
+    menu->DamagedSaveDialog = menus::MakeModal("Damaged Save", canvas, {1100.0f, 560.0f});
+    platform::SceneObject* card = menu->DamagedSaveDialog->FindChild("Card");
+    Place(RectOf(MakeText("Title", card, Language::GetLang("Damaged Save Title"), style::kHeadingSize, true,
+                          style::kInk)),
+          {0.0f, 180.0f}, {1000.0f, 80.0f});
+    Place(RectOf(MakeText("Text", card, Language::GetLang("Damaged Save Text"), style::kBodySize, false,
+                          style::kInk)),
+          {0.0f, 20.0f}, {960.0f, 200.0f});
+    const glm::vec2 dialogButton = {420.0f, style::kButtonHeight};
+    menu->DamagedSaveNewGame = MakeButton("New Game", card, Language::GetLang("New Game"), style::kPrimary,
+                                          dialogButton, [menu] { menu->Play(); });
+    Place(RectOf(menu->DamagedSaveNewGame), {230.0f, -180.0f}, dialogButton);
+    menu->DamagedSaveBack = MakeButton("Back", card, Language::GetLang("Back"), style::kInkSoft, dialogButton,
+                                       [menu] { menu->ShowDamagedSaveDialog(false); });
+    Place(RectOf(menu->DamagedSaveBack), {-230.0f, -180.0f}, dialogButton);
+
+    menu->Settings = BuildPanelSettings(canvas);
+    return menu;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The main menu, scene "1_MainMenu": a new game, the resumption of the saved game (its button
+// only while one exists), the sign-in panel, the settings and quitting. A saved game that cannot
+// be read is left in the store as it is, and a dialog says so and offers a new game.
+//
+//   BuildMainMenu();   // the scene's builder
+
+#include <functional>
+#include <string>
+
+#include "model/persistence/persistence_system.h"
+#include "platform/engine/component.h"
+
+namespace platform {
+class Button;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+class PanelSettings;
+
+class CanvasMainMenu : public platform::Component {
+  public:
+    // The menu of the current scene, set when the menu starts.
+    static CanvasMainMenu* Instance;
+
+    // Opens (true) or closes (false) the sign-in panel; the account's panel sets it when the
+    // scene is built. Without it the sign-in button stays hidden.
+    static std::function<void(bool)> SignInPanel;
+    // Hands a saved game that was read to the match director and opens the game scene.
+    static std::function<void(PersistenceSystem::LoadResult&&)> ResumeMatch;
+
+    platform::SceneObject* panel = nullptr;  // the menu's buttons, hidden while resuming
+    platform::Button* PlayButton = nullptr;
+    platform::Button* ResumeButton = nullptr;
+    platform::Button* SignInButton = nullptr;
+    platform::Button* SettingsButton = nullptr;
+    platform::Button* QuitButton = nullptr;
+    PanelSettings* Settings = nullptr;
+    // The dialog shown when the saved game cannot be read, and its two buttons.
+    platform::SceneObject* DamagedSaveDialog = nullptr;
+    platform::Button* DamagedSaveNewGame = nullptr;
+    platform::Button* DamagedSaveBack = nullptr;
+
+    // Goes to the player set-up at once.
+    void Play();
+    // Reads the saved game and resumes it; a save that cannot be read shows the dialog.
+    void Resume();
+    void LogInOpenf(bool val);
+    void OpenSettings();
+    // Shows the dialog for a saved game that cannot be read (and hides the menu's buttons), or
+    // closes it.
+    void ShowDamagedSaveDialog(bool shown);
+    // Ends the program.
+    void Quit();
+
+    // Why the last Resume could not read the save (empty when it could).
+    const std::string& LastResumeError() const { return lastResumeError_; }
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    std::string lastResumeError_;
+};
+
+// Builds the main menu's objects in the current engine.
+CanvasMainMenu* BuildMainMenu();

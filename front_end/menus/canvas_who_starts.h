@@ -1,0 +1,90 @@
+#pragma once
+// The who-starts draw, scene "3_WhoStarts": a wheel with one sector per player spins by itself
+// for 5 seconds (speeding up for 1, at full speed until 3, slowing down to a stop at 5); where it
+// stops names the first player. Then one name band per player slides into the turn order, and
+// the play button hands the table to the match director and opens the game through the loading
+// screen.
+//
+//   BuildWhoStarts();   // the scene's builder; the table comes from menus::PendingTable()
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "front_end/menus/table_setup.h"
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+#include "platform/render/color.h"
+
+namespace platform {
+class Button;
+class Image;
+class SceneObject;
+class Text;
+}  // namespace platform
+
+// One name band of the turn order.
+class BandRoulette : public platform::Component {
+  public:
+    platform::Text* playerName = nullptr;
+    platform::Image* playerColor = nullptr;
+
+    void setNameAndColor(const std::string& name, const platform::Color& color);
+};
+
+class CanvasWhoStarts : public platform::Component {
+  public:
+    static CanvasWhoStarts* Instance;
+    // Gives the table, with its drawn first player, to the match director. Set by the program;
+    // tests put their own.
+    static std::function<void(const TableSetup&)> StartMatch;
+
+    std::vector<platform::SceneObject*> rouletteSpinningsList;  // wheels for 2, 3 and 4 players
+    std::vector<platform::SceneObject*> bandRouletteList;       // four bands, in turn position
+    platform::SceneObject* rouletteSpinning = nullptr;
+    platform::SceneObject* buttonBegin = nullptr;  // the banner naming the first player
+    platform::SceneObject* buttonPlay = nullptr;
+    platform::SceneObject* buttonBack = nullptr;
+    platform::SceneObject* roulette = nullptr;
+    float timeSpinning = 0.0f;
+    bool isSpinning = true;
+    float rotationVel = 0.0f;
+    float timeToSpinning1 = 1.0f;
+    float timeToSpinning2 = 3.0f;
+    float maxTimeToSpinning = 5.0f;
+    int firstPlayerId = 0;
+    std::vector<glm::vec3> LastPositionBand;
+    double startTime = 0.0;
+    float journeyLength = 1.0f;
+    float speed = 1000.0f;  // canvas units per second
+    TableSetup table;       // the players in the order they were added
+
+    // The wheel's angle in degrees, 0 to 360.
+    float WheelAngle() const { return wheelAngle_; }
+    void NextOnClick();
+    void BackOnClick();
+    // True once the bands are in place and the play button is shown.
+    bool BandsInPlace() const { return bandsInPlace_; }
+
+    // The start positions of the bands (local, canvas units).
+    static std::array<glm::vec3, 4> BandStartPositions();
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    void TurnWheel(float degrees);
+    void SpinEnded();
+    platform::Routine Spin();
+    platform::Routine MoveBand(int index, glm::vec3 from, glm::vec3 to);
+
+    float wheelAngle_ = 0.0f;
+    bool bandsInPlace_ = false;
+    int bandsMoving_ = 0;
+};
+
+CanvasWhoStarts* BuildWhoStarts();

@@ -1,0 +1,95 @@
+#include "front_end/menus/menu_kit.h"
+
+#include "front_end/common/style.h"
+#include "front_end/scene_loading/scene_art.h"
+#include "model/game_scripted_content.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene_object.h"
+#include "platform/render/camera.h"
+
+namespace menus {
+
+GameScriptedContent* Content() {
+    static std::shared_ptr<GameScriptedContent> content;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        const std::string path = platform::Resources::PathOf("catalogue.json");
+        content = path.empty() ? nullptr : GameScriptedContent::LoadFromFile(path);
+        if (content)
+            content->FixProfessionTaxes();
+        else
+            platform::Log::Error("Menus: the catalogue cannot be read; the set-up has no faces or names");
+    }
+    return content.get();
+}
+
+TableSetup& PendingTable() {
+    static TableSetup table;
+    return table;
+}
+
+platform::SceneObject* MakeScreen(const std::string& canvasName) {
+    platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<platform::Camera>()->backgroundColor = style::kSky;
+    CreateLoadingScreen();
+    CreateFrontEndBackground();
+    platform::Canvas* canvas = platform::ui::CreateCanvas(canvasName);
+    canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    return canvas->GetGameObject();
+}
+
+void Place(platform::RectTransform* rect, glm::vec2 centre, glm::vec2 size) {
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(centre);
+}
+
+platform::RectTransform* RectOf(const platform::Component* component) {
+    return component->GetGameObject()->GetComponent<platform::RectTransform>();
+}
+
+platform::Text* MakeText(const std::string& name, platform::SceneObject* parent, const std::string& text,
+                         int size, bool bold, const platform::Color& color, platform::TextAnchor alignment) {
+    platform::Text* label = platform::ui::CreateText(name, parent, text, size);
+    label->SetBold(bold);
+    label->SetColor(color);
+    label->SetAlignment(alignment);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+platform::Button* MakeButton(const std::string& name, platform::SceneObject* parent, const std::string& label,
+                             const platform::Color& color, glm::vec2 size, std::function<void()> onClick) {
+    platform::Button* button = platform::ui::CreateButton(name, parent, label, size);
+    style::StyleButton(button, color);
+    if (onClick)
+        button->OnClick().Subscribe(std::move(onClick));
+    return button;
+}
+
+platform::Text* ButtonLabel(platform::Button* button) {
+    platform::SceneObject* child = button->GetGameObject()->FindChild("Text");
+    return child ? child->GetComponent<platform::Text>() : nullptr;
+}
+
+platform::Image* MakeCard(const std::string& name, platform::SceneObject* parent,
+                          const platform::Color& color, glm::vec2 size) {
+    platform::Image* card = platform::ui::CreateImage(name, parent, color, style::PanelSprite());
+    card->SetType(platform::Image::Type::Sliced);
+    Place(card->GetRectTransform(), {0.0f, 0.0f}, size);
+    return card;
+}
+
+platform::SceneObject* MakeModal(const std::string& name, platform::SceneObject* canvas, glm::vec2 cardSize) {
+    platform::Image* shade = platform::ui::CreateImage(name, canvas, style::kShade);
+    platform::ui::Stretch(shade->GetRectTransform());
+    MakeCard("Card", shade->GetGameObject(), style::kPaper, cardSize);
+    shade->GetGameObject()->SetActive(false);
+    return shade->GetGameObject();
+}
+
+}  // namespace menus

@@ -1,0 +1,36 @@
+#pragma once
+// The settings of the main menu: the language (Portuguese or English), sound effects, music and
+// full screen, each kept in the preference store as soon as it is changed. A new language is
+// used at once: the texts are read again and the menu is built anew in it.
+
+#include "platform/engine/component.h"
+
+namespace platform {
+class Button;
+class SceneObject;
+}  // namespace platform
+
+class PanelSettings : public platform::Component {
+  public:
+    platform::Button* PortugueseButton = nullptr;
+    platform::Button* EnglishButton = nullptr;
+    platform::Button* SoundButton = nullptr;
+    platform::Button* MusicButton = nullptr;
+    platform::Button* FullScreenButton = nullptr;
+    platform::Button* CloseButton = nullptr;
+
+    void Show();
+    void Hide();
+    bool IsShown() const;
+
+    void ChooseLanguage(const char* languageName);
+    void ToggleSound();
+    void ToggleMusic();
+    void ToggleFullScreen();
+
+    // Puts the stored values on the buttons.
+    void Refresh();
+};
+
+// The panel (hidden) over the menu's canvas.
+PanelSettings* BuildPanelSettings(platform::SceneObject* canvas);

@@ -1,0 +1,218 @@
+// The front end driven like a player: taps and typing from the main menu through the set-up and
+// the who-starts draw to the hand-over of the table and the game scene.
+
+#include <algorithm>
+#include <vector>
+
+#include "front_end/menus/menu_kit.h"
+#include "menus_fixture.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+using AiDecisions::AiLevel;
+using menus_testing::MenusFixture;
+
+enum class Pick { Human, Beginner, Expert };
+
+class MenuFlow : public MenusFixture {
+  protected:
+    void SetUp() override {
+        MenusFixture::SetUp();
+        Open(SceneNames::MainMenu);
+    }
+    void Choose(CanvasCharacterSelection* setup, int slot, Pick pick) {
+        Tap(setup->CharPanels[static_cast<std::size_t>(slot)]->Add);
+        ASSERT_TRUE(setup->AiOrHumanPanel->IsActiveSelf()) << "the chooser opens on a free slot";
+        Tap(pick == Pick::Human      ? setup->ChooseHumanButton
+            : pick == Pick::Beginner ? setup->ChooseAiRandomButton
+                                     : setup->ChooseAiStrongButton);
+        EXPECT_FALSE(setup->AiOrHumanPanel->IsActiveSelf());
+    }
+};
+
+TEST_F(MenuFlow, TwoThreeAndFourSeatsGoFromTheMenuThroughTheDrawToTheGameScene) {
+    const struct {
+        std::vector<Pick> extraSlots;  // slots 1, 2 ... after the first person
+        const char* typedName;         // in slot 0
+    } cases[] = {
+        {{Pick::Expert}, "Conceição"},
+        {{Pick::Beginner, Pick::Human}, "João Açaí"},
+        {{Pick::Human, Pick::Expert, Pick::Beginner}, "Inês"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedName);
+        platform::LogCapture log;
+        Open(SceneNames::MainMenu);
+        std::vector<TableSetup> handedOver;
+        CanvasWhoStarts::StartMatch = [&](const TableSetup& table) { handedOver.push_back(table); };
+
+        Tap(CanvasMainMenu::Instance->PlayButton);
+        ASSERT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+        CanvasCharacterSelection* setup = CanvasCharacterSelection::Instance;
+        ASSERT_NE(setup, nullptr);
+        for (std::size_t i = 0; i < c.extraSlots.size(); ++i)
+            Choose(setup, static_cast<int>(i) + 1, c.extraSlots[i]);
+        TypeName(setup->CharPanels[0], c.typedName);
+        EXPECT_EQ(setup->CharPanels[0]->Name, c.typedName);
+        EXPECT_EQ(setup->CharPanels[0]->AddButtonText->GetText(), c.typedName);
+        const TableSetup expected = setup->Table();
+
+        Tap(setup->AcceptButton);
+        ASSERT_EQ(ActiveScene(), SceneNames::WhoStarts);
+        CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+        ASSERT_NE(draw, nullptr);
+        EXPECT_FALSE(draw->buttonPlay->IsActiveSelf()) << "no play before the draw";
+        engine.StepSeconds(6.0f);
+        ASSERT_TRUE(draw->BandsInPlace());
+        const int count = static_cast<int>(expected.Seats.size());
+        EXPECT_EQ(draw->firstPlayerId, who_starts::FirstPlayerFromAngle(count, draw->WheelAngle()));
+        for (int k = 0; k < 4; ++k) {
+            platform::SceneObject* band = draw->bandRouletteList[static_cast<std::size_t>(k)];
+            ASSERT_EQ(band->IsActiveSelf(), k < count) << "band " << k;
+            if (k < count)
+                EXPECT_EQ(band->GetComponent<BandRoulette>()->playerName->GetText(),
+                          expected.Seats[static_cast<std::size_t>((draw->firstPlayerId + k) % count)].Name);
+        }
+
+        Tap(draw->buttonPlay->GetComponent<platform::Button>());
+        ASSERT_EQ(handedOver.size(), 1u);
+        const TableSetup& table = handedOver[0];
+        EXPECT_EQ(table.FirstPlayerId, draw->firstPlayerId);
+        ASSERT_EQ(table.Seats.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(table.Seats[0].Name, c.typedName);
+        for (int id = 0; id < count; ++id) {
+            const SeatSetup& seat = table.Seats[static_cast<std::size_t>(id)];
+            EXPECT_EQ(seat.ColorIndex, id);
+            EXPECT_FALSE(seat.Name.empty());
+            EXPECT_FALSE(seat.Face.empty());
+            const Pick pick = id == 0 ? Pick::Human : c.extraSlots[static_cast<std::size_t>(id - 1)];
+            EXPECT_EQ(seat.IsHuman, pick == Pick::Human) << "seat " << id;
+            if (pick != Pick::Human)
+                EXPECT_EQ(seat.Level, pick == Pick::Expert ? AiLevel::Strong : AiLevel::Random)
+                    << "seat " << id;
+        }
+        EXPECT_TRUE(LoadingScreen::Get()->IsShown()) << "the game scene opens through the loading screen";
+        engine.StepSeconds(2.5f);
+        EXPECT_EQ(ActiveScene(), SceneNames::GameNew);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+    }
+}
+
+TEST_F(MenuFlow, BackButtonsLeadFromTheDrawToTheSetUpAndFromTheSetUpToTheMenu) {
+    Tap(CanvasMainMenu::Instance->PlayButton);
+    Choose(CanvasCharacterSelection::Instance, 2, Pick::Beginner);
+    Tap(CanvasCharacterSelection::Instance->AcceptButton);
+    ASSERT_EQ(ActiveScene(), SceneNames::WhoStarts);
+    engine.StepSeconds(1.0f);
+    Tap(CanvasWhoStarts::Instance->buttonBack->GetComponent<platform::Button>());
+    ASSERT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+    Tap(CanvasCharacterSelection::Instance->BackButton);
+    EXPECT_EQ(ActiveScene(), SceneNames::MainMenu);
+}
+
+// --- The set-up's rules ----------------------------------------------------------------------
+
+class SetUpScreen : public MenuFlow {
+  protected:
+    CanvasCharacterSelection* setup = nullptr;
+    void SetUp() override {
+        MenuFlow::SetUp();
+        Tap(CanvasMainMenu::Instance->PlayButton);
+        setup = CanvasCharacterSelection::Instance;
+        ASSERT_NE(setup, nullptr);
+    }
+    std::vector<bool> RemoveShown() const {
+        std::vector<bool> shown;
+        for (const CharacterSelectionPanel* slot : setup->CharPanels)
+            shown.push_back(slot->Remove->GetGameObject()->IsActiveSelf());
+        return shown;
+    }
+};
+
+TEST_F(SetUpScreen, RemoveButtonsAndTheAcceptFollowTheNumberOfUsedSlots) {
+    // The first slot starts as a person; alone it can't be removed and there's no game of one.
+    EXPECT_TRUE(setup->CharPanels[0]->InUse);
+    EXPECT_TRUE(setup->CharPanels[0]->IsHuman);
+    EXPECT_EQ(RemoveShown(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(setup->AcceptButton->Interactable());
+    Tap(setup->AcceptButton);
+    EXPECT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+
+    Choose(setup, 3, Pick::Human);
+    EXPECT_EQ(RemoveShown(), (std::vector<bool>{true, false, false, true}));
+    EXPECT_TRUE(setup->AcceptButton->Interactable());
+
+    Tap(setup->CharPanels[0]->Remove);
+    EXPECT_FALSE(setup->CharPanels[0]->InUse);
+    EXPECT_EQ(setup->CharPanels[0]->AddButtonText->GetText(), "Adicionar");
+    EXPECT_EQ(setup->CharPanels[0]->Avatar->GetSprite(), setup->PlusSprite);
+    EXPECT_EQ(RemoveShown(), (std::vector<bool>{false, false, false, false})) << "the last player stays";
+    EXPECT_FALSE(setup->AcceptButton->Interactable());
+}
+
+TEST_F(SetUpScreen, IdsFollowTheUsedSlotsWhileColoursKeepTheSlotsGaps) {
+    Choose(setup, 1, Pick::Beginner);
+    Choose(setup, 3, Pick::Human);
+    Tap(setup->CharPanels[0]->Remove);
+    const TableSetup table = setup->Table();
+    ASSERT_EQ(table.Seats.size(), 2u);
+    EXPECT_EQ(table.Seats[0].ColorIndex, 1);
+    EXPECT_EQ(table.Seats[1].ColorIndex, 3);
+    EXPECT_FALSE(table.Seats[0].IsHuman);
+    EXPECT_TRUE(table.Seats[1].IsHuman);
+    EXPECT_EQ(table.Seats[0].Name, setup->CharPanels[1]->Name);
+    EXPECT_EQ(table.Seats[1].Name, setup->CharPanels[3]->Name);
+}
+
+TEST_F(SetUpScreen, AComputerShowsItsPictureKeepsItOnAFaceTapAndStillGetsAName) {
+    Choose(setup, 1, Pick::Expert);
+    CharacterSelectionPanel* computer = setup->CharPanels[1];
+    EXPECT_EQ(computer->Avatar->GetSprite(), setup->AiSprite);
+    EXPECT_FALSE(computer->Name.empty());
+    EXPECT_TRUE(computer->LevelText->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(computer->LevelText->GetText(), "Computador experiente");
+    EXPECT_FALSE(computer->NameButton->GetGameObject()->IsActiveSelf());
+    Tap(computer->Face);
+    EXPECT_EQ(computer->Avatar->GetSprite(), setup->AiSprite);
+
+    // A person's face tap shows the next face of the catalogue; the random name button a name.
+    CharacterSelectionPanel* person = setup->CharPanels[0];
+    const std::string face = person->FaceName;
+    Tap(person->Face);
+    EXPECT_NE(person->FaceName, face);
+    EXPECT_NE(person->Avatar->GetSprite(), setup->AiSprite);
+    const std::string name = person->Name;
+    for (int i = 0; i < 8 && person->Name == name; ++i)
+        Tap(person->NameButton);
+    EXPECT_NE(person->Name, name);
+    EXPECT_EQ(person->NameInputField->GetText(), person->Name);
+}
+
+TEST_F(SetUpScreen, AFaceTapOnAFreeSlotOnlyOpensTheChooserAndItsPictureStaysThePlus) {
+    // Slot 2 was used by a person and freed again: its IsHuman is still true.
+    Choose(setup, 2, Pick::Human);
+    Tap(setup->CharPanels[2]->Remove);
+    for (int slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        CharacterSelectionPanel* free = setup->CharPanels[static_cast<std::size_t>(slot)];
+        const std::string nextFace = free->FaceName;
+        Tap(free->Face);
+        EXPECT_TRUE(setup->AiOrHumanPanel->IsActiveSelf());
+        EXPECT_EQ(free->Avatar->GetSprite(), setup->PlusSprite);
+        EXPECT_FALSE(free->InUse);
+        Tap(setup->ChooseCancelButton);
+        EXPECT_FALSE(setup->AiOrHumanPanel->IsActiveSelf());
+        EXPECT_FALSE(free->InUse) << "cancelling the chooser leaves the slot free";
+    }
+}
+
+TEST_F(SetUpScreen, AnEmptiedNameFieldKeepsTheNameItHad) {
+    CharacterSelectionPanel* person = setup->CharPanels[0];
+    const std::string name = person->Name;
+    TypeName(person, "   ");
+    EXPECT_EQ(person->Name, name);
+    EXPECT_EQ(person->NameInputField->GetText(), name);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The settings kept in the preference store, the language of the first start and of --lang, the
+// main menu's other buttons, and the web page opener.
+
+#include <vector>
+
+#include "front_end/common/url_opener.h"
+#include "front_end/menus/panel_settings.h"
+#include "front_end/sound/sound_system.h"
+#include "menus_fixture.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+using menus_testing::MenusFixture;
+
+TEST(StartLanguage, TheSystemsLanguageFromTheLocaleVariables) {
+    const struct {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", "Portuguese"},
+        {nullptr, nullptr, nullptr, "pt_PT", "Portuguese"},
+        {nullptr, nullptr, nullptr, "en_US.UTF-8", "English"},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", "English"},  // not ours: the wider one
+        {nullptr, nullptr, nullptr, nullptr, "Portuguese"},     // nothing said: the game's own
+        {nullptr, nullptr, nullptr, "C.UTF-8", "Portuguese"},
+        {nullptr, "en_GB.UTF-8", "pt_BR", "pt_BR", "English"},        // LC_ALL first
+        {nullptr, "", "en_US", "pt_BR", "English"},                   // then LC_MESSAGES
+        {"pt_BR:en", nullptr, nullptr, "en_US.UTF-8", "Portuguese"},  // LANGUAGE's first entry
+        {"en", "C", nullptr, nullptr, "Portuguese"},                  // ... not with the C locale
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameSettings::LanguageFromLocale(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)
+            << (c.lang ? c.lang : "-") << " / " << (c.lcAll ? c.lcAll : "-");
+}
+
+TEST(StartLanguage, TheOptionIsForOneRunTheFirstStartStoresTheSystemsAndLaterStartsKeepIt) {
+    platform::PlayerPrefs::Close();
+    platform::PlayerPrefs::DeleteAll();
+    EXPECT_EQ(GameSettings::StartLanguage("en", "Portuguese"), "English");
+    EXPECT_FALSE(platform::PlayerPrefs::HasKey(GameSettings::kLanguageKey)) << "--lang stores nothing";
+    EXPECT_EQ(GameSettings::StartLanguage("", "English"), "English");
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "English");
+    EXPECT_EQ(GameSettings::StartLanguage("", "Portuguese"), "English") << "the stored choice stays";
+    EXPECT_EQ(GameSettings::StartLanguage("pt", "English"), "Portuguese");
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "English");
+    platform::PlayerPrefs::SetString(GameSettings::kLanguageKey, "Klingon");
+    EXPECT_EQ(GameSettings::StartLanguage("", "Portuguese"), "Portuguese") << "a stored value that is none";
+    platform::PlayerPrefs::DeleteAll();
+}
+
+class Settings : public MenusFixture {
+  protected:
+    PanelSettings* panel = nullptr;
+    void SetUp() override {
+        MenusFixture::SetUp();
+        Open(SceneNames::MainMenu);
+        Tap(CanvasMainMenu::Instance->SettingsButton);
+        panel = CanvasMainMenu::Instance->Settings;
+        ASSERT_TRUE(panel->IsShown());
+    }
+    static std::string LabelOf(platform::Button* button) {
+        return button->GetGameObject()->FindChild("Text")->GetComponent<platform::Text>()->GetText();
+    }
+};
+
+TEST_F(Settings, SoundMusicAndFullScreenAreStoredAndShown) {
+    std::vector<bool> fullScreen;
+    GameSettings::FullScreenHandler = [&](bool on) { fullScreen.push_back(on); };
+    EXPECT_EQ(LabelOf(panel->SoundButton), "Ligado");
+    Tap(panel->SoundButton);
+    EXPECT_FALSE(GameSettings::SoundOn());
+    EXPECT_EQ(LabelOf(panel->SoundButton), "Desligado");
+    Tap(panel->MusicButton);
+    EXPECT_FALSE(GameSettings::MusicOn());
+    Tap(panel->FullScreenButton);
+    Tap(panel->FullScreenButton);
+    EXPECT_EQ(fullScreen, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(GameSettings::FullScreen());
+    Tap(panel->SoundButton);
+    EXPECT_TRUE(GameSettings::SoundOn());
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(GameSettings::kMusicKey, 1), 0);
+
+    // A scene's sound system starts as the settings say.
+    platform::SceneObject* object = platform::SceneObject::Create("Sound");
+    SoundSystem* sound = object->AddComponent<SoundSystem>();
+    EXPECT_TRUE(sound->SoundOn);
+    EXPECT_FALSE(sound->MusicOn);
+
+    Tap(panel->CloseButton);
+    EXPECT_FALSE(panel->IsShown());
+}
+
+TEST_F(Settings, ChoosingEnglishStoresItAndBuildsTheMenuAgainInEnglish) {
+    Tap(panel->EnglishButton);
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "English");
+    EXPECT_EQ(Language::Get().ISOID, "English");
+    ASSERT_NE(CanvasMainMenu::Instance, nullptr);
+    EXPECT_EQ(LabelOf(CanvasMainMenu::Instance->PlayButton), "New game");
+    platform::SceneObject* loadingText = LoadingScreen::Get()->Screen->FindChild("Card/LoadingText");
+    ASSERT_NE(loadingText, nullptr);
+    EXPECT_EQ(loadingText->GetComponent<platform::Text>()->GetText(), Language::GetLang("Loading"));
+
+    Tap(CanvasMainMenu::Instance->SettingsButton);
+    Tap(CanvasMainMenu::Instance->Settings->PortugueseButton);
+    EXPECT_EQ(LabelOf(CanvasMainMenu::Instance->PlayButton), "Novo jogo");
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "Portuguese");
+}
+
+class MainMenu : public MenusFixture {};
+
+TEST_F(MainMenu, TheSignInSlotShowsOnlyWithAPanelAndPlayClosesIt) {
+    Open(SceneNames::MainMenu);
+    EXPECT_FALSE(CanvasMainMenu::Instance->SignInButton->GetGameObject()->IsActiveSelf());
+    std::vector<bool> calls;
+    CanvasMainMenu::SignInPanel = [&](bool open) { calls.push_back(open); };
+    Open(SceneNames::MainMenu);
+    Tap(CanvasMainMenu::Instance->SignInButton);
+    Tap(CanvasMainMenu::Instance->PlayButton);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+}
+
+TEST_F(MainMenu, QuitEndsTheProgram) {
+    Open(SceneNames::MainMenu);
+    Tap(CanvasMainMenu::Instance->QuitButton);
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST(UrlOpenerTest, OnlyHttpAndHttpsAddressesReachTheSystem) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://example.org/caminhos", true},
+        {"http://example.org", true},
+        {"HTTPS://Example.org/a?b=c#d", true},
+        {"https://", false},
+        {"https:///path", false},
+        {"ftp://example.org", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"example.org", false},
+        {"", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--help", false},
+        {"-https://example.org", false},
+        {" https://example.org", false},
+    };
+    std::vector<std::string> opened;
+    const auto previous = UrlOpener::Opener;
+    UrlOpener::Opener = [&](const std::string& url, std::string&) {
+        opened.push_back(url);
+        return true;
+    };
+    platform::Engine engine;
+    UrlOpener* opener = platform::SceneObject::Create("Link")->AddComponent<UrlOpener>();
+    for (const auto& c : cases) {
+        opened.clear();
+        platform::LogCapture log;
+        opener->androidUrl = c.url;
+        EXPECT_EQ(opener->OpenUrl(), c.opened) << c.url;
+        EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.url;
+        if (!c.opened)
+            EXPECT_TRUE(log.ContainsWarning("not an http or https address")) << c.url;
+    }
+    // The system's refusal is an error, not a success.
+    UrlOpener::Opener = [](const std::string&, std::string& error) {
+        error = "no browser";
+        return false;
+    };
+    platform::LogCapture log;
+    opener->androidUrl = "https://example.org";
+    EXPECT_FALSE(opener->OpenUrl());
+    EXPECT_TRUE(log.ContainsError("no browser"));
+    UrlOpener::Opener = previous;
+}
+
+}  // namespace

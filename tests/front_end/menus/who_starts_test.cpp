@@ -1,0 +1,131 @@
+// The who-starts draw: the first player read from the wheel's angle, the turn order given to the
+// match director, and the spin's length in game time.
+
+#include <memory>
+#include <vector>
+
+#include "front_end/menus/menu_kit.h"
+#include "menus_fixture.h"
+#include "model/bry_game.h"
+
+namespace {
+
+TEST(WhoStartsDraw, TheWheelsAngleNamesTheFirstPlayer) {
+    const struct {
+        int players;
+        float angle;
+        int first;
+    } cases[] = {
+        {2, 0.0f, 1},   {2, 179.9f, 1}, {2, 180.0f, 0}, {2, 359.9f, 0}, {3, 300.0f, 0},
+        {3, 59.9f, 0},  {3, 60.0f, 1},  {3, 179.9f, 1}, {3, 180.0f, 2}, {3, 299.9f, 2},
+        {4, 0.0f, 1},   {4, 89.9f, 1},  {4, 90.0f, 2},  {4, 180.0f, 3}, {4, 270.0f, 0},
+        {4, 359.9f, 0}, {4, 360.0f, 1}, {4, -10.0f, 0}, {2, 540.0f, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(who_starts::FirstPlayerFromAngle(c.players, c.angle), c.first)
+            << c.players << " players at " << c.angle << " degrees";
+}
+
+// A director that keeps the players in a real game, as the match director does.
+struct RecordingDirector {
+    std::unique_ptr<BryGame> game;
+    std::vector<std::string> calls;
+    void CreateGame() {
+        game = std::make_unique<BryGame>();
+        calls.push_back("CreateGame");
+    }
+    void AddPlayer(const std::string& name, int id, const std::string& face, int idColor, bool isHuman,
+                   AiDecisions::AiLevel level) {
+        auto player = std::make_shared<BryPlayer>();
+        player->Name = name;
+        player->ID = id;
+        player->sprite = face;
+        player->IsHuman = isHuman;
+        game->AddPlayer(player);
+        calls.push_back("AddPlayer " + name + " " + std::to_string(id) + " " + std::to_string(idColor) +
+                        (isHuman ? " human" : std::string(" ") + AiDecisions::AiLevelName(level)));
+    }
+    void SetPlayerOrder(int id, int pos) {
+        for (const auto& player : game->GetPlayers()) {
+            if (player->ID == id) {
+                game->SetPlayerOrder(player.get(), pos);
+                break;
+            }
+        }
+        calls.push_back("SetPlayerOrder " + std::to_string(id) + " " + std::to_string(pos));
+    }
+    std::vector<int> Order() const {
+        std::vector<int> ids;
+        for (const auto& player : game->GetPlayers())
+            ids.push_back(player->ID);
+        return ids;
+    }
+};
+
+TableSetup Table(int players, int first) {
+    TableSetup table;
+    for (int i = 0; i < players; ++i) {
+        SeatSetup seat;
+        seat.Name = "P" + std::to_string(i);
+        seat.ColorIndex = i;
+        table.Seats.push_back(seat);
+    }
+    table.FirstPlayerId = first;
+    return table;
+}
+
+TEST(WhoStartsHandOver, TheDrawnPlayerPlaysFirstAndTheOthersFollowInSetUpOrder) {
+    const struct {
+        int players;
+        int first;
+        std::vector<int> order;  // IDs in turn order
+    } cases[] = {
+        {4, 2, {2, 3, 0, 1}}, {4, 3, {3, 0, 1, 2}}, {4, 1, {1, 2, 3, 0}}, {4, 0, {0, 1, 2, 3}},
+        {3, 0, {0, 1, 2}},    {3, 1, {1, 2, 0}},    {3, 2, {2, 0, 1}},    {2, 1, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        RecordingDirector director;
+        HandOver(director, Table(c.players, c.first));
+        EXPECT_EQ(director.Order(), c.order) << c.players << " players, " << c.first << " first";
+    }
+}
+
+TEST(WhoStartsHandOver, OneCallPerSeatThenEveryIdInIncreasingOrderAtItsPosition) {
+    TableSetup table = Table(4, 3);
+    table.Seats.erase(table.Seats.begin());  // slots 1, 2, 3: IDs 0, 1, 2
+    table.Seats[1].IsHuman = false;
+    table.Seats[1].Level = AiDecisions::AiLevel::Strong;
+    table.FirstPlayerId = 2;
+    RecordingDirector director;
+    HandOver(director, table);
+    EXPECT_EQ(director.calls,
+              (std::vector<std::string>{"CreateGame", "AddPlayer P1 0 1 human", "AddPlayer P2 1 2 strong",
+                                        "AddPlayer P3 2 3 human", "SetPlayerOrder 0 1", "SetPlayerOrder 1 2",
+                                        "SetPlayerOrder 2 0"}));
+}
+
+class WhoStartsScreen : public menus_testing::MenusFixture {};
+
+TEST_F(WhoStartsScreen, TheSpinLastsFiveSecondsOfGameTimeWhateverTheFrameRate) {
+    for (const float frame : {1.0f / 30.0f, 1.0f / 144.0f}) {
+        SCOPED_TRACE(frame);
+        menus::PendingTable() = Table(3, 0);
+        Open(SceneNames::WhoStarts);
+        CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+        ASSERT_NE(draw, nullptr);
+        engine.StepSeconds(4.9f, frame);
+        EXPECT_TRUE(draw->isSpinning);
+        const float angle = draw->WheelAngle();
+        engine.StepSeconds(0.2f, frame);
+        EXPECT_FALSE(draw->isSpinning);
+        EXPECT_NEAR(draw->timeSpinning, 5.0f, frame + 1e-3f);
+        EXPECT_NE(draw->WheelAngle(), angle) << "still turning, slowly, near the end";
+        const float stopped = draw->WheelAngle();
+        engine.StepSeconds(1.0f, frame);
+        EXPECT_EQ(draw->WheelAngle(), stopped);
+        EXPECT_TRUE(draw->BandsInPlace());
+        EXPECT_TRUE(draw->buttonPlay->IsActiveSelf());
+    }
+}
+
+}  // namespace
