@@ -97,8 +97,19 @@ void CharacterSelectionPanel::SwitchFace() {
 }
 
 void CharacterSelectionPanel::SwitchName() {
-    const bool male = platform::Random::Range(0, 2) == 0;
-    SetName(content ? content->GetRandomName(male) : Language::GetLang("Player"));
+    if (!content) {
+        SetName(Language::GetLang("Player"));
+        return;
+    }
+    // Two players of one name would be told apart by nothing on the bands and the board.
+    std::string name;
+    for (int tries = 0; tries < 20; ++tries) {
+        const bool male = platform::Random::Range(0, 2) == 0;
+        name = content->GetRandomName(male);
+        if (!nameTaken || !nameTaken(name))
+            break;
+    }
+    SetName(name);
 }
 
 void CharacterSelectionPanel::SetName(const std::string& n) {
@@ -107,8 +118,6 @@ void CharacterSelectionPanel::SetName(const std::string& n) {
         NameInputField->SetText(n);
     AddButtonText->SetText(n);
 }
-
-void CharacterSelectionPanel::OnDestroy() {}
 
 // --- CanvasCharacterSelection ------------------------------------------------------------------
 
@@ -237,6 +246,13 @@ CharacterSelectionPanel* BuildSlot(CanvasCharacterSelection* screen, platform::S
     Place(card->GetRectTransform(), {-705.0f + 470.0f * static_cast<float>(slot), -20.0f}, cardSize);
     auto* csp = card->GetGameObject()->AddComponent<CharacterSelectionPanel>();
     csp->content = content;
+    csp->nameTaken = [screen, csp](const std::string& name) {
+        for (const CharacterSelectionPanel* other : screen->CharPanels) {
+            if (other && other != csp && other->InUse && other->Name == name)
+                return true;
+        }
+        return false;
+    };
     platform::SceneObject* root = card->GetGameObject();
 
     csp->Back = platform::ui::CreateImage("Back", root, SlotColor(content, slot), style::CircleSprite());

@@ -8,6 +8,7 @@
 //   BuildCharacterSelection();   // the scene's builder
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "front_end/menus/table_setup.h"
@@ -47,15 +48,14 @@ class CharacterSelectionPanel : public platform::Component {
     void SetPreparedToPlay(bool b, const platform::SpritePtr& s);
     // The next face of the catalogue (shared by every slot).
     void SwitchFace();
-    // A name from the catalogue's pools, a man's or a woman's with equal chance.
+    // A name from the catalogue's pools, a man's or a woman's with equal chance, and not one
+    // another slot already has (`nameTaken`).
     void SwitchName();
     // Stores the name and shows it in the field and on the button.
     void SetName(const std::string& n);
 
     GameScriptedContent* content = nullptr;
-
-  protected:
-    void OnDestroy() override;
+    std::function<bool(const std::string&)> nameTaken;
 };
 
 class CanvasCharacterSelection : public platform::Component {

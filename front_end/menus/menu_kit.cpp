@@ -1,6 +1,7 @@
 #include "front_end/menus/menu_kit.h"
 
 #include "front_end/common/style.h"
+#include "front_end/scene_loading/loading_screen.h"
 #include "front_end/scene_loading/scene_art.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
@@ -9,6 +10,19 @@
 #include "platform/render/camera.h"
 
 namespace menus {
+namespace {
+
+// Lays the front-end band out for the scene it starts in: the band's own layout follows scene
+// loads, and a screen opened first (a plain start, --scene) is loaded before the band exists.
+class FrontEndLayout : public platform::Component {
+  protected:
+    void Start() override {
+        if (BackgroundSingleton* band = BackgroundSingleton::Get())
+            band->ApplyLayout(platform::SceneManager::GetActiveScene().buildIndex);
+    }
+};
+
+}  // namespace
 
 GameScriptedContent* Content() {
     static std::shared_ptr<GameScriptedContent> content;
@@ -36,6 +50,7 @@ platform::SceneObject* MakeScreen(const std::string& canvasName) {
     eye->AddComponent<platform::Camera>()->backgroundColor = style::kSky;
     CreateLoadingScreen();
     CreateFrontEndBackground();
+    platform::SceneObject::Create("Front-end layout")->AddComponent<FrontEndLayout>();
     platform::Canvas* canvas = platform::ui::CreateCanvas(canvasName);
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
     return canvas->GetGameObject();

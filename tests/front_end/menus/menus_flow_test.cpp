@@ -70,9 +70,10 @@ TEST_F(MenuFlow, TwoThreeAndFourSeatsGoFromTheMenuThroughTheDrawToTheGameScene) 
         for (int k = 0; k < 4; ++k) {
             platform::SceneObject* band = draw->bandRouletteList[static_cast<std::size_t>(k)];
             ASSERT_EQ(band->IsActiveSelf(), k < count) << "band " << k;
-            if (k < count)
+            if (k < count) {
                 EXPECT_EQ(band->GetComponent<BandRoulette>()->playerName->GetText(),
                           expected.Seats[static_cast<std::size_t>((draw->firstPlayerId + k) % count)].Name);
+            }
         }
 
         Tap(draw->buttonPlay->GetComponent<platform::Button>());
@@ -88,9 +89,10 @@ TEST_F(MenuFlow, TwoThreeAndFourSeatsGoFromTheMenuThroughTheDrawToTheGameScene) 
             EXPECT_FALSE(seat.Face.empty());
             const Pick pick = id == 0 ? Pick::Human : c.extraSlots[static_cast<std::size_t>(id - 1)];
             EXPECT_EQ(seat.IsHuman, pick == Pick::Human) << "seat " << id;
-            if (pick != Pick::Human)
+            if (pick != Pick::Human) {
                 EXPECT_EQ(seat.Level, pick == Pick::Expert ? AiLevel::Strong : AiLevel::Random)
                     << "seat " << id;
+            }
         }
         EXPECT_TRUE(LoadingScreen::Get()->IsShown()) << "the game scene opens through the loading screen";
         engine.StepSeconds(2.5f);
@@ -204,6 +206,18 @@ TEST_F(SetUpScreen, AFaceTapOnAFreeSlotOnlyOpensTheChooserAndItsPictureStaysTheP
         Tap(setup->ChooseCancelButton);
         EXPECT_FALSE(setup->AiOrHumanPanel->IsActiveSelf());
         EXPECT_FALSE(free->InUse) << "cancelling the chooser leaves the slot free";
+    }
+}
+
+TEST_F(SetUpScreen, RandomNamesAreNeverOnesAnotherSlotHas) {
+    Choose(setup, 1, Pick::Beginner);
+    Choose(setup, 2, Pick::Human);
+    Choose(setup, 3, Pick::Expert);
+    CharacterSelectionPanel* person = setup->CharPanels[2];
+    for (int i = 0; i < 40; ++i) {
+        Tap(person->NameButton);
+        for (int other : {0, 1, 3})
+            ASSERT_NE(person->Name, setup->CharPanels[static_cast<std::size_t>(other)]->Name) << "draw " << i;
     }
 }
 

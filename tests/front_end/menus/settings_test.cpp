@@ -164,8 +164,9 @@ TEST(UrlOpenerTest, OnlyHttpAndHttpsAddressesReachTheSystem) {
         opener->androidUrl = c.url;
         EXPECT_EQ(opener->OpenUrl(), c.opened) << c.url;
         EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.url;
-        if (!c.opened)
+        if (!c.opened) {
             EXPECT_TRUE(log.ContainsWarning("not an http or https address")) << c.url;
+        }
     }
     // The system's refusal is an error, not a success.
     UrlOpener::Opener = [](const std::string&, std::string& error) {
