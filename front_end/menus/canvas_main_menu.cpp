@@ -7,7 +7,7 @@
 #include "front_end/menus/menu_kit.h"
 #include "front_end/menus/panel_settings.h"
 #include "front_end/scene_loading/loading_screen.h"
-#include "model/bry_player.h"
+#include "match/main_director.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -15,7 +15,15 @@
 
 CanvasMainMenu* CanvasMainMenu::Instance = nullptr;
 std::function<void(bool)> CanvasMainMenu::SignInPanel;
-std::function<void(PersistenceSystem::LoadResult&&)> CanvasMainMenu::ResumeMatch;
+std::function<void(PersistenceSystem::LoadResult&&)> CanvasMainMenu::ResumeMatch =
+    [](PersistenceSystem::LoadResult&& result) {
+        Main* main = Main::Get();
+        if (!main)
+            return;
+        main->ResumeGame(std::move(result.game), std::move(result.pathsPlayers));
+        if (LoadingScreen* loading = LoadingScreen::Get())
+            loading->LoadNewScene(SceneNames::GameNew, false, false);
+    };
 
 void CanvasMainMenu::Start() {
     Instance = this;
@@ -56,9 +64,7 @@ void CanvasMainMenu::Resume() {
         ShowDamagedSaveDialog(true);
         return;
     }
-    // Restored cards are copies of the pool's.
-    if (BryPlayer::CardsPool.empty())
-        BryPlayer::FillCardsPool(*content);
+    // Restored cards are copies of the pool's, which the match director filled (menus::Content).
     PersistenceSystem::LoadResult result = PersistenceSystem::Load(*content);
     if (!result) {
         // The stored texts stay as they are: a later version, or a person, may still read them.

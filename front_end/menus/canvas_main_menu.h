@@ -27,7 +27,8 @@ class CanvasMainMenu : public platform::Component {
     // Opens (true) or closes (false) the sign-in panel; the account's panel sets it when the
     // scene is built. Without it the sign-in button stays hidden.
     static std::function<void(bool)> SignInPanel;
-    // Hands a saved game that was read to the match director and opens the game scene.
+    // Hands a saved game that was read to the match director (Main.ResumeGame, with its roads)
+    // and opens the game scene through the loading screen.
     static std::function<void(PersistenceSystem::LoadResult&&)> ResumeMatch;
 
     platform::SceneObject* panel = nullptr;  // the menu's buttons, hidden while resuming

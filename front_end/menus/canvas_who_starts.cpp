@@ -8,6 +8,7 @@
 #include "front_end/menus/menu_kit.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "match/game_sprites.h"
+#include "match/main_director.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -16,7 +17,10 @@
 #include "platform/render/procedural.h"
 
 CanvasWhoStarts* CanvasWhoStarts::Instance = nullptr;
-std::function<void(const TableSetup&)> CanvasWhoStarts::StartMatch;
+std::function<void(const TableSetup&)> CanvasWhoStarts::StartMatch = [](const TableSetup& table) {
+    if (Main* main = Main::Get())
+        HandOver(*main, table);
+};
 
 namespace {
 

@@ -38,8 +38,7 @@ class BandRoulette : public platform::Component {
 class CanvasWhoStarts : public platform::Component {
   public:
     static CanvasWhoStarts* Instance;
-    // Gives the table, with its drawn first player, to the match director. Set by the program;
-    // tests put their own.
+    // Gives the table, with its drawn first player, to the match director (HandOver to Main).
     static std::function<void(const TableSetup&)> StartMatch;
 
     std::vector<platform::SceneObject*> rouletteSpinningsList;  // wheels for 2, 3 and 4 players

@@ -3,9 +3,9 @@
 #include "front_end/common/style.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "front_end/scene_loading/scene_art.h"
+#include "match/main_director.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/camera.h"
 
@@ -25,18 +25,8 @@ class FrontEndLayout : public platform::Component {
 }  // namespace
 
 GameScriptedContent* Content() {
-    static std::shared_ptr<GameScriptedContent> content;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const std::string path = platform::Resources::PathOf("catalogue.json");
-        content = path.empty() ? nullptr : GameScriptedContent::LoadFromFile(path);
-        if (content)
-            content->FixProfessionTaxes();
-        else
-            platform::Log::Error("Menus: the catalogue cannot be read; the set-up has no faces or names");
-    }
-    return content.get();
+    Main* main = Main::Get();
+    return main ? main->content.get() : nullptr;
 }
 
 TableSetup& PendingTable() {

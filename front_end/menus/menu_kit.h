@@ -17,8 +17,7 @@ class GameScriptedContent;
 
 namespace menus {
 
-// The content catalogue the set-up uses: the match director's when there is one, else the
-// shipped catalogue, read once (null, with a logged error, when it cannot be read).
+// The content catalogue the set-up uses: the match director's (null when it could not read it).
 GameScriptedContent* Content();
 // The table the set-up screen handed on and the who-starts screen draws for.
 TableSetup& PendingTable();

@@ -1,11 +1,12 @@
 #pragma once
-// A headless engine with a 1920 x 1080 window showing the front-end scenes (the game scene is an
-// empty stand-in), the shipped catalogue and Portuguese texts, an empty preference store, and
-// pointer taps and typing on the screens' controls.
+// A headless engine with a 1920 x 1080 window showing the front-end scenes and the game scene,
+// the shipped catalogue and Portuguese texts, an empty preference store, and pointer taps and
+// typing on the screens' controls.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "front_end/common/game_settings.h"
@@ -15,6 +16,8 @@
 #include "front_end/menus/canvas_who_starts.h"
 #include "front_end/menus/menu_scenes.h"
 #include "front_end/scene_loading/loading_screen.h"
+#include "match/game_scene.h"
+#include "platform/audio/audio_device.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/resources.h"
@@ -39,13 +42,15 @@ class MenusFixture : public ::testing::Test {
         Language::Choose(GameSettings::kPortuguese);
         Language::Unload();
         platform::Input::SetScreenSize({1920, 1080});
+        platform::InstallNullAudio(engine);
         menus::RegisterMenuScenes();
-        platform::SceneManager::Register(SceneNames::GameNew, SceneNames::GameNewIndex,
-                                         [] { platform::SceneObject::Create("Game stand-in"); });
+        game_scene::RegisterScenes();
+        startMatch_ = CanvasWhoStarts::StartMatch;
+        resumeMatch_ = CanvasMainMenu::ResumeMatch;
     }
     void TearDown() override {
-        CanvasWhoStarts::StartMatch = nullptr;
-        CanvasMainMenu::ResumeMatch = nullptr;
+        CanvasWhoStarts::StartMatch = startMatch_;
+        CanvasMainMenu::ResumeMatch = resumeMatch_;
         CanvasMainMenu::SignInPanel = nullptr;
         GameSettings::FullScreenHandler = nullptr;
         platform::PlayerPrefs::DeleteAll();
@@ -92,6 +97,10 @@ class MenusFixture : public ::testing::Test {
         engine.Frame();
         Key(platform::Key::Return);
     }
+
+  private:
+    std::function<void(const TableSetup&)> startMatch_;
+    std::function<void(PersistenceSystem::LoadResult&&)> resumeMatch_;
 };
 
 }  // namespace menus_testing

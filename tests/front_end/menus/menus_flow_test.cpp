@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "board_world/world_builder.h"
 #include "front_end/menus/menu_kit.h"
+#include "match/main_director.h"
 #include "menus_fixture.h"
 #include "platform/engine/log.h"
 
@@ -15,12 +17,23 @@ using menus_testing::MenusFixture;
 
 enum class Pick { Human, Beginner, Expert };
 
+struct FlowCase {
+    std::vector<Pick> extraSlots;  // slots 1, 2 ... after the first person
+    const char* typedName;         // in slot 0
+};
+const FlowCase kFlowCases[] = {
+    {{Pick::Expert}, "Conceição"},
+    {{Pick::Beginner, Pick::Human}, "João Açaí"},
+    {{Pick::Human, Pick::Expert, Pick::Beginner}, "Inês"},
+};
+
 class MenuFlow : public MenusFixture {
   protected:
     void SetUp() override {
         MenusFixture::SetUp();
         Open(SceneNames::MainMenu);
     }
+    void PlayThrough(const FlowCase& c);
     void Choose(CanvasCharacterSelection* setup, int slot, Pick pick) {
         Tap(setup->CharPanels[static_cast<std::size_t>(slot)]->Add);
         ASSERT_TRUE(setup->AiOrHumanPanel->IsActiveSelf()) << "the chooser opens on a free slot";
@@ -31,74 +44,91 @@ class MenuFlow : public MenusFixture {
     }
 };
 
-TEST_F(MenuFlow, TwoThreeAndFourSeatsGoFromTheMenuThroughTheDrawToTheGameScene) {
-    const struct {
-        std::vector<Pick> extraSlots;  // slots 1, 2 ... after the first person
-        const char* typedName;         // in slot 0
-    } cases[] = {
-        {{Pick::Expert}, "Conceição"},
-        {{Pick::Beginner, Pick::Human}, "João Açaí"},
-        {{Pick::Human, Pick::Expert, Pick::Beginner}, "Inês"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typedName);
-        platform::LogCapture log;
-        Open(SceneNames::MainMenu);
-        std::vector<TableSetup> handedOver;
-        CanvasWhoStarts::StartMatch = [&](const TableSetup& table) { handedOver.push_back(table); };
+// Menu -> set-up (the first person's typed name, then the extra slots) -> who-starts -> the
+// director's game -> the game scene, with no error logged on the way.
+void MenuFlow::PlayThrough(const FlowCase& c) {
+    platform::LogCapture log;
+    Open(SceneNames::MainMenu);
 
-        Tap(CanvasMainMenu::Instance->PlayButton);
-        ASSERT_EQ(ActiveScene(), SceneNames::CharacterSelection);
-        CanvasCharacterSelection* setup = CanvasCharacterSelection::Instance;
-        ASSERT_NE(setup, nullptr);
-        for (std::size_t i = 0; i < c.extraSlots.size(); ++i)
-            Choose(setup, static_cast<int>(i) + 1, c.extraSlots[i]);
-        TypeName(setup->CharPanels[0], c.typedName);
-        EXPECT_EQ(setup->CharPanels[0]->Name, c.typedName);
-        EXPECT_EQ(setup->CharPanels[0]->AddButtonText->GetText(), c.typedName);
-        const TableSetup expected = setup->Table();
+    Tap(CanvasMainMenu::Instance->PlayButton);
+    ASSERT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+    CanvasCharacterSelection* setup = CanvasCharacterSelection::Instance;
+    ASSERT_NE(setup, nullptr);
+    for (std::size_t i = 0; i < c.extraSlots.size(); ++i)
+        Choose(setup, static_cast<int>(i) + 1, c.extraSlots[i]);
+    TypeName(setup->CharPanels[0], c.typedName);
+    EXPECT_EQ(setup->CharPanels[0]->Name, c.typedName);
+    EXPECT_EQ(setup->CharPanels[0]->AddButtonText->GetText(), c.typedName);
+    const TableSetup expected = setup->Table();
 
-        Tap(setup->AcceptButton);
-        ASSERT_EQ(ActiveScene(), SceneNames::WhoStarts);
-        CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
-        ASSERT_NE(draw, nullptr);
-        EXPECT_FALSE(draw->buttonPlay->IsActiveSelf()) << "no play before the draw";
-        engine.StepSeconds(6.0f);
-        ASSERT_TRUE(draw->BandsInPlace());
-        const int count = static_cast<int>(expected.Seats.size());
-        EXPECT_EQ(draw->firstPlayerId, who_starts::FirstPlayerFromAngle(count, draw->WheelAngle()));
-        for (int k = 0; k < 4; ++k) {
-            platform::SceneObject* band = draw->bandRouletteList[static_cast<std::size_t>(k)];
-            ASSERT_EQ(band->IsActiveSelf(), k < count) << "band " << k;
-            if (k < count) {
-                EXPECT_EQ(band->GetComponent<BandRoulette>()->playerName->GetText(),
-                          expected.Seats[static_cast<std::size_t>((draw->firstPlayerId + k) % count)].Name);
-            }
+    Tap(setup->AcceptButton);
+    ASSERT_EQ(ActiveScene(), SceneNames::WhoStarts);
+    CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FALSE(draw->buttonPlay->IsActiveSelf()) << "no play before the draw";
+    engine.StepSeconds(6.0f, 1.0f / 30.0f);
+    ASSERT_TRUE(draw->BandsInPlace());
+    const int count = static_cast<int>(expected.Seats.size());
+    EXPECT_EQ(draw->firstPlayerId, who_starts::FirstPlayerFromAngle(count, draw->WheelAngle()));
+    for (int k = 0; k < 4; ++k) {
+        platform::SceneObject* band = draw->bandRouletteList[static_cast<std::size_t>(k)];
+        ASSERT_EQ(band->IsActiveSelf(), k < count) << "band " << k;
+        if (k < count) {
+            EXPECT_EQ(band->GetComponent<BandRoulette>()->playerName->GetText(),
+                      expected.Seats[static_cast<std::size_t>((draw->firstPlayerId + k) % count)].Name);
         }
-
-        Tap(draw->buttonPlay->GetComponent<platform::Button>());
-        ASSERT_EQ(handedOver.size(), 1u);
-        const TableSetup& table = handedOver[0];
-        EXPECT_EQ(table.FirstPlayerId, draw->firstPlayerId);
-        ASSERT_EQ(table.Seats.size(), static_cast<std::size_t>(count));
-        EXPECT_EQ(table.Seats[0].Name, c.typedName);
-        for (int id = 0; id < count; ++id) {
-            const SeatSetup& seat = table.Seats[static_cast<std::size_t>(id)];
-            EXPECT_EQ(seat.ColorIndex, id);
-            EXPECT_FALSE(seat.Name.empty());
-            EXPECT_FALSE(seat.Face.empty());
-            const Pick pick = id == 0 ? Pick::Human : c.extraSlots[static_cast<std::size_t>(id - 1)];
-            EXPECT_EQ(seat.IsHuman, pick == Pick::Human) << "seat " << id;
-            if (pick != Pick::Human) {
-                EXPECT_EQ(seat.Level, pick == Pick::Expert ? AiLevel::Strong : AiLevel::Random)
-                    << "seat " << id;
-            }
-        }
-        EXPECT_TRUE(LoadingScreen::Get()->IsShown()) << "the game scene opens through the loading screen";
-        engine.StepSeconds(2.5f);
-        EXPECT_EQ(ActiveScene(), SceneNames::GameNew);
-        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
     }
+
+    Tap(draw->buttonPlay->GetComponent<platform::Button>());
+    // The director's game: the drawn player first, the others after it in ID order, each seat
+    // as it was set up (ID in slot order, the slot's colour, a person or a computer's level).
+    Main* main = Main::Get();
+    ASSERT_NE(main->GetGame(), nullptr);
+    const auto& players = main->GetGame()->GetPlayers();
+    ASSERT_EQ(players.size(), static_cast<std::size_t>(count));
+    EXPECT_FALSE(main->isContinuationFromPreviousGame);
+    for (int pos = 0; pos < count; ++pos) {
+        const BryPlayer& player = *players[static_cast<std::size_t>(pos)];
+        const int id = (draw->firstPlayerId + pos) % count;
+        EXPECT_EQ(player.ID, id) << "turn position " << pos;
+        const SeatSetup& seat = expected.Seats[static_cast<std::size_t>(id)];
+        EXPECT_EQ(player.Name, seat.Name);
+        EXPECT_EQ(player.sprite, seat.Face);
+        const Color& colour = main->content->AvatarColors[static_cast<std::size_t>(id)];
+        EXPECT_EQ(player.ColorapplicationIdentifier.r, colour.r);
+        EXPECT_EQ(player.ColorapplicationIdentifier.b, colour.b);
+        const Pick pick = id == 0 ? Pick::Human : c.extraSlots[static_cast<std::size_t>(id - 1)];
+        EXPECT_EQ(player.IsHuman, pick == Pick::Human) << "seat " << id;
+        if (pick != Pick::Human) {
+            EXPECT_EQ(main->GetAiLevel(id), pick == Pick::Expert ? AiLevel::Strong : AiLevel::Random)
+                << "seat " << id;
+        }
+    }
+    EXPECT_EQ(players[0]->Name, expected.Seats[static_cast<std::size_t>(draw->firstPlayerId)].Name);
+    EXPECT_EQ(expected.Seats[0].Name, c.typedName);
+    EXPECT_TRUE(LoadingScreen::Get()->IsShown()) << "the game scene opens through the loading screen";
+    engine.StepSeconds(2.5f);
+    EXPECT_EQ(ActiveScene(), SceneNames::GameNew);
+    engine.StepSeconds(0.5f, 0.05f);
+    ASSERT_NE(main->world, nullptr) << "the game scene's pieces are registered with the director";
+    EXPECT_EQ(main->world->Players.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+    for (const auto& line : log.Lines()) {
+        if (line.level == platform::LogLevel::Error)
+            ADD_FAILURE() << line.text;
+    }
+}
+
+TEST_F(MenuFlow, TwoSeatsWithAnExpertComputerReachTheGameScene) {
+    PlayThrough(kFlowCases[0]);
+}
+
+TEST_F(MenuFlow, ThreeSeatsMixingABeginnerAndAPersonReachTheGameScene) {
+    PlayThrough(kFlowCases[1]);
+}
+
+TEST_F(MenuFlow, FourSeatsOfBothComputerLevelsAndTwoPeopleReachTheGameScene) {
+    PlayThrough(kFlowCases[2]);
 }
 
 TEST_F(MenuFlow, BackButtonsLeadFromTheDrawToTheSetUpAndFromTheSetUpToTheMenu) {
@@ -165,6 +195,18 @@ TEST_F(SetUpScreen, IdsFollowTheUsedSlotsWhileColoursKeepTheSlotsGaps) {
     EXPECT_TRUE(table.Seats[1].IsHuman);
     EXPECT_EQ(table.Seats[0].Name, setup->CharPanels[1]->Name);
     EXPECT_EQ(table.Seats[1].Name, setup->CharPanels[3]->Name);
+
+    // Through the draw to the director: the colours of slots 1 and 3.
+    Tap(setup->AcceptButton);
+    engine.StepSeconds(6.0f, 1.0f / 30.0f);
+    Tap(CanvasWhoStarts::Instance->buttonPlay->GetComponent<platform::Button>());
+    Main* main = Main::Get();
+    ASSERT_EQ(main->GetGame()->GetPlayers().size(), 2u);
+    for (const auto& player : main->GetGame()->GetPlayers()) {
+        const Color& colour = main->content->AvatarColors[player->ID == 0 ? 1u : 3u];
+        EXPECT_EQ(player->ColorapplicationIdentifier.g, colour.g) << player->Name;
+        EXPECT_EQ(player->ColorapplicationIdentifier.b, colour.b) << player->Name;
+    }
 }
 
 TEST_F(SetUpScreen, AComputerShowsItsPictureKeepsItOnAFaceTapAndStillGetsAName) {

@@ -5,7 +5,9 @@
 #include <map>
 #include <memory>
 
+#include "board_world/movement.h"
 #include "front_end/menus/menu_kit.h"
+#include "match/main_director.h"
 #include "menus_fixture.h"
 #include "model/game_scripted_content.h"
 #include "model/persistence/persistence_system.h"
@@ -32,6 +34,7 @@ class Resume : public menus_testing::MenusFixture {
             player->Money = 150000.0f;
             game.AddPlayer(player);
         }
+        game.PlayerPlayingIndex = 1;  // saved at the end of Inês's turn: Zé plays next
         ASSERT_TRUE(
             PersistenceSystem::Save(game, *menus::Content(), [](const BryPlayer&) { return "Path1"; }));
     }
@@ -60,6 +63,30 @@ TEST_F(Resume, AReadableSaveIsHandedOnWithItsPlayersAndRoads) {
     EXPECT_EQ(resumed, 1);
     EXPECT_FALSE(CanvasMainMenu::Instance->DamagedSaveDialog->IsActiveSelf());
     EXPECT_FALSE(CanvasMainMenu::Instance->panel->IsActiveSelf());
+}
+
+TEST_F(Resume, AReadableSaveGoesToTheDirectorAndTheGameSceneOpensThroughTheLoadingScreen) {
+    SaveTwoPlayers();
+    Open(SceneNames::MainMenu);
+    platform::LogCapture log;
+    Tap(CanvasMainMenu::Instance->ResumeButton);
+    Main* main = Main::Get();
+    ASSERT_NE(main->GetGame(), nullptr);
+    EXPECT_TRUE(main->isContinuationFromPreviousGame);
+    ASSERT_EQ(main->GetGame()->GetPlayers().size(), 2u);
+    EXPECT_EQ(main->GetGame()->GetPlayers()[1]->Name, "Zé");
+    EXPECT_EQ(main->pathsPlayers, (std::vector<std::string>{"Path1", "Path1"}));
+    EXPECT_TRUE(LoadingScreen::Get()->IsShown());
+    engine.StepSeconds(2.5f);
+    EXPECT_EQ(ActiveScene(), SceneNames::GameNew);
+    engine.StepSeconds(1.5f, 0.05f);
+    ASSERT_NE(main->CurrentPlayerController, nullptr);
+    EXPECT_EQ(main->CurrentPlayerController->PlayerModel->Name, "Zé")
+        << "the saved player's turn comes first";
+    for (const auto& line : log.Lines()) {
+        if (line.level == platform::LogLevel::Error)
+            ADD_FAILURE() << line.text;
+    }
 }
 
 TEST_F(Resume, ADamagedSaveShowsTheDialogAndStaysInTheStoreByteForByte) {
