@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "account/panel_login.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/menus/menu_kit.h"
@@ -27,6 +28,10 @@ std::function<void(PersistenceSystem::LoadResult&&)> CanvasMainMenu::ResumeMatch
 
 void CanvasMainMenu::Start() {
     Instance = this;
+    if (panelLogin) {
+        panelLogin->SuscribeToLogInManager();
+        panelLogin->Init();
+    }
     ResumeButton->GetGameObject()->SetActive(PersistenceSystem::IsGameInProgress());
     SignInButton->GetGameObject()->SetActive(static_cast<bool>(SignInPanel));
     // The buttons shown stand in one column without gaps.
@@ -50,6 +55,8 @@ void CanvasMainMenu::OnDestroy() {
 }
 
 void CanvasMainMenu::Play() {
+    if (panelLogin)
+        panelLogin->UnsuscribeToLogInManager();
     if (SignInPanel)
         SignInPanel(false);
     if (LoadingScreen* loading = LoadingScreen::Get())
@@ -81,6 +88,10 @@ void CanvasMainMenu::Resume() {
 void CanvasMainMenu::LogInOpenf(bool val) {
     if (SignInPanel)
         SignInPanel(val);
+    else if (panelLogin && val)
+        panelLogin->OpenLoginPanel();
+    else if (panelLogin)
+        panelLogin->ClosePanel(static_cast<int>(PanelLogin::SubPanel::Login));
 }
 
 void CanvasMainMenu::OpenSettings() {
@@ -142,5 +153,6 @@ CanvasMainMenu* BuildMainMenu() {
     Place(RectOf(menu->DamagedSaveBack), {-230.0f, -180.0f}, dialogButton);
 
     menu->Settings = BuildPanelSettings(canvas);
+    menu->panelLogin = PanelLogin::Create(canvas);
     return menu;
 }

@@ -17,6 +17,7 @@ class SceneObject;
 class Text;
 }  // namespace platform
 
+class PanelLogin;
 class PanelSettings;
 
 class CanvasMainMenu : public platform::Component {
@@ -24,13 +25,14 @@ class CanvasMainMenu : public platform::Component {
     // The menu of the current scene, set when the menu starts.
     static CanvasMainMenu* Instance;
 
-    // Opens (true) or closes (false) the sign-in panel; the account's panel sets it when the
-    // scene is built. Without it the sign-in button stays hidden.
+    // Opens (true) or closes (false) a sign-in panel other than the account's own corner (which
+    // has its own button); with one set, the menu shows a sign-in button for it.
     static std::function<void(bool)> SignInPanel;
     // Hands a saved game that was read to the match director (Main.ResumeGame, with its roads)
     // and opens the game scene through the loading screen.
     static std::function<void(PersistenceSystem::LoadResult&&)> ResumeMatch;
 
+    PanelLogin* panelLogin = nullptr;        // the account's sign-in corner and panel
     platform::SceneObject* panel = nullptr;  // the menu's buttons, hidden while resuming
     platform::Button* PlayButton = nullptr;
     platform::Button* ResumeButton = nullptr;
