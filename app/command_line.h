@@ -34,7 +34,7 @@ struct Options {
     bool debug = false;      // --debug: the match's debug tools (overlay, keys, console)
     // --services-config FILE; empty: $XDG_CONFIG_HOME/caminhos/services.json (or ~/.config/...)
     std::string servicesConfig;
-    std::string lang;        // --lang pt|en for this run; empty: the stored setting
+    std::string lang;  // --lang pt|en for this run; empty: the stored setting
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;
