@@ -24,7 +24,7 @@ void ShowChoice(Button* button, bool chosen) {
 void ShowSwitch(Button* button, bool on) {
     ShowChoice(button, on);
     if (platform::Text* label = menus::ButtonLabel(button))
-        label->SetText(Language::GetLang(on ? "On" : "Off"));
+        label->SetText(Language::GetLang(on ? "Switch On" : "Switch Off"));
 }
 
 }  // namespace
