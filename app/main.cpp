@@ -11,6 +11,7 @@
 #include "account/account_start.h"
 #include "app/check_commands.h"
 #include "app/command_line.h"
+#include "app/game_window.h"
 #include "app/paths.h"
 #include "app/run_loop.h"
 #include "app/scenes.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         window = sdl.get();
-        GameSettings::FullScreenHandler = [window](bool on) { window->SetFullScreen(on); };
+        app::ConnectGameWindow(*window);
         backend = std::move(sdl);
     }
 
@@ -207,8 +208,9 @@ int main(int argc, char** argv) {
             app::StartFirstScene();
         }
         run = app::RunFrames(engine, options, window, startTime);
+        if (window)
+            app::DisconnectGameWindow(*window);
     }
-    GameSettings::FullScreenHandler = nullptr;
     platform::PlayerPrefs::Close();
     platform::Log::Info("Ran " + std::to_string(run.frames) + " frames");
     if (run.screenshotFailed) {

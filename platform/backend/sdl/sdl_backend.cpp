@@ -16,81 +16,68 @@
 namespace platform {
 namespace {
 
+// The keys that are not printable characters; printable ones use their ASCII code on both sides.
+struct KeyName {
+    SDL_Keycode code;
+    Key key;
+};
+constexpr KeyName kKeys[] = {
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_RETURN, Key::Return},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftControl},
+    {SDLK_RCTRL, Key::RightControl},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+    {SDLK_KP_ENTER, Key::KeypadEnter},
+    {SDLK_AC_BACK, Key::Back},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+};
+
 Key TranslateKey(SDL_Keycode code) {
     if (code >= 32 && code < 127)
         return KeyFromChar(static_cast<char>(code));
-    switch (code) {
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_RETURN:
-            return Key::Return;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_INSERT:
-            return Key::Insert;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftControl;
-        case SDLK_RCTRL:
-            return Key::RightControl;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        case SDLK_KP_ENTER:
-            return Key::KeypadEnter;
-        case SDLK_AC_BACK:
-            return Key::Back;
-        case SDLK_F1:
-            return Key::F1;
-        case SDLK_F2:
-            return Key::F2;
-        case SDLK_F3:
-            return Key::F3;
-        case SDLK_F4:
-            return Key::F4;
-        case SDLK_F5:
-            return Key::F5;
-        case SDLK_F6:
-            return Key::F6;
-        case SDLK_F7:
-            return Key::F7;
-        case SDLK_F8:
-            return Key::F8;
-        case SDLK_F9:
-            return Key::F9;
-        case SDLK_F10:
-            return Key::F10;
-        case SDLK_F11:
-            return Key::F11;
-        case SDLK_F12:
-            return Key::F12;
-        default:
-            return Key::Unknown;
+    for (const KeyName& name : kKeys) {
+        if (name.code == code)
+            return name.key;
     }
+    return Key::Unknown;
+}
+
+// The SDL key code of a key; SDLK_UNKNOWN for Key::Unknown.
+SDL_Keycode SdlKeyOf(Key key) {
+    const int value = static_cast<int>(key);
+    if (value >= 32 && value < 127)
+        return static_cast<SDL_Keycode>(value);
+    for (const KeyName& name : kKeys) {
+        if (name.key == key)
+            return name.code;
+    }
+    return SDLK_UNKNOWN;
 }
 
 }  // namespace
@@ -222,6 +209,17 @@ void SdlBackend::PushMouseEvent(MouseAction action, glm::vec2 position) {
         Log::Warning(std::string("A mouse event can't be queued: ") + SDL_GetError());
 }
 
+void SdlBackend::PushKeyEvent(KeyAction action, Key key) {
+    SDL_Event event{};
+    event.type = action == KeyAction::Down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(windowHandle_);
+    event.key.state = action == KeyAction::Down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SdlKeyOf(key);
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    if (SDL_PushEvent(&event) < 0)
+        Log::Warning(std::string("A key event can't be queued: ") + SDL_GetError());
+}
+
 bool SdlBackend::IsFullScreen() const {
     return (SDL_GetWindowFlags(windowHandle_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -250,8 +248,13 @@ void SdlBackend::PollInput(Engine& engine) {
                     quit_ = true;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
-                    SetFullScreen(!IsFullScreen());
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    const bool on = !IsFullScreen();
+                    if (FullScreenKeyHandler)
+                        FullScreenKeyHandler(on);
+                    else
+                        SetFullScreen(on);
+                }
                 input.KeyDown(TranslateKey(event.key.keysym.sym));
                 break;
             case SDL_KEYUP:

@@ -3,7 +3,8 @@
 // from its events, the renderer, and sound through SDL2_mixer.
 //
 // The window is resizable, high-DPI aware (sizes and pointer positions are the drawable's pixels),
-// F11 switches full screen, closing it quits. Frames are timed by the real clock.
+// F11 switches full screen (through FullScreenKeyHandler when one is set), closing it quits.
+// Frames are timed by the real clock.
 //
 //   std::string error;
 //   auto backend = platform::SdlBackend::Create({1280, 720}, error);   // null when no display
@@ -11,6 +12,7 @@
 //
 // The engine owns the services the backend gives it and ends them before the backend itself.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 
 struct SDL_Window;
 
@@ -59,6 +62,9 @@ class SdlBackend : public Backend {
     glm::ivec2 WindowSize() const { return window_; }
     void SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
+    // F11 asks for full screen on (true) or off; with no handler the window switches at once.
+    // The game's handler keeps the player's setting and switches the window through it.
+    std::function<void(bool)> FullScreenKeyHandler;
     void SetVsync(bool vsync);
     const std::string& RendererName() const { return rendererName_; }
     // Draw calls of the last frame drawn.
@@ -69,6 +75,9 @@ class SdlBackend : public Backend {
     // `position` is in window coordinates.
     enum class MouseAction { Down, Move, Up };
     void PushMouseEvent(MouseAction action, glm::vec2 position);
+    // Puts a key event for this window in SDL's queue, the same way.
+    enum class KeyAction { Down, Up };
+    void PushKeyEvent(KeyAction action, Key key);
 
   private:
     SdlBackend() = default;
