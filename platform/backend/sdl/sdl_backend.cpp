@@ -220,6 +220,25 @@ void SdlBackend::PushKeyEvent(KeyAction action, Key key) {
         Log::Warning(std::string("A key event can't be queued: ") + SDL_GetError());
 }
 
+bool SdlBackend::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Log::Warning("The window's icon is not used: " + std::to_string(rgba.size()) +
+                     " bytes are no RGBA picture of " + std::to_string(width) + "x" + std::to_string(height));
+        return false;
+    }
+    // SDL copies the pixels; the surface only lends them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width,
+                                                              height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("The window's icon is not used: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(windowHandle_, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 bool SdlBackend::IsFullScreen() const {
     return (SDL_GetWindowFlags(windowHandle_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

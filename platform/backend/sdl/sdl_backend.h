@@ -12,6 +12,7 @@
 //
 // The engine owns the services the backend gives it and ends them before the backend itself.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ class SdlBackend : public Backend {
     // F11 asks for full screen on (true) or off; with no handler the window switches at once.
     // The game's handler keeps the player's setting and switches the window through it.
     std::function<void(bool)> FullScreenKeyHandler;
+    // The window's icon, from `width` x `height` RGBA pixels, rows from the top. False, with a
+    // warning, when the pixels are not that picture or SDL refuses them.
+    bool SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba);
     void SetVsync(bool vsync);
     const std::string& RendererName() const { return rendererName_; }
     // Draw calls of the last frame drawn.
