@@ -92,6 +92,8 @@ void Language::Load() {
             platform::Log::Error("All is lost!");
             return;
         }
+        // The table is English now, and says so to whoever asks which language it is in.
+        ISOID = "English";
     }
     ParseInto(*text, texts, name);
 }

@@ -52,6 +52,8 @@ class Language {
     static Language* instance;
 
     std::map<std::string, std::string, std::less<>> texts;
+    // The language of the texts loaded: the chosen one, or "English" when its file was missing
+    // or refused and the English file was read instead.
     std::string ISOID;
 
   private:

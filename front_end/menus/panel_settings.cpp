@@ -43,7 +43,8 @@ bool PanelSettings::IsShown() const {
 }
 
 void PanelSettings::Refresh() {
-    const std::string language = Language::ChosenName();
+    // The language of the texts on screen (English when the chosen one's file could not be read).
+    const std::string language = Language::Get().ISOID;
     ShowChoice(PortugueseButton, language == GameSettings::kPortuguese);
     ShowChoice(EnglishButton, language == GameSettings::kEnglish);
     ShowSwitch(SoundButton, GameSettings::SoundOn());

@@ -98,6 +98,16 @@ TEST_F(LanguageFiles, FallsBackToEnglishWhenPortugueseIsMissing) {
     EXPECT_EQ(Language::GetLang("Buy"), "Buy");
     EXPECT_TRUE(capture.ContainsError("NO Languages File for Portuguese, loading Default English"));
     EXPECT_FALSE(capture.ContainsError("All is lost!"));
+    // The table names the language of its texts; the choice stays what the player chose.
+    EXPECT_EQ(Language::Get().ISOID, "English");
+    EXPECT_EQ(Language::ChosenName(), "Portuguese");
+    // Choosing English keeps the table; choosing Portuguese again tries its file once more.
+    Language::Choose("English");
+    EXPECT_NE(Language::instance, nullptr);
+    Write("Portuguese", "Buy=Comprar\r\n");
+    Language::Choose("Portuguese");
+    EXPECT_EQ(Language::GetLang("Buy"), "Comprar");
+    EXPECT_EQ(Language::Get().ISOID, "Portuguese");
 }
 
 TEST(LanguageUtf8, OnlyWellFormedUtf8IsText) {
