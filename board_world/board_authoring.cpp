@@ -312,7 +312,8 @@ PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::st
         }
     }
     if (compound && !why.empty()) {
-        platform::Log::Error("The board can't be laid out: " + why);
+        if (creator.LogRefusal)
+            platform::Log::Error("The board can't be laid out: " + why);
         creator.PathCompoundToUpdate = nullptr;
         SceneObject::Destroy(compound->GetGameObject());
         compound = nullptr;
@@ -329,6 +330,7 @@ std::string CheckBoardLayout(const std::shared_ptr<BryBoard>& board) {
     SceneObject* object = SceneObject::Create("LevelCreator");
     auto* creator = object->AddComponent<LevelCreator>();
     creator->UsePlainTemplates();
+    creator->LogRefusal = false;
     creator->PathCompoundsParent = object;
     creator->Board = board;
     // The check leaves the board's point indices as they were.

@@ -45,7 +45,7 @@ std::vector<std::string> CheckSampledRoads(const PathCompound& compound);
 
 // The whole construction: the generator, then the steps above and the copy of the point
 // indices into the board. Null, with one logged line (and `problem` set), for a board that cannot
-// be laid out.
+// be laid out; the creator's LogRefusal off leaves out the line.
 PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::string* problem = nullptr);
 
 // The road a box stands on: the first path, the main one first, with a node of that box that is
@@ -53,7 +53,7 @@ PathCompound* BuildRoads(LevelCreator& creator, const std::string& name, std::st
 Path* PathOfBox(const PathCompound& compound, int boxId);
 
 // Lays the board out on a scratch engine and says what keeps it from becoming roads; empty when
-// it builds. For the board checker.
+// it builds. For the board checker, which prints the reason: nothing is logged.
 std::string CheckBoardLayout(const std::shared_ptr<BryBoard>& board);
 
 }  // namespace board_authoring

@@ -65,7 +65,8 @@ void LevelCreator::Refuse(const std::string& problem) {
         return;
     refused_ = true;
     layoutProblem_ = problem;
-    platform::Log::Error("The board can't be laid out: " + problem);
+    if (LogRefusal)
+        platform::Log::Error("The board can't be laid out: " + problem);
 }
 
 PathCompound* LevelCreator::CreatePathCompound(const std::string& name) {

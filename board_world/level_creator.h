@@ -41,8 +41,8 @@ class LevelCreator : public platform::Component {
     void UsePlainTemplates();
 
     // Lays out the whole board under PathCompoundsParent. A board whose walk would stall, loop or
-    // leave a box without its place is refused: null, with one error line saying why (also kept
-    // in LayoutProblem()).
+    // leave a box without its place is refused: null, with one error line saying why (unless
+    // LogRefusal is off; the reason is kept in LayoutProblem() either way).
     PathCompound* CreatePathCompound(const std::string& name);
     // The path that starts at firstBox and, after it, every branch that leaves it, in the order
     // they were met. Empty when the walk was refused.
@@ -66,13 +66,15 @@ class LevelCreator : public platform::Component {
 
     // Why the last CreatePathCompound refused the board; empty when it did not.
     const std::string& LayoutProblem() const { return layoutProblem_; }
+    // Whether a refusal is logged; a checker that reports the reason itself turns it off.
+    bool LogRefusal = true;
 
   protected:
     void Start() override;
 
   private:
     void StartDelayed();
-    // Records the first problem of a generation and logs it.
+    // Records the first problem of a generation and logs it (see LogRefusal).
     void Refuse(const std::string& problem);
 
     std::string layoutProblem_;

@@ -157,7 +157,10 @@ TEST_F(CheckCommands, ABoardTheRoadsCannotBeBuiltFromFails) {
         {"ID": 4, "NextIDs": [5]}, {"ID": 5, "BoxType": "GameOver"},
         {"ID": 10, "NextIDs": [4], "isPartOfABranch": true}]})");
     std::string printed;
+    platform::LogCapture log;
     EXPECT_EQ(CheckBoard(oneBoxBranch, printed), 1);
+    // Said once, on the output; not a second time in the log.
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
     EXPECT_EQ(printed,
               oneBoxBranch +
                   ": the 3D board can't be laid out: the branch at box 10 rejoins the road after one "

@@ -211,7 +211,9 @@ TEST_F(Generator, BoardsItCannotLayOutAreRefusedWithOneLine) {
         EXPECT_NE(problem.find(c.expected), std::string::npos) << problem;
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
         EXPECT_TRUE(log.ContainsError(c.expected));
+        // The checker gives the same reason and logs nothing: its caller prints it.
         EXPECT_EQ(board_authoring::CheckBoardLayout(board), problem);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
     }
 }
 
