@@ -124,7 +124,7 @@ void Main::CreateGame() {
     isContinuationFromPreviousGame = false;
     pathsPlayers.clear();
     aiLevels.clear();
-    wayKeptAtFork_.clear();
+    wayKeptAtFork_ = -1;
     turnsEnded = 0;
     gameOverShown_ = false;
     RouletteNotUsedForMoving = false;
@@ -182,7 +182,7 @@ void Main::ResumeGame(std::unique_ptr<BryGame> bryGame, std::vector<std::string>
     game = std::move(bryGame);
     isContinuationFromPreviousGame = true;
     pathsPlayers = std::move(roads);
-    wayKeptAtFork_.clear();
+    wayKeptAtFork_ = -1;
     turnsEnded = 0;
     gameOverShown_ = false;
     RouletteNotUsedForMoving = false;
@@ -431,13 +431,6 @@ void Main::RouletteDiced(int diceResult) {
         FamilityProcessEnd();
         return;
     }
-    // A way chosen at this fork with no step left is the way of this move.
-    const auto kept = wayKeptAtFork_.find(p);
-    if (kept != wayKeptAtFork_.end()) {
-        if (p->CurrentBox && p->CurrentBox->ID == kept->second.first)
-            Make<TurnActionSelectSomething>(*game, kept->second.second);
-        wayKeptAtFork_.erase(kept);
-    }
     Make<TurnActionDiceRoulette>(*game, number);
     // The other players' cards react to the number before the piece moves by it.
     game->CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette();
@@ -517,6 +510,8 @@ void Main::DelayedEndTurn() {
     if (!game)
         return;
     BryPlayer* p = CurrentPlayer();
+    const int keptWay = wayKeptAtFork_;
+    wayKeptAtFork_ = -1;
     if (dontEndTurnOnRouletteDice) {
         dontEndTurnOnRouletteDice = false;
         const bool throwAgain = PlayerCanThrowAgain;
@@ -541,6 +536,10 @@ void Main::DelayedEndTurn() {
         }
     }
     game->PlayerEndedTurn();
+    // The way chosen at the fork the piece waits on stays its decision past the end of the turn,
+    // so that the save carries it and the next move (a spin or a jump card) starts on it.
+    if (p && keptWay >= 0)
+        p->Decision = keptWay;
     ++turnsEnded;
     if (AllPlayersEnded()) {
         currentStep = "GameEnded";
@@ -620,7 +619,7 @@ void Main::HandlePathSelection(int result) {
     }
     if (p->RemainingBoxesToMove <= 0) {
         // No step left to take the way with: the next move starts on it.
-        wayKeptAtFork_[p] = {fork->ID, result};
+        wayKeptAtFork_ = result;
         ShowPlayerUI(false);
         EndTurn(true);
         return;

@@ -178,8 +178,9 @@ class Main : public platform::Component {
     std::shared_ptr<BryBoardBox> FirstHomeBox() const;
     platform::Subscription sceneLoaded_;
     std::shared_ptr<BryBoardBox> boxInHand_;
-    // A way chosen at a fork with no step left: taken by the player's next move.
-    std::map<const BryPlayer*, std::pair<int, int>> wayKeptAtFork_;
+    // A way chosen at a fork with no step left, kept as the player's decision when its turn ends;
+    // -1 when none.
+    int wayKeptAtFork_ = -1;
     bool referencesRetrying_ = false;
     bool atRoulette_ = false;
     bool gameOverShown_ = false;

@@ -210,6 +210,53 @@ TEST_F(DirectorTest, APieceOnAForkWithNoStepLeftIsAskedItsWayAndTakesItWithItsNe
     EXPECT_EQ(p.CurrentBox->ID, 95);
 }
 
+// The way answered at a fork with no step left outlives the save: after a resume, the piece's next
+// move, a spin or a jump card, starts on it.
+TEST_F(DirectorTest, AWayChosenAtAForkWithNoStepLeftIsTakenAfterAResume) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "caminhos-director-kept-way";
+    struct Case {
+        const char* move;
+        int box;  // way 1 of fork 84 leads to 95, 96, ...; way 0 to 85, 86, ...
+    };
+    for (const Case& c : {Case{"spin", 95}, Case{"jump card", 99}}) {
+        SCOPED_TRACE(c.move);
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(platform::PlayerPrefs::Open(dir.string()));
+        NewGame({true, true});
+        Player(1).EndedGame = true;  // the same player plays the next turn
+        Place(Player(0), 84, 0);
+        main_->BoardBoxResultTransitionEnd();
+        router_->OnAction(Main::OK);
+        engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+        ASSERT_EQ(main_->turnsEnded, 1);
+
+        auto loaded = PersistenceSystem::Load(*main_->content);
+        ASSERT_TRUE(loaded) << loaded.error;
+        main_->ResumeGame(std::move(loaded.game), loaded.pathsPlayers);
+        Game().SetBoard(board_);
+        Game().ValidateAllPlayers();
+        BryPlayer& p = Player(0);
+        ASSERT_EQ(Game().CurrentPlayer, &p);
+        ASSERT_EQ(p.CurrentBox->ID, 84);
+        if (std::string(c.move) == "spin") {
+            main_->RouletteDiced(1);
+        } else {
+            std::shared_ptr<BryCard> jump;
+            for (const auto& card : main_->content->Cards)
+                if (card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
+                    jump = card->GetDuplicate(&p, true);
+            ASSERT_TRUE(jump);
+            p.AddCard(jump);
+            main_->UseCard(jump->ID, -1);
+        }
+        ASSERT_TRUE(p.CurrentBox);
+        EXPECT_EQ(p.CurrentBox->ID, c.box);
+        EXPECT_EQ(p.Decision, -1) << "the way is taken once";
+        platform::PlayerPrefs::Close();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(DirectorTest, AVengeanceIsNeverAgainstThePlayerItself) {
     NewGame({false, false, false});
     BryPlayer& self = Player(1);
