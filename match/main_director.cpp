@@ -190,6 +190,7 @@ void Main::ResumeGame(std::unique_ptr<BryGame> bryGame, std::vector<std::string>
     PlayerCanThrowAgain = false;
     // A resumed match starts a new run of the pool too; the roulette cards its players hold stay out.
     BryPlayer::RefillCardsPool(game->Players);
+    RefreshChips();
 }
 
 void Main::RegisterWorld(WorldBuilder* wb) {
@@ -219,14 +220,49 @@ void Main::UpdateReferences() {
         }
         std::sort(fichas.begin(), fichas.end(),
                   [](SceneObject* a, SceneObject* b) { return a->GetName() < b->GetName(); });
-        for (SceneObject* chip : fichas)
-            chip->SetActive(false);
+        RefreshChips();
     }
     if (icons3DManager)
         icons3DManager->Refresh();
 }
 
 // ---- Helpers ----
+
+bool Main::ShowsChip(const BryCard& card) {
+    // A roulette card pays on another player's spin, so it is first processed after it was played:
+    // it marks its number from the moment it is in play.
+    return card.setFichaOnRoulette || card.CardAction == BryCard::CardActions::PayOnRouletteValue;
+}
+
+void Main::ShowChip(const BryCard& card, const BryPlayer& owner) {
+    const int chip = card.ActivateOnRouletteResult - 1;
+    if (chip < 0 || chip >= static_cast<int>(fichas.size()))
+        return;
+    SceneObject* ficha = fichas[static_cast<std::size_t>(chip)];
+    ficha->SetActive(true);
+    if (ficha->GetChildCount() == 0)
+        return;
+    if (auto* renderer = ficha->GetChild(0)->GetComponent<platform::MeshRenderer>()) {
+        if (auto material = platform::Material::Load("Materials/FichaPlayer" + std::to_string(owner.ID)))
+            renderer->SetSharedMaterial(material);
+    }
+}
+
+void Main::RefreshChips() {
+    for (SceneObject* chip : fichas)
+        chip->SetActive(false);
+    if (!game)
+        return;
+    // The roulette cards in play, a resumed game's among them, keep their numbers marked.
+    for (const auto& player : game->Players) {
+        if (!player)
+            continue;
+        for (const auto& card : player->ActiveCards) {
+            if (card && ShowsChip(*card))
+                ShowChip(*card, *player);
+        }
+    }
+}
 
 BryPlayer* Main::CurrentPlayer() const {
     return game ? game->CurrentPlayer : nullptr;
@@ -788,20 +824,8 @@ void Main::UseCard(int cardID, int playerIndex) {
         card->SetTarget(game->Players[static_cast<std::size_t>(playerIndex)].get());
     const bool wasOnBranch = p->CurrentBox && p->CurrentBox->isPartOfABranch;
     card->Process(game.get(), p, BryCard::ProcessMoments::InstantUse);
-    if (card->setFichaOnRoulette) {
-        const int chip = card->ActivateOnRouletteResult - 1;
-        if (chip >= 0 && chip < static_cast<int>(fichas.size())) {
-            SceneObject* ficha = fichas[static_cast<std::size_t>(chip)];
-            ficha->SetActive(true);
-            if (ficha->GetChildCount() > 0) {
-                if (auto* renderer = ficha->GetChild(0)->GetComponent<platform::MeshRenderer>()) {
-                    if (auto material =
-                            platform::Material::Load("Materials/FichaPlayer" + std::to_string(p->ID)))
-                        renderer->SetSharedMaterial(material);
-                }
-            }
-        }
-    }
+    if (ShowsChip(*card))
+        ShowChip(*card, *p);
     const bool countered = card->CanceledWith != nullptr;
     if (!countered) {
         Make<TurnActionUseCard>(*game, cardID);

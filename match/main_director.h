@@ -176,6 +176,12 @@ class Main : public platform::Component {
     void HideAllPanels();
     void AnimatePieceTo(const std::function<void()>& then);
     std::shared_ptr<BryBoardBox> FirstHomeBox() const;
+    // A card in play that marks its number with a chip on the roulette.
+    static bool ShowsChip(const BryCard& card);
+    // The chip of the card's number, shown in the owner's colour.
+    void ShowChip(const BryCard& card, const BryPlayer& owner);
+    // Hides every chip, then shows those of the cards in play.
+    void RefreshChips();
     platform::Subscription sceneLoaded_;
     std::shared_ptr<BryBoardBox> boxInHand_;
     // A way chosen at a fork with no step left, kept as the player's decision when its turn ends;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <typeinfo>
 
 #include "board_world/movement.h"
@@ -27,6 +28,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -254,6 +258,73 @@ TEST_F(DirectorTest, AWayChosenAtAForkWithNoStepLeftIsTakenAfterAResume) {
         EXPECT_EQ(p.Decision, -1) << "the way is taken once";
         platform::PlayerPrefs::Close();
     }
+    std::filesystem::remove_all(dir);
+}
+
+// The chips of the roulette cards in play: shown on their numbers in their owners' colours while
+// the game is played, and again when the saved game is resumed in a new game scene.
+TEST_F(DirectorTest, TheChipsOfTheRouletteCardsInPlayComeBackWithTheirOwnersColoursAfterAResume) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "caminhos-director-chips";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(platform::PlayerPrefs::Open(dir.string()));
+    for (int id = 0; id < 2; ++id) {
+        const std::string name = "Materials/FichaPlayer" + std::to_string(id);
+        if (!platform::Material::Exists(name))
+            platform::Material::Register(name, platform::Material::Create(name));
+    }
+    const platform::MaterialPtr plain = platform::Material::Create("Plain");
+    // The ten chips as a game scene has them when it is built: shown, in no player's colour.
+    std::vector<platform::MeshRenderer*> discs;
+    for (int n = 1; n <= Main::kChipCount; ++n) {
+        platform::SceneObject* chip =
+            platform::SceneObject::Create("Ficha" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+        chip->SetTag("Fichas");
+        discs.push_back(platform::SceneObject::Create("Disc", chip)->AddComponent<platform::MeshRenderer>());
+    }
+    auto freshScene = [&] {
+        for (platform::MeshRenderer* disc : discs) {
+            disc->GetGameObject()->GetParent()->SetActive(true);
+            disc->SetSharedMaterial(plain);
+        }
+        platform::SceneManager::SceneLoaded().Raise(platform::Scene{"5_Game new", 5});
+    };
+    // The chips shown, by number, with the material of each.
+    auto shownChips = [&] {
+        std::map<int, std::string> shown;
+        for (std::size_t i = 0; i < discs.size(); ++i) {
+            if (discs[i]->GetGameObject()->GetParent()->IsActiveSelf())
+                shown[static_cast<int>(i) + 1] = discs[i]->SharedMaterial()->name;
+        }
+        return shown;
+    };
+    freshScene();
+    EXPECT_TRUE(shownChips().empty());
+
+    NewGame({true, true});
+    // Each player plays a roulette card: P0 on 4, P1 on 7.
+    for (const auto& [seat, number] : {std::pair{0, 4}, std::pair{1, 7}}) {
+        BryPlayer& p = Player(seat);
+        Game().CurrentPlayer = &p;
+        Game().PlayerPlayingIndex = seat;
+        std::shared_ptr<BryCard> card;
+        for (const auto& source : main_->content->Cards)
+            if (source->CardAction == BryCard::CardActions::PayOnRouletteValue &&
+                source->ActivateOnRouletteResult == number)
+                card = source->GetDuplicate(&p, true);
+        ASSERT_TRUE(card) << number;
+        p.AddCard(card);
+        main_->UseCard(card->ID, -1);
+    }
+    const std::map<int, std::string> played = {{4, "Materials/FichaPlayer0"}, {7, "Materials/FichaPlayer1"}};
+    ASSERT_EQ(shownChips(), played);
+    ASSERT_TRUE(main_->SaveGame());
+
+    auto loaded = PersistenceSystem::Load(*main_->content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    main_->ResumeGame(std::move(loaded.game), loaded.pathsPlayers);
+    freshScene();
+    EXPECT_EQ(shownChips(), played);
+    platform::PlayerPrefs::Close();
     std::filesystem::remove_all(dir);
 }
 
