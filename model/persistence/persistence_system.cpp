@@ -325,12 +325,26 @@ void ApplyRecord(const RecordValues& items, BryPlayer& p, GameScriptedContent& c
     }
 }
 
+// A saved profession or house that is the catalogue's in every stored member becomes the
+// catalogue's own record again, as it was in the game that was saved: the offers that leave out
+// what the player owns know it by that record.
+template <class Record>
+void TakeCatalogueRecord(std::shared_ptr<Record>& owned, const std::shared_ptr<Record>& known) {
+    Json saved;
+    Json catalogue;
+    to_json(saved, *owned);
+    to_json(catalogue, *known);
+    if (saved == catalogue)
+        owned = known;
+}
+
 // Profession and house pictures come from the catalogue again.
 void RestorePictures(BryPlayer& p, const GameScriptedContent& content) {
     if (p.Profession) {
         if (auto known = content.GetProfession(p.Profession->ID)) {
             p.Profession->ImageSource = known->ImageSource;
             p.Profession->ImageSourceWide = known->ImageSourceWide;
+            TakeCatalogueRecord(p.Profession, known);
         } else {
             Log::Warning("Saved game: " + p.Name + "'s profession \"" + p.Profession->ID +
                          "\" is not in the catalogue");
@@ -340,6 +354,7 @@ void RestorePictures(BryPlayer& p, const GameScriptedContent& content) {
         if (auto known = content.GetHouse(p.House->ID)) {
             p.House->ImageSource = known->ImageSource;
             p.House->ImageSourceWide = known->ImageSourceWide;
+            TakeCatalogueRecord(p.House, known);
         } else {
             Log::Warning("Saved game: " + p.Name + "'s house \"" + p.House->ID +
                          "\" is not in the catalogue");

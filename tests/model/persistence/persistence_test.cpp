@@ -822,6 +822,36 @@ TEST_F(SavedGameTest, AResumedPlayerHoldingARouletteCardNeverDrawsASecond) {
     }
 }
 
+// The house and the profession a resumed player owns are never offered to it again, as in the game
+// it was saved from; a saved one that the catalogue no longer has the same keeps its saved values.
+TEST_F(SavedGameTest, AResumedPlayersOwnHouseAndProfessionAreNotOfferedToItAgain) {
+    BryGame game;
+    auto ana = AddPlayer(game, "Ana", 0);
+    ana->House = content->GetHouse("Cottage");
+    ana->Profession = content->GetProfession("Doctor");
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+
+    auto loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    const BryPlayer& a = *loaded.game->Players[0];
+    ASSERT_TRUE(a.House && a.Profession);
+    EXPECT_GE(content->GetIndexOfHouse(a.House.get()), 0);
+    {
+        platform::LogCapture log;
+        EXPECT_EQ(content->GetRandomHouse({a.House}), nullptr) << "the only house is hers";
+    }
+    for (int draw = 0; draw < 50; ++draw)
+        EXPECT_EQ(content->GetRandomProfession({a.Profession})->ID, "Employee");
+
+    // The catalogue's cottage now sells for more: the saved house keeps the price it was bought at.
+    content->Houses[0]->CostMax = 175000;
+    loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    ASSERT_TRUE(loaded.game->Players[0]->House);
+    EXPECT_FLOAT_EQ(loaded.game->Players[0]->House->CostMax, 150000);
+    EXPECT_FLOAT_EQ(content->Houses[0]->CostMax, 175000);
+}
+
 // ------------------------------------------------------------------------------------------
 // A saved game that is there but cannot be one is reported as unreadable, never as no saved game.
 
