@@ -71,8 +71,8 @@ const std::vector<std::string>& CodeLanguageKeys() {
         // The player data, the map and the end of the game.
         "House", "Profession", "Successes", "No Profession", "No House", "No Children", "Close", "Map",
         "Game Over", "Winner", "Back to Menu", "Turns", "Fortune Chart",
-        // The player set-up and the loading screen.
-        "Add", "Loading",
+        // The player set-up, the loading screen and the main menu's version line.
+        "Add", "Loading", "About Version", "About Build",
         // The sign-in panel's messages.
         "logIn_title_error", "logIn_txt_error_s_401", "logIn_txt_error_s_403", "logIn_txt_error_s_406",
         "logIn_txt_error_s_409", "logIn_txt_error_s_500", "logIn_txt_error_s_503", "logIn_txt_error_r_400",

@@ -4,6 +4,7 @@
 
 #include "account/panel_login.h"
 #include "front_end/common/style.h"
+#include "front_end/common/version_tracker_from_file.h"
 #include "front_end/localization/language.h"
 #include "front_end/menus/menu_kit.h"
 #include "front_end/menus/panel_settings.h"
@@ -12,6 +13,7 @@
 #include "model/game_scripted_content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 
 CanvasMainMenu* CanvasMainMenu::Instance = nullptr;
@@ -108,6 +110,15 @@ void CanvasMainMenu::ShowDamagedSaveDialog(bool shown) {
     panel->SetActive(!shown);
 }
 
+std::string AboutLineText() {
+    const auto versions = platform::Resources::LoadText("versions");
+    std::string bundle, build;
+    if (!versions || !VersionTrackerFromFile::ParseVersions(*versions, bundle, build))
+        return {};
+    return "Caminhos, " + Language::GetLang("About Version") + " " + bundle + " (" +
+           Language::GetLang("About Build") + " " + build + ")";
+}
+
 CanvasMainMenu* BuildMainMenu() {
     using menus::MakeButton;
     using menus::MakeText;
@@ -151,6 +162,16 @@ CanvasMainMenu* BuildMainMenu() {
     menu->DamagedSaveBack = MakeButton("Back", card, Language::GetLang("Back"), style::kInkSoft, dialogButton,
                                        [menu] { menu->ShowDamagedSaveDialog(false); });
     Place(RectOf(menu->DamagedSaveBack), {-230.0f, -180.0f}, dialogButton);
+
+    // The game and its version, small at the foot of the screen, under the front-end band.
+    menu->AboutLine = MakeText("About", canvas, AboutLineText(), style::kSmallSize, false, style::kInk);
+    menu->AboutLine->SetRaycastTarget(false);
+    platform::RectTransform* aboutRect = RectOf(menu->AboutLine);
+    aboutRect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    aboutRect->SetPivot({0.5f, 0.0f});
+    aboutRect->SetSizeDelta({1400.0f, 36.0f});
+    aboutRect->SetAnchoredPosition({0.0f, 4.0f});
+    menu->AboutLine->GetGameObject()->SetActive(!menu->AboutLine->GetText().empty());
 
     menu->Settings = BuildPanelSettings(canvas);
     menu->panelLogin = PanelLogin::Create(canvas);

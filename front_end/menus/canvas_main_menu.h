@@ -1,6 +1,7 @@
 #pragma once
 // The main menu, scene "1_MainMenu": a new game, the resumption of the saved game (its button
-// only while one exists), the sign-in panel, the settings and quitting. A saved game that cannot
+// only while one exists), the sign-in panel, the settings and quitting, and a line at the foot
+// naming the game and its version. A saved game that cannot
 // be read is left in the store as it is, and a dialog says so and offers a new game.
 //
 //   BuildMainMenu();   // the scene's builder
@@ -40,6 +41,8 @@ class CanvasMainMenu : public platform::Component {
     platform::Button* SettingsButton = nullptr;
     platform::Button* QuitButton = nullptr;
     PanelSettings* Settings = nullptr;
+    // "Caminhos, version 0.1.0 (build 1)", from the "versions" resource; hidden without it.
+    platform::Text* AboutLine = nullptr;
     // The dialog shown when the saved game cannot be read, and its two buttons.
     platform::SceneObject* DamagedSaveDialog = nullptr;
     platform::Button* DamagedSaveNewGame = nullptr;
@@ -70,3 +73,7 @@ class CanvasMainMenu : public platform::Component {
 
 // Builds the main menu's objects in the current engine.
 CanvasMainMenu* BuildMainMenu();
+
+// The version line's text in the chosen language; empty when the "versions" resource can't be
+// read.
+std::string AboutLineText();

@@ -1,7 +1,13 @@
 // The settings kept in the preference store, the language of the first start and of --lang, the
 // main menu's other buttons, and the web page opener.
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "front_end/common/url_opener.h"
 #include "front_end/menus/panel_settings.h"
@@ -122,6 +128,37 @@ TEST_F(MainMenu, TheSignInSlotShowsOnlyWithAPanelAndPlayClosesIt) {
     Tap(CanvasMainMenu::Instance->PlayButton);
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
     EXPECT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+}
+
+// The values after "=" of the second and third lines of the shipped versions file.
+std::pair<std::string, std::string> ShippedVersion() {
+    std::ifstream in(platform::Resources::AssetsRoot() + "/versions.txt");
+    std::string header, bundle, build;
+    std::getline(in, header);
+    std::getline(in, bundle);
+    std::getline(in, build);
+    return {bundle.substr(bundle.find('=') + 1), build.substr(build.find('=') + 1)};
+}
+
+TEST_F(MainMenu, TheFootNamesTheGameAndItsVersionInTheChosenLanguage) {
+    const auto [bundle, build] = ShippedVersion();
+    ASSERT_FALSE(bundle.empty());
+    Open(SceneNames::MainMenu);
+    platform::Text* line = CanvasMainMenu::Instance->AboutLine;
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->GetGameObject()->IsActiveInHierarchy());
+    EXPECT_EQ(line->GetText(), "Caminhos, versão " + bundle + " (compilação " + build + ")");
+
+    Tap(CanvasMainMenu::Instance->SettingsButton);
+    Tap(CanvasMainMenu::Instance->Settings->EnglishButton);
+    EXPECT_EQ(CanvasMainMenu::Instance->AboutLine->GetText(),
+              "Caminhos, version " + bundle + " (build " + build + ")");
+
+    // Without the versions file there is no line rather than a wrong one.
+    platform::Resources::SetAssetsRoot(
+        (std::filesystem::temp_directory_path() / ("caminhos-no-assets-" + std::to_string(::getpid())))
+            .string());
+    EXPECT_EQ(AboutLineText(), "");
 }
 
 TEST_F(MainMenu, QuitEndsTheProgram) {
