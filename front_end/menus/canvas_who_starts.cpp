@@ -239,6 +239,21 @@ void CanvasWhoStarts::BackOnClick() {
         loading->LoadNewScene(SceneNames::CharacterSelection, true, false);
 }
 
+TableSetup DemonstrationTable() {
+    GameScriptedContent* content = menus::Content();
+    TableSetup table;
+    for (int slot = 0; slot < 3; ++slot) {
+        SeatSetup seat;
+        seat.Name = Language::GetLang("Player") + " " + std::to_string(slot + 1);
+        seat.Face = content ? content->GetNextAvatarSprite() : std::string();
+        seat.ColorIndex = slot;
+        seat.IsHuman = slot == 0;
+        seat.Level = slot == 2 ? AiDecisions::AiLevel::Strong : AiDecisions::AiLevel::Random;
+        table.Seats.push_back(seat);
+    }
+    return table;
+}
+
 CanvasWhoStarts* BuildWhoStarts() {
     using menus::MakeButton;
     using menus::MakeText;
@@ -246,6 +261,11 @@ CanvasWhoStarts* BuildWhoStarts() {
     using menus::RectOf;
     platform::SceneObject* canvas = menus::MakeScreen("Canvas Who Starts");
     auto* screen = canvas->AddComponent<CanvasWhoStarts>();
+    // The set-up hands on two seats or more; nothing at all means the screen was opened alone.
+    if (menus::PendingTable().Seats.empty()) {
+        platform::Log::Info("WhoStarts: no table from the set-up; drawing for a demonstration table");
+        menus::PendingTable() = DemonstrationTable();
+    }
     const TableSetup& table = menus::PendingTable();
 
     Place(RectOf(MakeText("Title", canvas, Language::GetLang("Who Starts"), style::kTitleSize, true,

@@ -6,6 +6,9 @@
 // screen.
 //
 //   BuildWhoStarts();   // the scene's builder; the table comes from menus::PendingTable()
+//
+// Opened on its own (`--scene 3_WhoStarts`), with no table from the set-up, the screen draws for
+// a demonstration table (DemonstrationTable), so that it can be seen and played through.
 
 #include <array>
 #include <functional>
@@ -87,3 +90,7 @@ class CanvasWhoStarts : public platform::Component {
 };
 
 CanvasWhoStarts* BuildWhoStarts();
+
+// Three seats in slots 0 to 2, named "Player 1" to "Player 3" in the chosen language: a person, a
+// beginner and an expert computer player, with the catalogue's faces when it can be read.
+TableSetup DemonstrationTable();

@@ -1,5 +1,5 @@
 // The who-starts draw: the first player read from the wheel's angle, the turn order given to the
-// match director, and the spin's length in game time.
+// match director, the spin's length in game time, and the screen opened on its own.
 
 #include <memory>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "front_end/menus/menu_kit.h"
 #include "menus_fixture.h"
 #include "model/bry_game.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -126,6 +127,40 @@ TEST_F(WhoStartsScreen, TheSpinLastsFiveSecondsOfGameTimeWhateverTheFrameRate) {
         EXPECT_TRUE(draw->BandsInPlace());
         EXPECT_TRUE(draw->buttonPlay->IsActiveSelf());
     }
+}
+
+TEST_F(WhoStartsScreen, OpenedAloneItDrawsForADemonstrationTable) {
+    menus::PendingTable() = TableSetup{};
+    platform::LogCapture log;
+    Open(SceneNames::WhoStarts);
+    CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+    ASSERT_EQ(draw->table.Seats.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const SeatSetup& seat = draw->table.Seats[static_cast<std::size_t>(k)];
+        EXPECT_EQ(seat.Name, "Jogador " + std::to_string(k + 1));
+        EXPECT_EQ(seat.ColorIndex, k);
+        EXPECT_EQ(seat.IsHuman, k == 0);
+        EXPECT_FALSE(seat.Face.empty()) << "the catalogue's faces";
+    }
+    EXPECT_EQ(draw->table.Seats[2].Level, AiDecisions::AiLevel::Strong);
+    EXPECT_TRUE(draw->rouletteSpinningsList[1]->IsActiveSelf()) << "the wheel of three";
+    EXPECT_TRUE(draw->isSpinning);
+    engine.StepSeconds(6.0f, 1.0f / 30.0f);
+    EXPECT_TRUE(draw->BandsInPlace());
+    EXPECT_TRUE(draw->buttonPlay->IsActiveSelf());
+    menus::PendingTable() = TableSetup{};
+}
+
+TEST_F(WhoStartsScreen, ATableOfOneSeatIsStillRefused) {
+    menus::PendingTable() = Table(1, 0);
+    platform::LogCapture log;
+    Open(SceneNames::WhoStarts);
+    EXPECT_TRUE(log.ContainsError("WhoStarts: a table of 1 players cannot be drawn for"));
+    EXPECT_EQ(CanvasWhoStarts::Instance->table.Seats.size(), 1u);
+    EXPECT_FALSE(CanvasWhoStarts::Instance->isSpinning);
+    menus::PendingTable() = TableSetup{};
 }
 
 }  // namespace
