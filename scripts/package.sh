@@ -5,7 +5,9 @@
 #   bash scripts/package.sh              build and package
 #   bash scripts/package.sh --check      then check the packages' files without installing them:
 #                                        the installed-file checks of tests/package run on their
-#                                        contents, and each package lists its libraries' packages
+#                                        contents (with the compressed manual pages and each
+#                                        package's changelog.Debian.gz), and each package lists
+#                                        its libraries' packages
 #   bash scripts/package.sh --try-install  then install the game's package on this machine with
 #                                        apt-get (root or sudo), run it from /tmp with an empty
 #                                        HOME, check its menu entry's icon, and remove it again
@@ -19,7 +21,7 @@ for arg in "$@"; do
   case "$arg" in
     --check) CHECK=1 ;;
     --try-install) TRY_INSTALL=1 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "package.sh: unknown argument $arg" >&2; exit 2 ;;
   esac
 done
@@ -85,7 +87,7 @@ if [ "$CHECK" -eq 1 ]; then
     dpkg-deb --field "$game" Depends | tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -Fxq "$needed" ||
       fail "the game's package does not depend on $needed"
   done
-  for check in runs manual desktop services; do
+  for check in runs manual desktop services debian; do
     bash tests/package/installed_test.sh "$OUT" . "$check" || fail "the packages' files: $check"
   done
 fi

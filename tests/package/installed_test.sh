@@ -9,6 +9,8 @@
 #   desktop     the desktop entry and the AppStream metainfo pass their validators; the entry's
 #               program and icon are installed; the icons have their sizes
 #   services    the example configuration of caminhos-services is complete but for its credential
+#   debian      what Debian asks of the files: every manual page compressed with gzip -9n, and each
+#               package's changelog.Debian.gz, whose entry is this version and its release date
 set -euo pipefail
 from="$1"
 source="$2"
@@ -21,9 +23,11 @@ fail() {
 }
 
 mkdir -p "$tmp/elsewhere" "$tmp/home"
+packages=()
 if compgen -G "$from/*.deb" >/dev/null; then
     for deb in "$from"/*.deb; do
         dpkg-deb -x "$deb" "$tmp/root" || fail "dpkg-deb -x $deb"
+        packages+=("$(dpkg-deb --field "$deb" Package)")
     done
     prefix="$tmp/root/usr"
 else
@@ -35,6 +39,14 @@ else
 fi
 game="$prefix/bin/caminhos"
 [ -x "$game" ] || fail "no $game"
+if [ "${#packages[@]}" -eq 0 ]; then
+    # An install of the build folder holds what both packages would.
+    packages=(caminhos)
+    [ -x "$prefix/bin/caminhos-services" ] && packages+=(caminhos-services)
+fi
+bundle="$(sed -n 2p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
+buildNumber="$(sed -n 3p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
+released="$(sed -n 4p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
 
 # The installed game as a player starts it: another folder, a home of its own, no variable of the
 # build pointing at the source tree.
@@ -44,8 +56,6 @@ play() {
 
 case "$check" in
 runs)
-    bundle="$(sed -n 2p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
-    buildNumber="$(sed -n 3p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
     version="$(play "$game" --version)" || fail "--version: exit $?"
     [ "$version" = "caminhos $bundle (build $buildNumber)" ] ||
         fail "--version says '$version', assets/versions.txt says $bundle build $buildNumber"
@@ -73,8 +83,9 @@ runs)
     [ -f "$tmp/xdg/caminhos/prefs.sqlite" ] || fail "no store in \$XDG_DATA_HOME/caminhos"
     ;;
 manual)
-    page="$prefix/share/man/man6/caminhos.6"
-    [ -f "$page" ] || fail "no $page"
+    [ -f "$prefix/share/man/man6/caminhos.6.gz" ] || fail "no $prefix/share/man/man6/caminhos.6.gz"
+    page="$tmp/caminhos.6"
+    gzip -dc "$prefix/share/man/man6/caminhos.6.gz" >"$page" || fail "caminhos.6.gz is not gzip"
     options="$(play "$game" --help | sed -n 's/^  \(--[a-z0-9-]*\).*/\1/p')"
     [ -n "$options" ] || fail "--help lists no option"
     for option in $options; do
@@ -87,8 +98,9 @@ manual)
 
     services="$prefix/bin/caminhos-services"
     if [ -x "$services" ]; then
-        spage="$prefix/share/man/man8/caminhos-services.8"
-        [ -f "$spage" ] || fail "no $spage"
+        [ -f "$prefix/share/man/man8/caminhos-services.8.gz" ] || fail "no caminhos-services.8.gz"
+        spage="$tmp/caminhos-services.8"
+        gzip -dc "$prefix/share/man/man8/caminhos-services.8.gz" >"$spage" || fail "caminhos-services.8.gz is not gzip"
         for option in $("$services" --help | grep -o -- '--[a-z]*' | sort -u); do
             grep -qF "\\fB${option//-/\\-}\\fR" "$spage" || fail "caminhos-services.8 does not list $option"
         done
@@ -104,7 +116,6 @@ desktop)
     program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
     [ -x "$prefix/bin/$program" ] || fail "the entry runs '$program', not installed in $prefix/bin"
     icon="$(sed -n 's/^Icon=//p' "$entry")"
-    bundle="$(sed -n 2p "$source/assets/versions.txt" | cut -d= -f2 | tr -d '\r')"
     grep -qF "<release version=\"$bundle\"" "${metainfo[0]}" || fail "the metainfo's release is not $bundle"
     for size in 16 32 48 64 128 256; do
         png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
@@ -135,6 +146,35 @@ services)
         cat "$tmp/filled.log" >&2
         fail "the example with a credential and a certificate is not usable"
     }
+    ;;
+debian)
+    # The gzip header: magic 1f 8b, method 8, then the flags (no name: not 08) and the time (0).
+    pages="$(find "$prefix/share/man" -type f)"
+    [ -n "$pages" ] || fail "no manual page under $prefix/share/man"
+    gzipped() {
+        gzip -t "$1" 2>/dev/null || fail "$1 is not gzip"
+        [ "$(od -An -N8 -tx1 "$1" | tr -d ' \n')" = 1f8b080000000000 ] ||
+            fail "$1 keeps a file name or a time (compress it with gzip -9n)"
+    }
+    for page in $pages; do
+        case "$page" in
+        *.gz) gzipped "$page" ;;
+        *) fail "$page is not compressed" ;;
+        esac
+    done
+    for package in "${packages[@]}"; do
+        log="$prefix/share/doc/$package/changelog.Debian.gz"
+        [ -f "$log" ] || fail "no $log"
+        gzipped "$log"
+        gzip -dc "$log" >"$tmp/changelog"
+        first="$(head -1 "$tmp/changelog")"
+        [ "$first" = "$package ($bundle-$buildNumber) unstable; urgency=medium" ] ||
+            fail "$package's changelog begins '$first', not with version $bundle-$buildNumber"
+        trailer="$(grep '^ -- ' "$tmp/changelog" | head -1)"
+        [[ "$trailer" =~ ^\ --\ .+\ \<.+@.+\>\ \ (.+)$ ]] || fail "$package's changelog trailer '$trailer'"
+        [ "$(date -u -d "${BASH_REMATCH[1]}" +%F)" = "$released" ] ||
+            fail "$package's changelog is dated ${BASH_REMATCH[1]}, not the release date $released"
+    done
     ;;
 *) fail "unknown check '$check'" ;;
 esac
