@@ -49,7 +49,14 @@ void PanelSettings::Refresh() {
     ShowChoice(EnglishButton, language == GameSettings::kEnglish);
     ShowSwitch(SoundButton, GameSettings::SoundOn());
     ShowSwitch(MusicButton, GameSettings::MusicOn());
-    ShowSwitch(FullScreenButton, GameSettings::FullScreen());
+    shownFullScreen_ = GameSettings::FullScreen();
+    ShowSwitch(FullScreenButton, shownFullScreen_);
+}
+
+void PanelSettings::Update() {
+    // F11 changes the setting without the panel.
+    if (GameSettings::FullScreen() != shownFullScreen_)
+        Refresh();
 }
 
 void PanelSettings::ChooseLanguage(const char* languageName) {

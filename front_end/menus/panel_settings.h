@@ -1,7 +1,8 @@
 #pragma once
 // The settings of the main menu: the language (Portuguese or English), sound effects, music and
 // full screen, each kept in the preference store as soon as it is changed. A new language is
-// used at once: the texts are read again and the menu is built anew in it.
+// used at once: the texts are read again and the menu is built anew in it. Full screen switched
+// with F11 while the panel is open shows on its switch at once.
 
 #include "platform/engine/component.h"
 
@@ -30,6 +31,12 @@ class PanelSettings : public platform::Component {
 
     // Puts the stored values on the buttons.
     void Refresh();
+
+  protected:
+    void Update() override;
+
+  private:
+    bool shownFullScreen_ = false;
 };
 
 // The panel (hidden) over the menu's canvas.

@@ -100,6 +100,13 @@ TEST_F(Settings, SoundMusicAndFullScreenAreStoredAndShown) {
     EXPECT_FALSE(panel->IsShown());
 }
 
+TEST_F(Settings, FullScreenSwitchedElsewhereShowsOnTheOpenPanel) {
+    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Desligado");
+    GameSettings::SetFullScreen(true);  // as F11 does
+    engine.Frame();
+    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Ligado");
+}
+
 TEST_F(Settings, ChoosingEnglishStoresItAndBuildsTheMenuAgainInEnglish) {
     Tap(panel->EnglishButton);
     EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "English");
