@@ -185,8 +185,10 @@ void Engine::Frame(float unscaledDeltaTime) {
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* component = components_[i];
-            if (component->started_ && component->IsActiveAndEnabled())
+            if (component->started_ && !component->destroyed_ && component->enabled_ &&
+                component->object_->activeInHierarchy_) {
                 component->FixedUpdate();
+            }
         }
         for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
             subsystems_[s]->OnFixedStep(Time::kFixedDeltaTime);
@@ -218,8 +220,10 @@ void Engine::Frame(float unscaledDeltaTime) {
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* component = components_[i];
-            if (component->started_ && component->IsActiveAndEnabled())
+            if (component->started_ && !component->destroyed_ && component->enabled_ &&
+                component->object_->activeInHierarchy_) {
                 component->LateUpdate();
+            }
         }
     }
     for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem

@@ -71,6 +71,31 @@ bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
     return true;
 }
 
+// The world-aligned box around an oriented box.
+struct AlignedBox {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
+AlignedBox AlignedAround(const WorldBox& box) {
+    glm::vec3 reach(0.0f);
+    for (int i = 0; i < 3; ++i)
+        reach += glm::abs(box.axes[i]) * box.halfExtents[i];
+    return {box.center - reach, box.center + reach};
+}
+
+// True when the two boxes are apart on a world axis by more than a rounding margin, so that
+// their volumes cannot overlap; boxes closer than that go to the full test.
+bool FarApart(const AlignedBox& a, const AlignedBox& b) {
+    for (int i = 0; i < 3; ++i) {
+        const float margin = 1e-4f * (1.0f + std::fabs(a.min[i]) + std::fabs(a.max[i]) + std::fabs(b.min[i]) +
+                                      std::fabs(b.max[i]));
+        if (a.max[i] + margin < b.min[i] || b.max[i] + margin < a.min[i])
+            return true;
+    }
+    return false;
+}
+
 // Where the segment start + s * delta (s in 0..1) enters the box; false when it misses or
 // starts inside.
 bool SegmentEntersBox(const WorldBox& box, const glm::vec3& start, const glm::vec3& delta, float& s,
@@ -319,18 +344,29 @@ void PhysicsWorld::OnFixedStep(float dt) {
     for (Rigidbody* body : bodies)
         body->Step(dt);
 
-    // Which pairs overlap now.
+    // Which pairs overlap now. The world-aligned boxes around the volumes are compared first:
+    // pairs far apart on a world axis are dropped before the full test.
+    const std::size_t count = colliders_.size();
     std::vector<WorldBox> boxes;
-    boxes.reserve(colliders_.size());
-    for (Collider* collider : colliders_)
+    std::vector<AlignedBox> aligned;
+    std::vector<bool> triggers;
+    boxes.reserve(count);
+    aligned.reserve(count);
+    triggers.reserve(count);
+    for (Collider* collider : colliders_) {
         boxes.push_back(collider->Bounds());
+        aligned.push_back(AlignedAround(boxes.back()));
+        triggers.push_back(collider->IsTrigger());
+    }
     std::map<PairKey, Pair> now;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        for (std::size_t j = i + 1; j < colliders_.size(); ++j) {
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (!triggers[i] && !triggers[j])
+                continue;
+            if (FarApart(aligned[i], aligned[j]))
+                continue;
             Collider* a = colliders_[i];
             Collider* b = colliders_[j];
-            if (!a->IsTrigger() && !b->IsTrigger())
-                continue;
             if (a->GetGameObject() == b->GetGameObject())
                 continue;
             if (!BoxesOverlap(boxes[i], boxes[j]))
