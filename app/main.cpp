@@ -34,6 +34,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
+#include "platform/render/canvas_draw.h"
 
 namespace {
 
@@ -172,8 +173,12 @@ int main(int argc, char** argv) {
     app::RunResult run;
     {
         platform::Engine engine(std::move(backend));
-        if (!window)
+        if (!window) {
             platform::InstallSdlServices(engine);  // real text measurement and images, without a window
+            // Nothing shows the UI's quads without a window: the UI lays out and takes input, but
+            // does not fill the draw list.
+            engine.Subsystem<platform::CanvasDrawList>().SetRecording(false);
+        }
         // The account's services; without a configuration the game plays on without them.
         account_start::StartAccount(options.servicesConfig);
         app::RegisterScenes();

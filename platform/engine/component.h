@@ -8,6 +8,9 @@
 //   LateUpdate  every frame, after routines and delayed calls
 //   OnDisable   each time it stops being active and enabled (also before OnDestroy)
 //   OnDestroy   when the object or the component is destroyed (only if Awake ran)
+// A component that leaves Update, FixedUpdate or LateUpdate out is called once through the empty
+// default and never again: a board of thousands of still objects costs the frame nothing. The
+// defaults are private so an override cannot chain to them (it would stop its own calls).
 
 #include <cstdint>
 #include <functional>
@@ -58,9 +61,6 @@ class Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
@@ -75,6 +75,13 @@ class Component {
     friend class SceneObject;
     friend struct Routine::promise_type;
 
+    // The frame calls a component has not shown it leaves out.
+    enum FrameCall : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+
+    virtual void Update() { frameCalls_ &= ~kUpdate; }
+    virtual void FixedUpdate() { frameCalls_ &= ~kFixedUpdate; }
+    virtual void LateUpdate() { frameCalls_ &= ~kLateUpdate; }
+
     SceneObject* object_ = nullptr;
     Engine* engine_ = nullptr;
     std::uint64_t id_ = 0;
@@ -85,6 +92,8 @@ class Component {
     bool enableCalled_ = false;  // OnEnable ran without its matching OnDisable
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    unsigned char frameCalls_ = kUpdate | kFixedUpdate | kLateUpdate;
+    unsigned char listed_ = 0;  // the engine's frame-call lists it is on
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -170,6 +170,8 @@ void Engine::Frame(float unscaledDeltaTime) {
             }
             component->started_ = true;
             component->Start();
+            if (component->IsActiveAndEnabled())
+                Listen(component);
         }
         // Components created by those Start calls were appended meanwhile.
         keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
@@ -182,14 +184,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     while (time_.fixedAccumulator + 1e-7 >= Time::kFixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
         time_.fixedAccumulator -= Time::kFixedDeltaTime;
         ++steps;
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* component = components_[i];
-            if (component->started_ && !component->destroyed_ && component->enabled_ &&
-                component->object_->activeInHierarchy_) {
-                component->FixedUpdate();
-            }
-        }
+        CallEach(fixedCalls_, Component::kFixedUpdate, &Component::FixedUpdate);
         for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
             subsystems_[s]->OnFixedStep(Time::kFixedDeltaTime);
     }
@@ -199,16 +194,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     if (time_.fixedAccumulator < 0.0)
         time_.fixedAccumulator = 0.0;
 
-    {
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* component = components_[i];
-            if (component->started_ && !component->destroyed_ && component->enabled_ &&
-                component->object_->activeInHierarchy_) {
-                component->Update();
-            }
-        }
-    }
+    CallEach(updateCalls_, Component::kUpdate, &Component::Update);
     for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
         subsystems_[s]->OnAfterUpdate();
 
@@ -216,16 +202,7 @@ void Engine::Frame(float unscaledDeltaTime) {
     RunRoutines();
     CleanRoutines();
 
-    {
-        const std::size_t count = components_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* component = components_[i];
-            if (component->started_ && !component->destroyed_ && component->enabled_ &&
-                component->object_->activeInHierarchy_) {
-                component->LateUpdate();
-            }
-        }
-    }
+    CallEach(lateCalls_, Component::kLateUpdate, &Component::LateUpdate);
     for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
         subsystems_[s]->OnLateFrame();
 
@@ -241,6 +218,62 @@ void Engine::Frame(float unscaledDeltaTime) {
         subsystems_[s]->OnEndFrame();
     if (backend_->QuitRequested())
         quitRequested_ = true;
+}
+
+void Engine::Listen(Component* component) {
+    if (!component->started_ || component->destroyed_)
+        return;
+    const auto byId = [](const Component* listed, std::uint64_t id) { return listed->id_ < id; };
+    for (auto [calls, call] :
+         {std::pair{&updateCalls_, Component::kUpdate}, std::pair{&fixedCalls_, Component::kFixedUpdate},
+          std::pair{&lateCalls_, Component::kLateUpdate}}) {
+        if (!(component->frameCalls_ & call) || (component->listed_ & call))
+            continue;
+        calls->insert(std::lower_bound(calls->begin(), calls->end(), component->id_, byId), component);
+        component->listed_ |= call;
+        ++listsVersion_;
+    }
+}
+
+void Engine::CallEach(std::vector<Component*>& calls, unsigned char call, void (Component::*method)()) {
+    const auto ready = [call](const Component* component) {
+        return (component->frameCalls_ & call) && component->started_ && !component->destroyed_ &&
+               component->enabled_ && component->object_->activeInHierarchy_;
+    };
+    bool stale = false;
+    for (std::size_t i = 0; i < calls.size();) {
+        Component* component = calls[i];
+        if (!ready(component)) {
+            stale = true;
+            ++i;
+            continue;
+        }
+        const std::uint64_t version = listsVersion_;
+        const std::uint64_t id = component->id_;
+        (component->*method)();
+        stale = stale || !(component->frameCalls_ & call);
+        if (listsVersion_ == version) {
+            ++i;
+            continue;
+        }
+        // The call brought others back to life: go on after this one, wherever it stands now
+        // (a later component made active again is still called in this pass).
+        i = static_cast<std::size_t>(std::upper_bound(calls.begin(), calls.end(), id,
+                                                      [](std::uint64_t value, const Component* listed) {
+                                                          return value < listed->id_;
+                                                      }) -
+                                     calls.begin());
+    }
+    if (!stale)
+        return;
+    // The ones inactive now come back through Listen when they are made active again.
+    const auto drop = [&](Component* component) {
+        if (ready(component))
+            return false;
+        component->listed_ &= static_cast<unsigned char>(~call);
+        return true;
+    };
+    calls.erase(std::remove_if(calls.begin(), calls.end(), drop), calls.end());
 }
 
 void Engine::StepFrames(int count, float unscaledDeltaTime) {
@@ -328,6 +361,8 @@ void Engine::UpdateEnabledState(Component* component) {
     if (want && !component->enableCalled_) {
         component->enableCalled_ = true;
         component->OnEnable();
+        if (component->IsActiveAndEnabled())
+            Listen(component);  // a started one made active again is called each frame again
     } else if (!want && component->enableCalled_) {
         component->enableCalled_ = false;
         component->OnDisable();
@@ -482,6 +517,8 @@ void Engine::CompactComponents() {
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
+    for (auto* calls : {&updateCalls_, &fixedCalls_, &lateCalls_})
+        calls->erase(std::remove_if(calls->begin(), calls->end(), gone), calls->end());
     componentsDirty_ = false;
 }
 

@@ -177,6 +177,13 @@ class Engine {
     void DestroyComponentNow(Component* component);
     void FlushDestroyed();
     void CompactComponents();
+    // Puts a started, active component on the frame-call lists of the calls it has not shown it
+    // leaves out (in creation order).
+    void Listen(Component* component);
+    // Calls `method` on the started, active components of `calls` in creation order, and drops the
+    // ones that showed they leave it out (the `call` bit gone from their frame calls) or are no
+    // longer active.
+    void CallEach(std::vector<Component*>& calls, unsigned char call, void (Component::*method)());
     void UpdateEnabledState(Component* component);
     void StopRoutinesOf(const SceneObject* object);  // the object's own components only
 
@@ -211,6 +218,12 @@ class Engine {
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> components_;  // every live component, in creation order
+    // The started, active components called each frame and each fixed step, in creation order
+    // (by id); an entry that stopped being active is dropped at the end of the next pass.
+    std::vector<Component*> updateCalls_;
+    std::vector<Component*> fixedCalls_;
+    std::vector<Component*> lateCalls_;
+    std::uint64_t listsVersion_ = 0;  // counts the entries put on the lists
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

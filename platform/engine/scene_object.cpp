@@ -154,6 +154,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     from.erase(it);
     parent_ = parent;
     SiblingList().push_back(std::move(self));
+    transform_.Changed();  // its world values now come from the new parent
 
     if (worldPositionStays) {
         transform_.SetPosition(position);

@@ -97,6 +97,7 @@ class SceneObject {
 
   private:
     friend class Engine;
+    friend class Transform;
     SceneObject(Engine* engine, std::string name);
 
     Component* Attach(std::unique_ptr<Component> component);

@@ -32,9 +32,25 @@ glm::mat4 Transform::LocalMatrix() const {
     return m;
 }
 
+void Transform::Changed() {
+    ++version_;
+    if (!worldKept_ && !rotationKept_)
+        return;
+    worldKept_ = false;
+    rotationKept_ = false;
+    if (owner_) {
+        for (const auto& child : owner_->children_)
+            child->transform_.Changed();
+    }
+}
+
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = ParentTransform();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (!worldKept_) {
+        const Transform* parent = ParentTransform();
+        world_ = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        worldKept_ = true;
+    }
+    return world_;
 }
 
 glm::vec3 Transform::Position() const {
@@ -45,16 +61,22 @@ glm::vec3 Transform::Position() const {
 void Transform::SetPosition(const glm::vec3& position) {
     const Transform* parent = ParentTransform();
     localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
+    Changed();
 }
 
 glm::quat Transform::Rotation() const {
-    const Transform* parent = ParentTransform();
-    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+    if (!rotationKept_) {
+        const Transform* parent = ParentTransform();
+        worldRotation_ = parent ? parent->Rotation() * localRotation_ : localRotation_;
+        rotationKept_ = true;
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
     const Transform* parent = ParentTransform();
     localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+    Changed();
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -94,6 +116,7 @@ void Transform::Rotate(const glm::vec3& degrees, bool world) {
         SetRotation(delta * Rotation());
     } else {
         localRotation_ = glm::normalize(localRotation_ * delta);
+        Changed();
     }
 }
 

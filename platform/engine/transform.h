@@ -1,6 +1,10 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The world is laid out
 // with +X right, +Y up and +Z forward; Euler angles are in degrees and applied Z, then X, then Y.
+// The world matrix and rotation are worked out on first use and kept until this transform or
+// one above it changes, so still objects (a board of boxes) cost nothing to ask again.
+
+#include <cstdint>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -15,13 +19,25 @@ class Transform {
 
     // Local values, relative to the parent.
     const glm::vec3& LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+    void SetLocalPosition(const glm::vec3& position) {
+        localPosition_ = position;
+        Changed();
+    }
     const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+    void SetLocalRotation(const glm::quat& rotation) {
+        localRotation_ = glm::normalize(rotation);
+        Changed();
+    }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+    void SetLocalScale(const glm::vec3& scale) {
+        localScale_ = scale;
+        Changed();
+    }
     glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) {
+        localRotation_ = FromEuler(degrees);
+        Changed();
+    }
 
     // World values.
     glm::vec3 Position() const;
@@ -52,17 +68,32 @@ class Transform {
     void Translate(const glm::vec3& delta) { SetPosition(Position() + delta); }
 
     SceneObject* Owner() const { return owner_; }
+    // A number that changes whenever the world position, rotation or matrix read since its last
+    // change may differ now (this transform or one above it changed): a reader keeps what it
+    // worked out from them for as long as the number stays the same.
+    std::uint64_t Version() const { return version_; }
 
     static glm::quat FromEuler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& rotation);
 
   private:
+    friend class SceneObject;
+
     const Transform* ParentTransform() const;
+    // Forgets the kept world values of this transform and of every one below it. A transform
+    // whose values are not kept has none kept below it (they are worked out from the top down),
+    // so the walk stops there.
+    void Changed();
 
     SceneObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t version_ = 0;
+    mutable bool worldKept_ = false;
+    mutable bool rotationKept_ = false;
 };
 
 }  // namespace platform

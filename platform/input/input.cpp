@@ -35,6 +35,7 @@ void InputSystem::PointerUp(glm::vec2 position) {
 
 void InputSystem::PointerMove(glm::vec2 position) {
     pointerPositionNow_ = position;
+    pointerKnown_ = true;
 }
 
 void InputSystem::KeyDown(Key key) {

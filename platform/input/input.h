@@ -106,6 +106,9 @@ class InputSystem : public Subsystem {
     bool PointerHeld();
     bool PointerReleasedThisFrame();
     glm::vec2 PointerPosition();
+    // False until the backend or a test has placed the pointer (moved, pressed or released it):
+    // before that its position means nothing.
+    bool PointerKnown() const { return pointerKnown_; }
     // Pointer movement since the previous frame, in window pixels.
     glm::vec2 PointerDelta();
     bool KeyPressedThisFrame(Key key);
@@ -165,6 +168,7 @@ class InputSystem : public Subsystem {
     glm::vec2 pointerPositionNow_{0.0f};
     std::array<bool, kKeyCount> keyHeldNow_{};
     glm::ivec2 screenSize_{1920, 1080};
+    bool pointerKnown_ = false;
     bool textInputWanted_ = false;
 };
 

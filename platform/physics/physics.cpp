@@ -283,8 +283,10 @@ PhysicsWorld& Physics::World() {
 }
 
 void PhysicsWorld::Add(Collider* collider) {
-    if (!IsRegistered(collider))
+    if (!IsRegistered(collider)) {
         colliders_.push_back(collider);
+        membersChanged_ = true;
+    }
 }
 
 bool PhysicsWorld::IsRegistered(const Collider* collider) const {
@@ -293,6 +295,7 @@ bool PhysicsWorld::IsRegistered(const Collider* collider) const {
 
 void PhysicsWorld::Remove(Collider* collider) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+    membersChanged_ = true;
     std::vector<Pair> ended;
     for (auto it = touching_.begin(); it != touching_.end();) {
         if (it->second.first == collider || it->second.second == collider) {
@@ -344,23 +347,56 @@ void PhysicsWorld::OnFixedStep(float dt) {
     for (Rigidbody* body : bodies)
         body->Step(dt);
 
-    // Which pairs overlap now. The world-aligned boxes around the volumes are compared first:
-    // pairs far apart on a world axis are dropped before the full test.
+    // Which pairs overlap now. Each collider's box is worked out again only when its transform or
+    // shape changed; when none changed and none came or went, the same pairs touch as before.
+    bool moved = membersChanged_;
+    for (Collider* collider : colliders_) {
+        const Transform& transform = collider->GetTransform();
+        if (collider->seen_ && transform.Version() == collider->seenTransform_ &&
+            collider->shapeVersion_ == collider->seenShape_)
+            continue;
+        collider->seenBox_ = collider->Bounds();
+        collider->seenTransform_ = transform.Version();
+        collider->seenShape_ = collider->shapeVersion_;
+        collider->seen_ = true;
+        moved = true;
+    }
+    if (!moved)
+        return;
+    membersChanged_ = false;
+
+    // The world-aligned boxes around the volumes are swept along X in order of their left edges:
+    // a box meets only the ones that start before its right edge ends, and pairs far apart on any
+    // world axis are dropped before the full test.
     const std::size_t count = colliders_.size();
-    std::vector<WorldBox> boxes;
     std::vector<AlignedBox> aligned;
     std::vector<bool> triggers;
-    boxes.reserve(count);
     aligned.reserve(count);
     triggers.reserve(count);
+    float reachX = 0.0f;
     for (Collider* collider : colliders_) {
-        boxes.push_back(collider->Bounds());
-        aligned.push_back(AlignedAround(boxes.back()));
+        aligned.push_back(AlignedAround(collider->seenBox_));
         triggers.push_back(collider->IsTrigger());
+        reachX = std::max({reachX, std::fabs(aligned.back().min.x), std::fabs(aligned.back().max.x)});
     }
+    // No pair's rounding margin on X is wider than this one.
+    const float sweepMargin = 1e-4f * (1.0f + 4.0f * reachX);
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    // A box whose place is not a number goes first and so meets every other box.
+    auto left = [&](std::size_t index) {
+        const float x = aligned[index].min.x;
+        return std::isnan(x) ? -std::numeric_limits<float>::infinity() : x;
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
     std::map<PairKey, Pair> now;
-    for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t j = i + 1; j < count; ++j) {
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::size_t i = order[at];
+        for (std::size_t next = at + 1; next < count; ++next) {
+            const std::size_t j = order[next];
+            if (aligned[j].min.x > aligned[i].max.x + sweepMargin)
+                break;
             if (!triggers[i] && !triggers[j])
                 continue;
             if (FarApart(aligned[i], aligned[j]))
@@ -369,7 +405,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
             Collider* b = colliders_[j];
             if (a->GetGameObject() == b->GetGameObject())
                 continue;
-            if (!BoxesOverlap(boxes[i], boxes[j]))
+            if (!BoxesOverlap(a->seenBox_, b->seenBox_))
                 continue;
             if (a->Id() > b->Id())
                 std::swap(a, b);

@@ -47,22 +47,36 @@ struct WorldBox {
 class Collider : public Component {
   public:
     bool IsTrigger() const { return isTrigger_; }
-    void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+    void SetTrigger(bool trigger) {
+        isTrigger_ = trigger;
+        ShapeChanged();
+    }
     // The tag of the collider's object ("Car", "3dIcon").
     const std::string& GetTag() const;
     bool CompareTag(std::string_view tag) const;
     // The rigid body on the collider's object or its nearest ancestor, if any.
     Rigidbody* AttachedRigidbody() const;
 
-    // The collider's volume in world space, from its object's transform.
+    // The collider's volume in world space, from its object's transform and its own shape only
+    // (the world keeps the box until one of them changes).
     virtual WorldBox Bounds() const = 0;
 
   protected:
     void OnEnable() override;
     void OnDisable() override;
+    // To be called whenever the collider's own shape changes (its centre, its size).
+    void ShapeChanged() { ++shapeVersion_; }
 
   private:
+    friend class PhysicsWorld;
+
     bool isTrigger_ = false;
+    std::uint64_t shapeVersion_ = 0;
+    // The box the world last worked out, and the versions of the transform and shape it came from.
+    WorldBox seenBox_;
+    std::uint64_t seenTransform_ = 0;
+    std::uint64_t seenShape_ = 0;
+    bool seen_ = false;
 };
 
 // A box of `Size()` around `Center()`, both in the object's local space (the object's rotation
@@ -70,10 +84,16 @@ class Collider : public Component {
 class BoxCollider : public Collider {
   public:
     const glm::vec3& Center() const { return center_; }
-    void SetCenter(const glm::vec3& center) { center_ = center; }
+    void SetCenter(const glm::vec3& center) {
+        center_ = center;
+        ShapeChanged();
+    }
     const glm::vec3& Size() const { return size_; }
     // Negative sizes are taken as positive.
-    void SetSize(const glm::vec3& size) { size_ = glm::abs(size); }
+    void SetSize(const glm::vec3& size) {
+        size_ = glm::abs(size);
+        ShapeChanged();
+    }
 
     WorldBox Bounds() const override;
 
@@ -183,6 +203,7 @@ class PhysicsWorld : public Subsystem {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::map<PairKey, Pair> touching_;
+    bool membersChanged_ = false;  // a collider came or went since the pairs were last worked out
 };
 
 // Static access to the current engine's physics.

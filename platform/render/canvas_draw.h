@@ -12,7 +12,8 @@
 // The list is a service of the engine (one per engine, made on first use). It is emptied at the
 // start of every frame (its OnBeginFrame), filled during the frame (the UI does so in its
 // OnLateFrame), drawn by the backend's Render, and stays readable after the frame so tests can
-// inspect it.
+// inspect it. A run without a window turns recording off (nothing would show the quads), and the
+// UI then leaves the list empty.
 //
 //   auto& list = platform::Engine::Current().Subsystem<platform::CanvasDrawList>();
 //   list.AddRect({10, 10}, {110, 60}, platform::Color::White(), sprite->texture, sprite->UvMin(),
@@ -59,6 +60,8 @@ class CanvasDrawList : public Subsystem {
     void OnBeginFrame() override { Clear(); }
 
     void Clear() { quads_.clear(); }
+    bool Recording() const { return recording_; }
+    void SetRecording(bool recording) { recording_ = recording; }
     void AddQuad(CanvasQuad quad) { quads_.push_back(std::move(quad)); }
     // An axis-aligned rectangle from `min` (top-left) to `max` (bottom-right).
     void AddRect(glm::vec2 min, glm::vec2 max, const Color& color, TexturePtr texture = nullptr,
@@ -71,6 +74,7 @@ class CanvasDrawList : public Subsystem {
 
   private:
     std::vector<CanvasQuad> quads_;
+    bool recording_ = true;
 };
 
 }  // namespace platform

@@ -151,6 +151,8 @@ void UiSystem::OnLateFrame() {
 
 void UiSystem::ProcessPointer() {
     InputSystem& input = Input::System();
+    if (!input.PointerKnown())
+        return;  // no pointer over the window yet: nothing is under it
     PointerEventData event;
     event.position = input.PointerPosition();
     event.delta = input.PointerDelta();
@@ -231,10 +233,12 @@ void UiSystem::ProcessPointer() {
 }
 
 void UiSystem::Draw() {
+    CanvasDrawList& list = Engine::Current().Subsystem<CanvasDrawList>();
+    if (!list.Recording())
+        return;
     const std::vector<Canvas*> canvases = Canvases();
     if (canvases.empty())
         return;
-    CanvasDrawList& list = Engine::Current().Subsystem<CanvasDrawList>();
     for (Canvas* canvas : canvases) {
         DrawContext context;
         context.list = &list;
