@@ -174,6 +174,53 @@ TEST(Lifecycle, DisabledComponentSkipsUpdateButKeepsObject) {
     EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnEnable"));
 }
 
+// Writes its Update and LateUpdate calls into a journal (its fixed steps are left out).
+class FrameMarker : public platform::Component {
+  public:
+    FrameMarker(Journal* journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+
+  protected:
+    void OnEnable() override { journal_->push_back(label_ + ".OnEnable"); }
+    void Update() override { journal_->push_back(label_ + ".Update"); }
+    void LateUpdate() override { journal_->push_back(label_ + ".LateUpdate"); }
+
+  private:
+    Journal* journal_;
+    std::string label_;
+};
+
+TEST(Lifecycle, ComponentsMadeActiveAgainKeepTheirOrderAndAreCalledInTheSameFrame) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    std::function<void()> action = [] {};
+    SceneObject::Create("Switch")->AddComponent<OnEveryUpdate>([&] { action(); });
+    // A plain component in between, with no frame calls of its own.
+    SceneObject::Create("Still")->AddComponent<platform::Component>();
+    SceneObject* first = SceneObject::Create("First");
+    first->AddComponent<FrameMarker>(&journal, "a");
+    auto* b = SceneObject::Create("Second")->AddComponent<FrameMarker>(&journal, "b");
+    engine.StepFrames(2);
+    journal.clear();
+
+    first->SetActive(false);
+    b->SetEnabled(false);
+    engine.StepFrames(2);
+    EXPECT_TRUE(journal.empty());
+
+    // The older switch brings them back during its Update, the second one first.
+    action = [&] {
+        b->SetEnabled(true);
+        first->SetActive(true);
+        action = [] {};
+    };
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("b.OnEnable", "a.OnEnable", "a.Update", "b.Update", "a.LateUpdate",
+                                     "b.LateUpdate"));
+    journal.clear();
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"));
+}
+
 TEST(Hierarchy, SiblingOrderAndLookups) {
     Journal journal;  // outlives the engine, whose teardown still writes to it
     Engine engine;

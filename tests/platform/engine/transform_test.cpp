@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
@@ -60,3 +64,91 @@ TEST(TransformTest, LookAtPointsForwardAtTheTarget) {
 }
 
 }  // namespace
+
+// The world matrix worked out from the local values alone, top down.
+glm::mat4 ComposedFromLocals(const SceneObject* object) {
+    glm::mat4 world(1.0f);
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* at = object; at; at = at->GetParent())
+        chain.push_back(at);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        world = world * (*it)->GetTransform().LocalMatrix();
+    return world;
+}
+
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeAbove) {
+    struct Case {
+        const char* change;
+        std::function<void(SceneObject* top, SceneObject* middle, SceneObject* elsewhere)> apply;
+    };
+    const Case cases[] = {
+        {"top moved",
+         [](SceneObject* top, SceneObject*, SceneObject*) {
+             top->GetTransform().SetLocalPosition({1, 2, 3});
+         }},
+        {"top turned",
+         [](SceneObject* top, SceneObject*, SceneObject*) {
+             top->GetTransform().SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"top scaled",
+         [](SceneObject* top, SceneObject*, SceneObject*) {
+             top->GetTransform().SetLocalScale({2, 3, 4});
+         }},
+        {"middle placed in the world",
+         [](SceneObject*, SceneObject* middle, SceneObject*) {
+             middle->GetTransform().SetPosition({-5, 0, 5});
+         }},
+        {"middle turned in the world",
+         [](SceneObject*, SceneObject* middle, SceneObject*) {
+             middle->GetTransform().SetRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0)));
+         }},
+        {"middle rotated",
+         [](SceneObject*, SceneObject* middle, SceneObject*) {
+             middle->GetTransform().Rotate({0, 0, 45});
+         }},
+        {"middle rotated around a point",
+         [](SceneObject*, SceneObject* middle, SceneObject*) {
+             middle->GetTransform().RotateAround({3, 0, 0}, {0, 1, 0}, 30);
+         }},
+        {"middle looks at a point",
+         [](SceneObject*, SceneObject* middle, SceneObject*) {
+             middle->GetTransform().LookAt({10, 10, 10});
+         }},
+        {"middle moved under another parent",
+         [](SceneObject*, SceneObject* middle, SceneObject* elsewhere) { middle->SetParent(elsewhere); }},
+        {"middle moved keeping its place",
+         [](SceneObject*, SceneObject* middle, SceneObject* elsewhere) {
+             middle->SetParent(elsewhere, true);
+         }},
+        {"middle made a root",
+         [](SceneObject*, SceneObject* middle, SceneObject*) { middle->SetParent(nullptr); }},
+    };
+    for (const Case& test : cases) {
+        Engine engine;
+        SceneObject* top = SceneObject::Create("Top");
+        SceneObject* middle = SceneObject::Create("Middle", top);
+        SceneObject* leaf = SceneObject::Create("Leaf", middle);
+        SceneObject* elsewhere = SceneObject::Create("Elsewhere");
+        top->GetTransform().SetLocalPosition({10, 0, 0});
+        top->GetTransform().SetLocalEulerAngles({0, 30, 0});
+        middle->GetTransform().SetLocalPosition({0, 1, 0});
+        middle->GetTransform().SetLocalScale({2, 2, 2});
+        leaf->GetTransform().SetLocalPosition({0, 0, 1});
+        elsewhere->GetTransform().SetLocalPosition({0, 0, -7});
+        elsewhere->GetTransform().SetLocalEulerAngles({0, 0, 90});
+        // Read once, so that the leaf and everything above it keep their world values.
+        const Transform& t = leaf->GetTransform();
+        (void)t.LocalToWorldMatrix();
+        (void)t.Rotation();
+        const std::uint64_t version = t.Version();
+
+        test.apply(top, middle, elsewhere);
+        const glm::mat4 expected = ComposedFromLocals(leaf);
+        SCOPED_TRACE(test.change);
+        for (int column = 0; column < 4; ++column)
+            ExpectNear(glm::vec3(t.LocalToWorldMatrix()[column]), glm::vec3(expected[column]));
+        ExpectNear(t.Position(), glm::vec3(expected[3]));
+        ExpectNear(t.Forward(), glm::normalize(glm::vec3(expected[2])));
+        EXPECT_NE(t.Version(), version);
+    }
+}

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,81 @@ TEST_F(TriggerTest, TagsReachTheHandler) {
     ASSERT_EQ(seen, icon.collider);
     EXPECT_TRUE(seen->CompareTag("3dIcon"));
     EXPECT_FALSE(seen->CompareTag("Car"));
+}
+
+TEST_F(TriggerTest, PairsFollowEveryKindOfChangeWithoutOthersMoving) {
+    // The car stays at the origin; the icon sits 3 to its right, under a rail. Each change alone
+    // brings the icon onto the car and starts a pair; undoing it ends the pair; steps with no
+    // change in between keep it.
+    struct Case {
+        const char* change;
+        glm::vec3 railAt;
+        std::function<void(Body& icon, SceneObject* rail, SceneObject* elsewhere, bool on)> apply;
+    };
+    const Case cases[] = {
+        {"the icon's parent moves",
+         {0, 0, 0},
+         [](Body&, SceneObject* rail, SceneObject*, bool on) {
+             rail->GetTransform().SetLocalPosition({on ? -3.0f : 0.0f, 0, 0});
+         }},
+        {"the icon's parent scales",
+         {0, 0, 0},
+         [](Body&, SceneObject* rail, SceneObject*, bool on) {
+             rail->GetTransform().SetLocalScale({on ? 0.1f : 1.0f, 1, 1});
+         }},
+        {"the icon's parent turns",
+         {0, 0, 3},
+         [](Body&, SceneObject* rail, SceneObject*, bool on) {
+             rail->GetTransform().SetLocalEulerAngles({0, on ? 90.0f : 0.0f, 0});
+         }},
+        {"the icon grows",
+         {0, 0, 0},
+         [](Body& icon, SceneObject*, SceneObject*, bool on) {
+             icon.collider->SetSize({on ? 7.0f : 1.0f, 1, 1});
+         }},
+        {"the icon's centre shifts",
+         {0, 0, 0},
+         [](Body& icon, SceneObject*, SceneObject*, bool on) {
+             icon.collider->SetCenter({on ? -3.0f : 0.0f, 0, 0});
+         }},
+        {"the icon moves to another parent",
+         {0, 0, 0},
+         [](Body& icon, SceneObject* rail, SceneObject* elsewhere, bool on) {
+             icon.object->SetParent(on ? elsewhere : rail);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        Engine local;
+        Body car = Make("Car", {0, 0, 0}, true);
+        SceneObject* rail = SceneObject::Create("Rail");
+        rail->GetTransform().SetLocalPosition(test.railAt);
+        SceneObject* elsewhere = SceneObject::Create("Elsewhere");
+        elsewhere->GetTransform().SetLocalPosition({-3, 0, 0});
+        Body icon = Make("Icon", {0, 0, 0}, false);
+        icon.object->SetParent(rail);
+        icon.object->GetTransform().SetLocalPosition({3, 0, 0});
+        local.StepFrames(2, Time::kFixedDeltaTime);
+        ASSERT_TRUE(car.log->calls.empty());
+        test.apply(icon, rail, elsewhere, true);
+        local.StepFrames(3, Time::kFixedDeltaTime);
+        EXPECT_EQ(car.log->calls, std::vector<std::string>{"enter Icon"});
+        test.apply(icon, rail, elsewhere, false);
+        local.StepFrames(3, Time::kFixedDeltaTime);
+        EXPECT_EQ(car.log->calls, (std::vector<std::string>{"enter Icon", "exit Icon"}));
+    }
+}
+
+TEST_F(TriggerTest, ATriggerMadeSolidEndsItsPairWithASolid) {
+    Body car = Make("Car", {0, 0, 0}, true);
+    Body icon = Make("Icon", {0.5f, 0, 0}, false);
+    Step();
+    car.collider->SetTrigger(false);
+    Step();
+    EXPECT_EQ(car.log->calls, (std::vector<std::string>{"enter Icon", "exit Icon"}));
+    car.collider->SetTrigger(true);
+    Step();
+    EXPECT_EQ(icon.log->calls, (std::vector<std::string>{"enter Car", "exit Car", "enter Car"}));
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ TEST_F(DrawTest, ParentsFirstThenChildrenInSiblingOrder) {
     EXPECT_EQ(DrawnColors(), (std::vector<Color>{yellow, red, green}));
 }
 
+TEST_F(DrawTest, AListThatDoesNotRecordStaysEmpty) {
+    ui::CreateImage("A", root, Color::Red());
+    auto& list = Engine::Current().Subsystem<CanvasDrawList>();
+    list.SetRecording(false);  // as in a run without a window
+    engine.Frame();
+    EXPECT_TRUE(list.Empty());
+    list.SetRecording(true);
+    engine.Frame();
+    EXPECT_EQ(DrawnColors(), std::vector<Color>{Color::Red()});
+}
+
 TEST_F(DrawTest, QuadsCoverTheRectangleInWindowPixels) {
     Input::SetScreenSize({960, 540});  // half the reference: everything at half size
     Image* image = ui::CreateImage("Box", root);

@@ -156,6 +156,20 @@ TEST_F(EventsTest, HoverAndPressTintTheButtonAndDisabledGreysIt) {
     EXPECT_EQ(image->Tint(), colors.disabled);
 }
 
+TEST_F(EventsTest, NothingIsHoveredBeforeThePointerIsPlaced) {
+    // A window that never saw the pointer (or a run without one) has nothing under it, not even
+    // at its top-left corner.
+    int clicks = 0;
+    Button* button = CountingButton("Everywhere", root, {0, 0}, {4000, 4000}, clicks);
+    Image* image = button->GetGameObject()->GetComponent<Image>();
+    engine.StepFrames(2);
+    EXPECT_EQ(image->Tint(), button->Colors().normal);
+    EXPECT_EQ(Engine::Current().Subsystem<UiSystem>().Hovered(), nullptr);
+    Input::PointerMove(Pixel(1, 1));
+    engine.Frame();
+    EXPECT_EQ(image->Tint(), button->Colors().highlighted);
+}
+
 TEST_F(EventsTest, HandlersThatDestroyOrHideDoNotBreakTheRouting) {
     int clicks = 0;
     Button* button = CountingButton("B", root, {0, 0}, {300, 100}, clicks);
