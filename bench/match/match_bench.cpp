@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
+#include "platform/render/canvas_draw.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ void BM_AutoplayMatch(benchmark::State& state) {
     platform::Random::Seed(5);
     platform::Engine engine;
     platform::InstallNullAudio(engine);
+    // As in the game's run without a window: nothing shows the UI's quads.
+    engine.Subsystem<platform::CanvasDrawList>().SetRecording(false);
     game_scene::RegisterScenes();
     debug::AutoplayOptions options;
     long turns = 0;
