@@ -274,38 +274,31 @@ void CanvasIngameManager::HelpOnClick(const std::string&) {}
 
 void CanvasIngameManager::InsuranceButtonOnClick() {
     BryPlayer* player = CurrentPlayerModel();
-    if (!player || player->HasInsurance || !PanelBoxResult)
-        return;
-    HideAllPanels();
-    const GameScriptedContent* content = Director() ? Director()->content.get() : nullptr;
-    PanelBoxResult->Show(
-        player,
-        [this](int s) {
-            if (Main* main = Director())
-                main->BuyInsurance(s);
-            ShowPlayerMainUI(s);
-        },
-        panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox("Insurance") : std::string()),
-        Language::GetLang("Insurance"), Language::GetLang("InsuranceBuyDesc"), player->InsuranceValue,
-        panel_kit::CatalogueColor(content, "Insurance"));
+    if (player && !player->HasInsurance)
+        ShowOffer(*player, "Insurance", player->InsuranceValue, &Main::BuyInsurance);
 }
 
 void CanvasIngameManager::SharesButtonOnClick() {
-    BryPlayer* player = CurrentPlayerModel();
-    if (!player || !PanelBoxResult)
+    if (BryPlayer* player = CurrentPlayerModel())
+        ShowOffer(*player, "Shares", player->SharesValue, &Main::SharesBuyOrSell);
+}
+
+void CanvasIngameManager::ShowOffer(BryPlayer& player, const std::string& kind, float price,
+                                    void (Main::*settle)(int)) {
+    if (!PanelBoxResult)
         return;
     HideAllPanels();
     const GameScriptedContent* content = Director() ? Director()->content.get() : nullptr;
     PanelBoxResult->Show(
-        player,
-        [this](int s) {
+        &player,
+        [this, settle](int s) {
             if (Main* main = Director())
-                main->SharesBuyOrSell(s);
+                (main->*settle)(s);
             ShowPlayerMainUI(s);
         },
-        panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox("Shares") : std::string()),
-        Language::GetLang("Shares"), Language::GetLang("SharesBuyDesc"), player->SharesValue,
-        panel_kit::CatalogueColor(content, "Shares"));
+        panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox(kind) : std::string()),
+        Language::GetLang(kind), Language::GetLang(kind + "BuyDesc"), price,
+        panel_kit::CatalogueColor(content, kind));
 }
 
 void CanvasIngameManager::OnShowSelectCardsClick() {

@@ -34,6 +34,8 @@ class PanelSelectACard;
 class PanelSelectDirection;
 class PlayerController;
 
+class Main;
+
 class CanvasIngameManager : public platform::Component {
   public:
     using AnswerCallback = std::function<void(int)>;
@@ -108,6 +110,12 @@ class CanvasIngameManager : public platform::Component {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+  private:
+    // The insurance or shares offer on the box result panel: `kind`'s picture, colour, title and
+    // description ("<kind>BuyDesc"), `price` as the cost; the answer goes to `settle` on the
+    // director, then the player's strip comes back.
+    void ShowOffer(BryPlayer& player, const std::string& kind, float price, void (Main::*settle)(int));
 };
 
 // Builds the in-game canvas with the router and every panel that exists, on `content`'s catalogue.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
 #include "front_end/sound/sound_system.h"
 #include "match/canvas_ingame_manager.h"
@@ -139,11 +140,16 @@ TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
     Current().HasInsurance = false;
     router_->InsuranceButtonOnClick();
     EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelBoxResult});
+    EXPECT_EQ(router_->PanelBoxResult->Title->GetText(), Language::GetLang("Insurance"));
+    EXPECT_EQ(router_->PanelBoxResult->Description->GetText(), Language::GetLang("InsuranceBuyDesc"));
+    EXPECT_FLOAT_EQ(router_->PanelBoxResult->MoneyToPay, -Current().InsuranceValue);
     engine_.StepSeconds(1.0f);
     for (bool held : {false, true}) {
         Current().HasShares = held;
         router_->SharesButtonOnClick();
         EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelBoxResult});
+        EXPECT_EQ(router_->PanelBoxResult->Title->GetText(), Language::GetLang("Shares"));
+        EXPECT_EQ(router_->PanelBoxResult->Description->GetText(), Language::GetLang("SharesBuyDesc"));
         EXPECT_FLOAT_EQ(router_->PanelBoxResult->MoneyToPay, -Current().SharesValue);
         engine_.StepSeconds(1.0f);
     }
