@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,11 +11,9 @@
 #include "debug/dev_tools/match_hooks.h"
 #include "match/game_scene.h"
 #include "match/main_director.h"
-#include "platform/backend/sdl/sdl_backend.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/input/input.h"
+#include "tests/test_window.h"
 
 namespace {
 
@@ -43,21 +40,10 @@ Tally Count(const platform::Texture& shot, glm::ivec2 min, glm::ivec2 max) {
 }
 
 TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
-    const char* assets = std::getenv("CAMINHOS_ASSETS");
-    const char* dir = std::getenv("CAMINHOS_SHOT_DIR");
-    ASSERT_TRUE(assets && dir) << "run through CTest (CAMINHOS_ASSETS and CAMINHOS_SHOT_DIR)";
-    platform::Resources::SetAssetsRoot(assets);
-    std::filesystem::create_directories(dir);
-
-    platform::WindowSettings settings;
-    settings.size = {1280, 720};
-    settings.vsync = false;
-    settings.audio = false;
-    std::string error;
-    std::unique_ptr<platform::SdlBackend> backend = platform::SdlBackend::Create(settings, error);
-    ASSERT_TRUE(backend) << error;
-    platform::SdlBackend* window = backend.get();
-    platform::Engine engine(std::move(backend));
+    TestWindow screen;
+    ASSERT_TRUE(screen.Open()) << screen.error;
+    platform::SdlBackend* window = screen.backend;
+    platform::Engine& engine = *screen.engine;
     game_scene::RegisterScenes();
     game_scene::StartNewGame({{"Ana", true}, {"Bia", false}, {"Caio", false}});
     debug::EnableDevTools(debug::MatchHooks);
@@ -67,7 +53,7 @@ TEST(DevToolsScreenshot, TheOverlayAndTheConsoleAreDrawnOverTheGameScene) {
     ASSERT_TRUE(main && main->GetGame());
     BryGame& game = *main->GetGame();
     auto shoot = [&](const std::string& name) {
-        const std::string path = (std::filesystem::path(dir) / name).string();
+        const std::string path = screen.ShotPath(name);
         std::filesystem::remove(path);
         window->RequestScreenshot(path);
         engine.Frame();

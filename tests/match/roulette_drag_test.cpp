@@ -5,36 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "front_end/sound/game_sounds.h"
 #include "match/roulette.h"
 #include "match/roulette_scene.h"
-#include "platform/backend/sdl/sdl_backend.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/resources.h"
 #include "platform/input/input.h"
+#include "tests/test_window.h"
 
 namespace {
 
 TEST(RouletteDrag, AMouseDragThroughTheWindowSpinsTheWheelToAReportedNumber) {
-    const char* assets = std::getenv("CAMINHOS_ASSETS");
-    const char* dir = std::getenv("CAMINHOS_SHOT_DIR");
-    ASSERT_TRUE(assets && dir) << "run through CTest (CAMINHOS_ASSETS and CAMINHOS_SHOT_DIR)";
-    platform::Resources::SetAssetsRoot(assets);
-    std::filesystem::create_directories(dir);
-
-    platform::WindowSettings settings;
-    settings.size = {1280, 720};
-    settings.vsync = false;
-    settings.audio = false;
-    std::string error;
-    std::unique_ptr<platform::SdlBackend> backend = platform::SdlBackend::Create(settings, error);
-    ASSERT_TRUE(backend) << error;
-    platform::SdlBackend* window = backend.get();
-    platform::Engine engine(std::move(backend));
+    TestWindow screen;
+    ASSERT_TRUE(screen.Open()) << screen.error;
+    platform::SdlBackend* window = screen.backend;
+    platform::Engine& engine = *screen.engine;
     GameSounds::CreateSceneSoundSystem();
     roulette_scene::RouletteView view = roulette_scene::BuildRouletteView(nullptr);
     Roulette* roulette = view.roulette;
@@ -75,7 +59,7 @@ TEST(RouletteDrag, AMouseDragThroughTheWindowSpinsTheWheelToAReportedNumber) {
     // A frame of the spin with its sparkles, to look at.
     for (int i = 0; i < 20; ++i)
         engine.Frame();
-    window->RequestScreenshot((std::filesystem::path(dir) / "roulette_drag.png").string());
+    window->RequestScreenshot(screen.ShotPath("roulette_drag.png"));
     engine.Frame();
     EXPECT_TRUE(window->ScreenshotWritten());
 
