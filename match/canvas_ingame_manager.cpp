@@ -328,7 +328,7 @@ void CanvasIngameManager::ShowOptions(bool b) {
         platform::Log::Info("CanvasIngameManager: there is no options panel; the game is not paused");
         return;
     }
-    platform::Time::SetTimeScale(b ? 0.0f : 1.0f);
+    // The options panel stops the clock while it is shown and starts it again when it is hidden.
     if (b)
         PanelOptions->ShowBase();
     else

@@ -11,7 +11,6 @@
 using namespace panel_kit;
 
 void PanelGameOptions::ShowOptions(bool b) {
-    platform::Time::SetTimeScale(b ? 0.0f : 1.0f);
     if (b)
         ShowBase();
     else
@@ -19,12 +18,16 @@ void PanelGameOptions::ShowOptions(bool b) {
 }
 
 void PanelGameOptions::ShowBase() {
+    platform::Time::SetTimeScale(0.0f);
     open_ = true;
     RefreshToggles();
     IngamePanelBase::ShowBase();
 }
 
 void PanelGameOptions::Hide() {
+    // Only the options' own pause is lifted: hiding them when they are not open leaves the clock.
+    if (open_)
+        platform::Time::SetTimeScale(1.0f);
     open_ = false;
     for (IngamePanelBase* inner :
          {static_cast<IngamePanelBase*>(RuleBook), static_cast<IngamePanelBase*>(SureExit)})

@@ -2,7 +2,8 @@
 // The in-game options: continue, the rule book, sound effects and music on or off, and leaving
 // the match (through the "are you sure" question). While the options are open the game's clock
 // stands still (time scale 0), so every timed step of the match waits; the panel and the two it
-// opens animate on the real clock. The router's ShowOptions(b) is ShowOptions(b) of this panel.
+// opens animate on the real clock. The panel's own showing and hiding stop and start the clock,
+// whoever shows or hides it (its buttons, the router, the router hiding every panel).
 //
 //   PanelGameOptions* options = BuildPanelGameOptions(canvas, content);
 //   options->ShowOptions(true);    // paused, the panel comes in
@@ -23,12 +24,12 @@ class PanelGameOptions : public IngamePanelBase {
     platform::Button* MusicButton = nullptr;
     platform::Button* ExitButton = nullptr;
 
-    // Opens (b) or closes the options: time scale 0 and the panel shown, or time scale 1 and the
-    // panel hidden.
+    // Opens (b) or closes the options: ShowBase or Hide.
     void ShowOptions(bool b);
     bool IsOpen() const { return open_; }
-    // Showing refreshes the toggles; hiding also hides the rule book and the exit question when
-    // they are open. Neither touches the clock.
+    // Showing stops the clock (time scale 0) and refreshes the toggles. Hiding the open options
+    // starts the clock again (time scale 1) and also hides the rule book and the exit question
+    // when they are open.
     void ShowBase() override;
     void Hide() override;
 

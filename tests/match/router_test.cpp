@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
@@ -152,6 +154,26 @@ TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
         EXPECT_EQ(router_->PanelBoxResult->Description->GetText(), Language::GetLang("SharesBuyDesc"));
         EXPECT_FLOAT_EQ(router_->PanelBoxResult->MoneyToPay, -Current().SharesValue);
         engine_.StepSeconds(1.0f);
+    }
+}
+
+// The options stop the clock while they are shown, however they go away: closed through the
+// router, or hidden with every other panel when something else is shown.
+TEST_F(RouterTest, TheOptionsStopTheClockUntilTheyAreHiddenEitherWay) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"closed", [this] { router_->ShowOptions(false); }},
+        {"hidden with every panel", [this] { router_->HideAllPanels(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        router_->ShowOptions(true);
+        engine_.StepSeconds(1.0f);
+        EXPECT_TRUE(router_->PanelOptions->IsShown()) << name;
+        EXPECT_EQ(platform::Time::TimeScale(), 0.0f) << name;
+        close();
+        EXPECT_EQ(platform::Time::TimeScale(), 1.0f) << name;
+        platform::Time::SetTimeScale(1.0f);
+        engine_.StepSeconds(1.0f);
+        EXPECT_FALSE(router_->PanelOptions->GetGameObject()->IsActiveSelf()) << name;
     }
 }
 
