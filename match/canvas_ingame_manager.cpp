@@ -411,11 +411,10 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     optionsRect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
     optionsRect->SetPivot({1.0f, 1.0f});
     optionsRect->SetAnchoredPosition({-24.0f, -24.0f});
-    if (auto* image = options->GetGameObject()->GetComponent<Image>()) {
-        image->SetSprite(style::ButtonSprite());
-        image->SetType(Image::Type::Sliced);
-        image->SetColor(style::kPaper);
-    }
+    // A paper button, as the in-game cards are, so its label is ink.
+    style::StyleButton(options, style::kPaper);
+    if (Text* label = panel_kit::ButtonLabel(options))
+        label->SetColor(style::kInk);
     options->OnClick().Subscribe([router] { router->ShowOptions(true); });
     router->OptionsButton = options;
 
