@@ -144,7 +144,7 @@ BryPlayer* Main::AddPlayer(const std::string& pName, int id, const std::string& 
     player->Name = pName;
     player->ID = id;
     player->sprite = sprite.empty() && content ? content->GetNextAvatarSprite() : sprite;
-    player->Money = kStartMoney;
+    player->Money = BryPlayer::StartingMoney;
     if (content && idColor >= 0 && idColor < static_cast<int>(content->AvatarColors.size()))
         player->ColorapplicationIdentifier = content->AvatarColors[static_cast<std::size_t>(idColor)];
     player->SetHumanity(isHuman);

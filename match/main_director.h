@@ -42,8 +42,6 @@ class Main : public platform::Component {
     // The answers of a question's callback: accept (or way 1), and cancel (no choice).
     static constexpr int OK = 1;
     static constexpr int CANCEL = -1;
-    // The money every player starts with.
-    static constexpr float kStartMoney = 150000.0f;
     // The delays of the turn, in seconds of scaled time.
     static constexpr float kUpdateReferencesRetry = 0.5f;
     static constexpr float kStartGameDelay = 1.0f;

@@ -38,6 +38,8 @@ class BryPlayer : public BoardGameModel::Player {
     static constexpr float SalaryAddPercentOnPaymentStop = 0.05f;
     // Debt added by one loan.
     static constexpr float DebtPerLoan = 130000.0f;
+    // The money every player starts a match with (the rule book quotes it).
+    static constexpr float StartingMoney = 150000.0f;
 
     // The program-wide pool cards are drawn from: the catalogue's pool cards in catalogue order,
     // the ten PayOnRouletteValue cards first. Drawing one of those removes it for everybody.

@@ -16,8 +16,6 @@ using namespace panel_kit;
 
 namespace {
 
-// What every player has when the match starts (the director's AddPlayer gives it).
-constexpr float kStartingMoney = 150000.0f;
 // A success token is worth one to ten times SuccessMoneyAddition.
 constexpr int kSuccessMultipleMax = 10;
 
@@ -47,7 +45,7 @@ std::map<std::string, std::string> Rules::Figures(const GameScriptedContent* con
     const BryPlayer fresh;
     const auto& gifts = TurnActionFamilyGrow::MoneyByDiceResult;
     std::map<std::string, std::string> figures = {
-        {"START_MONEY", FormatCurrency(kStartingMoney)},
+        {"START_MONEY", FormatCurrency(BryPlayer::StartingMoney)},
         {"ACADEMIC_COST", FormatCurrency(static_cast<float>(BryGame::ACADEMIC_COST))},
         {"PAYDAY_BONUS", Percent(BryPlayer::SalaryAddPercentOnPaymentStop)},
         {"LOAN_MONEY", FormatCurrency(BryPlayer::DebtMoneyAddition)},

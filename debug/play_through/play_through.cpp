@@ -50,7 +50,7 @@ class Driver {
             p->Name = content_.GetRandomName(id % 2 == 0);
             p->ID = id;
             p->sprite = content_.GetNextAvatarSprite();
-            p->Money = 150000;
+            p->Money = BryPlayer::StartingMoney;
             if (id < static_cast<int>(content_.AvatarColors.size()))
                 p->ColorapplicationIdentifier = content_.AvatarColors[id];
             p->SetHumanity(false);
