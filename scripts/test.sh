@@ -54,8 +54,9 @@ for preset in $PRESETS; do
   fi
   echo "==> tests: $preset"
   log="build/$preset/ctest-summary.log"
-  # A window test whose game process meets the leak checker's tracer crash under load (a fault of the
-  # checker with the display driver's threads, not of the game) runs once more; a second failure fails.
+  # A failing test runs once more; a second failure fails. (The leak checker's tracer crashed at the
+  # exit of window tests while the software renderer's drawing threads ran; the asan preset now has
+  # that renderer draw on the calling thread, LP_NUM_THREADS=0.)
   ctest --preset "$preset" -j "$TEST_JOBS" --repeat until-pass:2 2>&1 | tee "$log"
   code=${PIPESTATUS[0]}
   [ "$code" -ne 0 ] && status=$code
