@@ -1,5 +1,7 @@
 #include "platform/engine/log.h"
 
+#include "platform/engine/fail_if.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -51,6 +53,16 @@ void Log::Warning(std::string_view message) {
 }
 void Log::Error(std::string_view message) {
     Write(LogLevel::Error, message);
+}
+
+void LogFailure(const char* file, int line, std::string_view reason) {
+    // The build writes __FILE__ from the source tree's root, so the line is the same everywhere.
+    std::string text(file);
+    text += ':';
+    text += std::to_string(line);
+    text += ": ";
+    text += reason;
+    Log::Error(text);
 }
 
 void Log::Write(LogLevel level, std::string_view message) {

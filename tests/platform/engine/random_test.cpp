@@ -74,4 +74,23 @@ TEST(Random, RealsReachBothEndsAndStayInside) {
     EXPECT_GT(high, 0.9999f);
 }
 
+TEST(RandomStream, AStreamOfItsOwnIsNotMovedByTheProgramWideOne) {
+    // A game's rules draw from their own stream: whatever else draws in between (scenery, the
+    // wheel's look), the same seed gives the same draws.
+    auto draws = [](bool drawElsewhere) {
+        platform::RandomStream stream(42);
+        std::vector<int> out;
+        for (int i = 0; i < 50; ++i) {
+            if (drawElsewhere)
+                Random::Range(0, 100);
+            out.push_back(stream.Range(1, 11));
+        }
+        return out;
+    };
+    EXPECT_EQ(draws(false), draws(true));
+    platform::RandomStream a(7), b(7), c(8);
+    EXPECT_EQ(a.Next(), b.Next());
+    EXPECT_NE(a.Next(), c.Next());
+}
+
 }  // namespace
