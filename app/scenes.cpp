@@ -2,9 +2,9 @@
 
 #include "account/account_scene.h"
 #include "debug/play_through/play_through.h"
-#include "front_end/menus/menu_scenes.h"
 #include "match/game_scene.h"
 #include "match/roulette_scene.h"
+#include "menus/menu_scenes.h"
 #include "panels/panels_scene.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"

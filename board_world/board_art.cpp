@@ -4,7 +4,10 @@
 #include <cmath>
 #include <map>
 
+#include "board_world/road_side_colors.h"
 #include "front_end/common/style.h"
+#include "model/bry_board.h"
+#include "platform/engine/log.h"
 #include "platform/render/procedural.h"
 
 namespace board_art {
@@ -514,6 +517,27 @@ platform::MaterialPtr WaterMaterial() {
         return made;
     }();
     return material;
+}
+
+platform::SpritePtr BoxIconSprite(const std::string& catalogueName) {
+    static const std::map<std::string, std::string> floorIcons = [] {
+        std::map<std::string, std::string> table = {{"Icons/shares", "arrow_up"},
+                                                    {"Icons/insurance", "warning"}};
+        std::vector<RoadSideLook> looks;
+        std::vector<std::string> problems;
+        if (!road_side_colors::Load(looks, problems))
+            platform::Log::Warning("The box icons have no pictures: the board's road look can't be read");
+        for (const RoadSideLook& look : looks) {
+            std::string type = BryBoardBox::BoxTypeName(look.BoxType);
+            if (!type.empty())
+                type[0] = static_cast<char>(type[0] - 'A' + 'a');
+            if (!look.FloorIcon.empty())
+                table.emplace("Icons/" + type, look.FloorIcon);
+        }
+        return table;
+    }();
+    const auto it = floorIcons.find(catalogueName);
+    return it == floorIcons.end() ? nullptr : FloorIconSprite(it->second);
 }
 
 }  // namespace board_art

@@ -49,6 +49,10 @@ platform::TexturePtr WaterTexture();
 // name. Each is a round tile about six units across.
 platform::SpritePtr FloorIconSprite(const std::string& name);
 const std::vector<std::string>& FloorIconNames();
+// The floor icon of a catalogue icon name ("Icons/" and a box type, "Icons/insurance",
+// "Icons/shares"), as the road's look per box type gives it; null for a name the board has no
+// picture for.
+platform::SpritePtr BoxIconSprite(const std::string& catalogueName);
 
 // The 3D icon model of a name ("coins", "star", "house", "heart", "signpost"); null for an unknown one.
 platform::MeshPtr Icon3DMesh(const std::string& name);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "front_end/common/game_sprites.h"
 #include "front_end/sound/sound_system.h"
-#include "match/game_sprites.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_object.h"

@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "board_world/board_art.h"
+#include "front_end/common/game_sprites.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/localization/language_setters.h"
 #include "front_end/sound/game_sounds.h"
-#include "match/game_sprites.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"

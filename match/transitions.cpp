@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board_world/board_art.h"
+#include "front_end/common/game_sprites.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/sound_system.h"
-#include "match/game_sprites.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
@@ -128,7 +129,7 @@ void TransitionBoxResult::Launch(std::function<void()> onEnded, const BryBoardBo
     platform::Color color = platform::Color::White();
     if (content) {
         if (Icon)
-            Icon->SetSprite(game_sprites::BoxIconSprite(content->GetSpriteForBoardBox(box->BoxType)));
+            Icon->SetSprite(board_art::BoxIconSprite(content->GetSpriteForBoardBox(box->BoxType)));
         color = game_sprites::ToColor(content->GetColor(box->BoxType));
     }
     float h = 0.0f, s = 0.0f, v = 0.0f;

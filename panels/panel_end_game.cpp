@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "board_world/board_art.h"
+#include "front_end/common/game_sprites.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/scene_loading/loading_screen.h"
-#include "match/game_sprites.h"
 #include "model/game_scripted_content.h"
 #include "model/persistence/persistence_system.h"
 #include "panels/feedback_and_warnings.h"

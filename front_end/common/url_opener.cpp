@@ -2,10 +2,8 @@
 
 #include <cctype>
 
-#include "platform/backend/sdl/sdl_services.h"
+#include "platform/engine/browser.h"
 #include "platform/engine/log.h"
-
-std::function<bool(const std::string&, std::string&)> UrlOpener::Opener = platform::OpenUrlInBrowser;
 
 namespace {
 
@@ -57,7 +55,7 @@ bool UrlOpener::OpenUrl() {
         return false;
     }
     std::string error;
-    if (!Opener || !Opener(androidUrl, error)) {
+    if (!platform::Engine::Current().Subsystem<platform::Browser>().Open(androidUrl, error)) {
         platform::Log::Error("UrlOpener: the system could not open '" + Printable(androidUrl) +
                              "': " + error);
         return false;

@@ -1,13 +1,12 @@
 #pragma once
-// A button's action that opens a web page in the player's browser. Only http and https
-// addresses are handed to the system; anything else (a file, a program's scheme, an address with
-// spaces or control characters) is logged and refused.
+// A button's action that opens a web page in the player's browser (the engine's Browser service).
+// Only http and https addresses are handed to it; anything else (a file, a program's scheme, an
+// address with spaces or control characters) is logged and refused.
 //
 //   auto* opener = button->GetGameObject()->AddComponent<UrlOpener>();
 //   opener->androidUrl = "https://example.org/caminhos";
 //   button->OnClick().Subscribe([opener] { opener->OpenUrl(); });
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +23,4 @@ class UrlOpener : public platform::Component {
     // An address of the form http://host... or https://host... (the scheme in any case), with a
     // host and no white space or control character anywhere.
     static bool IsWebAddress(std::string_view url);
-
-    // What opens an accepted address; the system's browser unless replaced (tests). Returns false
-    // with the reason in its second argument when it could not.
-    static std::function<bool(const std::string&, std::string&)> Opener;
 };

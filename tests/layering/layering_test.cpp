@@ -1,9 +1,11 @@
 // The layers of the source tree, checked on every include of every source file:
-//   platform -> model -> (match, panels, board_world, front_end, account) -> app, debug
+//   platform -> model -> front_end -> (board_world, panels, account) -> match -> menus -> app, debug
 // A folder includes only from its own folder and the folders below it; model/ reaches only the
 // few engine headers a rule set needs and opens no file itself; SDL and OpenGL stay inside
-// platform/backend. services/ (the account server) shares platform/ and model/ and nothing of the
-// game's presentation.
+// platform/backend, and only the programs' own code (app/, and packaging/'s build-time tools)
+// chooses a backend; the rest reaches the backend's features through the engine's services.
+// services/ (the account server) shares platform/ and model/ and nothing of the game's
+// presentation.
 // Each offending include is one failure naming the file and line.
 #include <gtest/gtest.h>
 
@@ -29,20 +31,22 @@ namespace fs = std::filesystem;
         "platform/engine/file_io.h"
 
 // The front end's app services: every subsystem may use them, and they use none of the subsystems.
-#define APP_SERVICES \
-    "front_end/common/", "front_end/localization/", "front_end/sound/", "front_end/scene_loading/"
+#define APP_SERVICES "front_end/"
 
-#define GAME "platform/", "model/", "match/", "panels/", "board_world/", "front_end/", "account/"
+#define GAME "platform/", "model/", "front_end/", "board_world/", "panels/", "account/", "match/", "menus/"
+
+bool Reaches(const std::vector<const char*>& reaches, const std::string& include);
 
 struct Rule {
     const char* folder;                // files under this folder (the longest match wins)
     std::vector<const char*> reaches;  // may include headers under these folders or of these names
 };
 
-// Within the subsystem layer the cross-includes follow who drives whom: the match director drives
-// the panels and the board world, and both call back into it; the map panel reads the level; the
-// menus create the match and start the sign-in; the app services (common utilities, localization,
-// sound, scene loading) serve all of them.
+// Above the app services (common utilities, localization, sound, scene loading), which serve every
+// subsystem, the board world, the panels and the account sit side by side; of them only the panels
+// read another (the map panel reads the level). The match drives the panels and the board world,
+// which reach it only through what it hands them. The menus sit above the match and the account:
+// they create the match and start the sign-in.
 const std::vector<Rule>& Rules() {
     static const std::vector<Rule> rules = {
         {"platform/", {"platform/"}},
@@ -50,15 +54,13 @@ const std::vector<Rule>& Rules() {
         {"model/", {"model/", MODEL_PLATFORM}},
         // The saved game lives in the preference store.
         {"model/persistence/", {"model/", MODEL_PLATFORM, "platform/engine/player_prefs.h"}},
-        {"front_end/common/", {"platform/", "model/", APP_SERVICES}},
-        {"front_end/localization/", {"platform/", "model/", APP_SERVICES}},
-        {"front_end/sound/", {"platform/", "model/", APP_SERVICES}},
-        {"front_end/scene_loading/", {"platform/", "model/", APP_SERVICES}},
-        {"front_end/", {"platform/", "model/", "front_end/", "match/", "account/"}},
-        {"match/", {"platform/", "model/", "match/", "panels/", "board_world/", APP_SERVICES}},
-        {"panels/", {"platform/", "model/", "panels/", "match/", "board_world/", APP_SERVICES}},
-        {"board_world/", {"platform/", "model/", "board_world/", "match/", APP_SERVICES}},
-        {"account/", {"platform/", "model/", "account/", APP_SERVICES}},
+        {"front_end/", {"platform/", "model/", APP_SERVICES}},
+        {"board_world/", {"platform/", "model/", APP_SERVICES, "board_world/"}},
+        {"panels/", {"platform/", "model/", APP_SERVICES, "board_world/", "panels/"}},
+        {"account/", {"platform/", "model/", APP_SERVICES, "account/"}},
+        {"match/", {"platform/", "model/", APP_SERVICES, "board_world/", "panels/", "account/", "match/"}},
+        {"menus/",
+         {"platform/", "model/", APP_SERVICES, "board_world/", "panels/", "account/", "match/", "menus/"}},
         {"services/", {"platform/", "model/", "services/"}},
         {"debug/", {GAME, "debug/"}},
         {"app/", {GAME, "debug/", "app/"}},
@@ -75,6 +77,13 @@ struct SystemRule {
     bool onlyThere;                    // true: only these folders may include it; false: these may not
     const char* why;
 };
+
+// Only the programs choose a backend: the engine layer itself, app/ and packaging/'s build-time
+// tools. Everything else reaches the window, the sound device, the image codec and the browser
+// through the engine's services.
+bool MayIncludeABackend(const std::string& file) {
+    return Reaches({"platform/", "app/", "packaging/"}, file);
+}
 
 const std::vector<SystemRule>& SystemRules() {
     static const char* const kBackendOnly = "SDL and OpenGL are called only in platform/backend";
@@ -136,6 +145,10 @@ std::string IncludeProblem(const std::string& file, const std::string& header, b
         }
         return "";
     }
+    if (StartsWith(header, "platform/backend/") && !MayIncludeABackend(file))
+        return "only app/ (and packaging/'s tools) choose a backend; the rest reaches it through the "
+               "engine's "
+               "services";
     const Rule* rule = RuleFor(file);
     if (!rule)
         return "";
@@ -164,12 +177,26 @@ TEST(LayeringRules, EachLayerReachesOnlyTheLayersBelow) {
         {"front_end/common/utils.cpp", "model/bry_board.h", true},
         {"front_end/common/utils.cpp", "match/main.h", false},
         {"front_end/localization/language.cpp", "front_end/common/utils.h", true},
-        {"front_end/main_menu/menu.cpp", "match/main.h", true},
+        {"front_end/common/utils.cpp", "board_world/board_art.h", false},
+        {"front_end/common/game_sprites.cpp", "front_end/common/style.h", true},
+        {"front_end/scene_loading/loading_screen.cpp", "match/main.h", false},
+        {"front_end/scene_loading/loading_screen.cpp", "menus/menu_kit.h", false},
+        {"menus/canvas_main_menu.cpp", "match/main_director.h", true},
+        {"menus/canvas_main_menu.cpp", "account/panel_login.h", true},
+        {"menus/menu_kit.cpp", "front_end/scene_loading/loading_screen.h", true},
+        {"match/main_director.cpp", "menus/menu_kit.h", false},
+        {"account/panel_login.cpp", "menus/menu_kit.h", false},
+        {"account/panel_login.cpp", "match/main_director.h", false},
+        {"panels/panel_end_game.cpp", "match/main_director.h", false},
+        {"panels/panel_end_game.cpp", "front_end/common/game_sprites.h", true},
+        {"board_world/movement.cpp", "match/main_director.h", false},
+        {"board_world/movement.cpp", "panels/panel_kit.h", false},
+        {"match/transitions.cpp", "board_world/board_art.h", true},
         {"match/main.cpp", "panels/ingame_panel_base.h", true},
         {"panels/map_panel.cpp", "board_world/level.h", true},
         {"board_world/level.cpp", "panels/map_panel.h", false},
         {"account/login_manager.cpp", "front_end/localization/language.h", true},
-        {"account/login_manager.cpp", "front_end/main_menu/menu.h", false},
+        {"account/login_manager.cpp", "front_end/common/utils.h", true},
         {"match/main.cpp", "app/paths.h", false},
         {"match/main.cpp", "debug/play_through.h", false},
         {"services/server.cpp", "model/bry_player.h", true},
@@ -194,6 +221,28 @@ TEST(LayeringRules, SdlAndOpenGlStayInTheBackendAndTheModelOpensNoFile) {
     EXPECT_TRUE(IncludeProblem("app/check_commands.cpp", "fstream", false).empty());
 }
 
+TEST(LayeringRules, OnlyTheProgramsChooseABackend) {
+    const struct {
+        const char* file;
+        const char* header;
+        bool allowed;
+    } cases[] = {
+        {"platform/backend/sdl/sdl_backend.cpp", "platform/backend/sdl/sdl_services.h", true},
+        {"platform/render/texture.cpp", "platform/backend/null/null_backend.h", true},
+        {"app/main.cpp", "platform/backend/sdl/sdl_backend.h", true},
+        {"packaging/make_icons.cpp", "platform/backend/sdl/sdl_services.h", true},
+        {"front_end/common/url_opener.cpp", "platform/backend/sdl/sdl_services.h", false},
+        {"menus/menu_scenes.cpp", "platform/backend/null/null_backend.h", false},
+        {"match/game_scene.cpp", "platform/backend/sdl/sdl_backend.h", false},
+        {"debug/showcase/showcase.cpp", "platform/backend/sdl/sdl_backend.h", false},
+        {"model/bry_game.cpp", "platform/backend/null/null_backend.h", false},
+        {"services/server.cpp", "platform/backend/null/null_backend.h", false},
+        {"front_end/common/url_opener.cpp", "platform/engine/browser.h", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IncludeProblem(c.file, c.header, true).empty(), c.allowed) << c.file << " -> " << c.header;
+}
+
 TEST(LayeringRules, IcuStaysInTheCultureAdapter) {
     EXPECT_TRUE(IncludeProblem("platform/culture/culture.cpp", "unicode/uloc.h", false).empty());
     EXPECT_FALSE(IncludeProblem("panels/choose_panel.cpp", "unicode/numberformatter.h", false).empty());
@@ -206,13 +255,20 @@ struct Include {
     bool quoted;
 };
 
-// Every #include of the source folders (tests, benchmarks and fuzz targets sit above everything).
+// The source folders (tests, benchmarks and fuzz targets sit above everything).
+constexpr const char* kSourceFolders[] = {"platform", "model",   "front_end", "board_world",
+                                          "panels",   "account", "match",     "menus",
+                                          "services", "debug",   "app",       "packaging"};
+
+// Every #include of the source folders; a source folder that is missing is a failure.
 std::vector<Include> ScanTree(const fs::path& root) {
     std::vector<Include> found;
-    for (const char* top : {"platform", "model", "match", "panels", "board_world", "front_end", "account",
-                            "services", "debug", "app", "packaging"}) {
-        if (!fs::is_directory(root / top))
+    for (const char* top : kSourceFolders) {
+        if (!fs::is_directory(root / top)) {
+            ADD_FAILURE() << root / top
+                          << ": a source folder of the layers is missing (renamed? update the rules)";
             continue;
+        }
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".hpp" && ext != ".cc"))

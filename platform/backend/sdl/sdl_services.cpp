@@ -310,6 +310,17 @@ class SdlImageCodec final : public ImageCodec {
     }
 };
 
+class SdlBrowser final : public Browser {
+  public:
+    bool Open(const std::string& url, std::string& error) override {
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 std::string FindFontFile(const std::string& fileName) {
@@ -349,6 +360,8 @@ std::unique_ptr<ImageCodec> MakeSdlImageCodec() {
 bool InstallSdlServices(Engine& engine) {
     if (!dynamic_cast<SdlImageCodec*>(engine.GetSubsystem<ImageCodec>()))
         engine.Install<ImageCodec>(MakeSdlImageCodec());
+    if (!dynamic_cast<SdlBrowser*>(engine.GetSubsystem<Browser>()))
+        engine.Install<Browser>(MakeSdlBrowser());
     if (engine.Subsystem<TextService>().HasRealFonts())
         return true;
     auto text = MakeSdlTextService();
@@ -358,12 +371,8 @@ bool InstallSdlServices(Engine& engine) {
     return true;
 }
 
-bool OpenUrlInBrowser(const std::string& url, std::string& error) {
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    return true;
+std::unique_ptr<Browser> MakeSdlBrowser() {
+    return std::make_unique<SdlBrowser>();
 }
 
 }  // namespace platform

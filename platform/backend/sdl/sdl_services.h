@@ -1,11 +1,12 @@
 #pragma once
 // The services the SDL libraries give without a window: TrueType text (SDL2_ttf with the DejaVu
-// Sans family, regular and bold) and PNG reading and writing (SDL2_image). Headless runs and tests
-// install them into their engine too, so text is measured with the real font everywhere.
+// Sans family, regular and bold), PNG reading and writing (SDL2_image) and the system's browser. Headless
+// runs and tests install them into their engine too, so text is measured with the real font everywhere.
 
 #include <memory>
 #include <string>
 
+#include "platform/engine/browser.h"
 #include "platform/render/image_codec.h"
 #include "platform/render/text_service.h"
 
@@ -19,13 +20,12 @@ std::string FindFontFile(const std::string& fileName);
 std::unique_ptr<TextService> MakeSdlTextService();
 std::unique_ptr<ImageCodec> MakeSdlImageCodec();
 
-// Gives the engine both (its text stays the built-in fallback when the fonts are missing). Returns
+// Asks the system to open a web address in the player's browser (SDL_OpenURL).
+std::unique_ptr<Browser> MakeSdlBrowser();
+
+// Gives the engine all three (its text stays the built-in fallback when the fonts are missing). Returns
 // false when the fonts could not be used. Safe to call more than once. The window backend does
 // this for its engine; a headless engine that wants real text and images calls it itself.
 bool InstallSdlServices(Engine& engine);
-
-// Asks the system to open a web address in the player's browser (SDL_OpenURL). False, with the
-// reason in `error`, when the system could not. The caller checks the address first.
-bool OpenUrlInBrowser(const std::string& url, std::string& error);
 
 }  // namespace platform

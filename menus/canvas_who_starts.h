@@ -17,7 +17,7 @@
 
 #include <glm/glm.hpp>
 
-#include "front_end/menus/table_setup.h"
+#include "menus/table_setup.h"
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/render/color.h"

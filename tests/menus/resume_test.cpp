@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "board_world/movement.h"
-#include "front_end/menus/menu_kit.h"
 #include "match/main_director.h"
+#include "menus/menu_kit.h"
 #include "menus_fixture.h"
 #include "model/game_scripted_content.h"
 #include "model/persistence/persistence_system.h"

@@ -1,14 +1,9 @@
-#include "match/game_sprites.h"
+#include "front_end/common/game_sprites.h"
 
 #include <array>
 #include <map>
-#include <vector>
 
-#include "board_world/board_art.h"
-#include "board_world/road_side_colors.h"
 #include "front_end/common/style.h"
-#include "model/bry_board.h"
-#include "platform/engine/log.h"
 
 namespace game_sprites {
 namespace {
@@ -56,27 +51,6 @@ platform::SpritePtr FaceSprite(const std::string& name) {
                                                                  platform::Color::FromHex(look.hair)));
     }
     return sprite;
-}
-
-platform::SpritePtr BoxIconSprite(const std::string& name) {
-    static const std::map<std::string, std::string> floorIcons = [] {
-        std::map<std::string, std::string> table = {{"Icons/shares", "arrow_up"},
-                                                    {"Icons/insurance", "warning"}};
-        std::vector<RoadSideLook> looks;
-        std::vector<std::string> problems;
-        if (!road_side_colors::Load(looks, problems))
-            platform::Log::Warning("The box icons have no pictures: the board's road look can't be read");
-        for (const RoadSideLook& look : looks) {
-            std::string type = BryBoardBox::BoxTypeName(look.BoxType);
-            if (!type.empty())
-                type[0] = static_cast<char>(type[0] - 'A' + 'a');
-            if (!look.FloorIcon.empty())
-                table.emplace("Icons/" + type, look.FloorIcon);
-        }
-        return table;
-    }();
-    const auto it = floorIcons.find(name);
-    return it == floorIcons.end() ? nullptr : board_art::FloorIconSprite(it->second);
 }
 
 platform::Color ToColor(const Color& c) {

@@ -1,10 +1,10 @@
-#include "front_end/menus/canvas_character_selection.h"
+#include "menus/canvas_character_selection.h"
 
+#include "front_end/common/game_sprites.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
-#include "front_end/menus/menu_kit.h"
 #include "front_end/scene_loading/loading_screen.h"
-#include "match/game_sprites.h"
+#include "menus/menu_kit.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

@@ -1,4 +1,4 @@
-#include "front_end/menus/menu_kit.h"
+#include "menus/menu_kit.h"
 
 #include "front_end/common/style.h"
 #include "front_end/scene_loading/loading_screen.h"

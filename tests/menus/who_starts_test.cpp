@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "front_end/menus/menu_kit.h"
+#include "menus/menu_kit.h"
 #include "menus_fixture.h"
 #include "model/bry_game.h"
 #include "platform/engine/log.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "front_end/menus/table_setup.h"
+#include "menus/table_setup.h"
 #include "platform/engine/component.h"
 #include "platform/render/texture.h"
 

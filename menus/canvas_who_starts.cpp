@@ -1,14 +1,14 @@
-#include "front_end/menus/canvas_who_starts.h"
+#include "menus/canvas_who_starts.h"
 
 #include <cmath>
 #include <numbers>
 
+#include "front_end/common/game_sprites.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
-#include "front_end/menus/menu_kit.h"
 #include "front_end/scene_loading/loading_screen.h"
-#include "match/game_sprites.h"
 #include "match/main_director.h"
+#include "menus/menu_kit.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

@@ -1,4 +1,4 @@
-#include "front_end/menus/panel_settings.h"
+#include "menus/panel_settings.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/localization/language_setters.h"
-#include "front_end/menus/menu_kit.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "front_end/sound/sound_system.h"
+#include "menus/menu_kit.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 

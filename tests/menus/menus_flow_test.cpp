@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board_world/world_builder.h"
-#include "front_end/menus/menu_kit.h"
 #include "match/main_director.h"
+#include "menus/menu_kit.h"
 #include "menus_fixture.h"
 #include "platform/engine/log.h"
 

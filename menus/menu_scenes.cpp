@@ -1,9 +1,9 @@
-#include "front_end/menus/menu_scenes.h"
+#include "menus/menu_scenes.h"
 
-#include "front_end/menus/canvas_character_selection.h"
-#include "front_end/menus/canvas_main_menu.h"
-#include "front_end/menus/canvas_who_starts.h"
 #include "front_end/scene_loading/loading_screen.h"
+#include "menus/canvas_character_selection.h"
+#include "menus/canvas_main_menu.h"
+#include "menus/canvas_who_starts.h"
 #include "platform/engine/scene.h"
 
 namespace menus {

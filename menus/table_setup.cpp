@@ -1,4 +1,4 @@
-#include "front_end/menus/table_setup.h"
+#include "menus/table_setup.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "front_end/menus/canvas_main_menu.h"
+#include "menus/canvas_main_menu.h"
 
 #include <vector>
 
@@ -6,10 +6,10 @@
 #include "front_end/common/style.h"
 #include "front_end/common/version_tracker_from_file.h"
 #include "front_end/localization/language.h"
-#include "front_end/menus/menu_kit.h"
-#include "front_end/menus/panel_settings.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "match/main_director.h"
+#include "menus/menu_kit.h"
+#include "menus/panel_settings.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"

@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "front_end/menus/table_setup.h"
+#include "menus/table_setup.h"
 #include "platform/render/color.h"
 #include "platform/ui/ui.h"
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include "front_end/common/url_opener.h"
-#include "front_end/menus/panel_settings.h"
 #include "front_end/sound/sound_system.h"
+#include "menus/panel_settings.h"
 #include "menus_fixture.h"
+#include "platform/backend/null/null_backend.h"
+#include "platform/engine/browser.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -194,34 +197,29 @@ TEST(UrlOpenerTest, OnlyHttpAndHttpsAddressesReachTheSystem) {
         {"-https://example.org", false},
         {" https://example.org", false},
     };
-    std::vector<std::string> opened;
-    const auto previous = UrlOpener::Opener;
-    UrlOpener::Opener = [&](const std::string& url, std::string&) {
-        opened.push_back(url);
-        return true;
-    };
-    platform::Engine engine;
+    // The null backend's browser opens nothing and records what it is asked to open.
+    platform::Engine engine(std::make_unique<platform::NullBackend>());
+    auto* browser = dynamic_cast<platform::NullBrowser*>(engine.GetSubsystem<platform::Browser>());
+    ASSERT_NE(browser, nullptr);
     UrlOpener* opener = platform::SceneObject::Create("Link")->AddComponent<UrlOpener>();
     for (const auto& c : cases) {
-        opened.clear();
+        const std::size_t before = browser->Opened().size();
         platform::LogCapture log;
         opener->androidUrl = c.url;
         EXPECT_EQ(opener->OpenUrl(), c.opened) << c.url;
-        EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.url;
-        if (!c.opened) {
+        ASSERT_EQ(browser->Opened().size(), before + (c.opened ? 1u : 0u)) << c.url;
+        if (c.opened) {
+            EXPECT_EQ(browser->Opened().back(), c.url);
+        } else {
             EXPECT_TRUE(log.ContainsWarning("not an http or https address")) << c.url;
         }
     }
-    // The system's refusal is an error, not a success.
-    UrlOpener::Opener = [](const std::string&, std::string& error) {
-        error = "no browser";
-        return false;
-    };
+    // The system's refusal is an error, not a success: an engine with no browser installed refuses.
+    engine.Install<platform::Browser>(platform::Browser::Create(engine));
     platform::LogCapture log;
     opener->androidUrl = "https://example.org";
     EXPECT_FALSE(opener->OpenUrl());
-    EXPECT_TRUE(log.ContainsError("no browser"));
-    UrlOpener::Opener = previous;
+    EXPECT_TRUE(log.ContainsError("no browser is installed"));
 }
 
 }  // namespace
