@@ -95,21 +95,18 @@ int main(int argc, char** argv) {
         const std::string assetsDir = FindAssetsOrSay(options);
         if (assetsDir.empty())
             return 1;
-        if (options.seed)
-            platform::Random::Seed(*options.seed);
         debug::SimulateOptions simulate;
+        simulate.seed = options.seed ? *options.seed : platform::Random::SeedFromSystem();
         simulate.games = static_cast<int>(options.simulateGames);
         simulate.players = options.simulatePlayers;
         simulate.levels = options.simulateAi;
         return debug::Simulate(assetsDir, simulate, std::cout);
     }
 
-    if (options.seed) {
-        platform::Random::Seed(*options.seed);
-        platform::Log::Info("Random seed " + std::to_string(*options.seed));
-    } else {
-        platform::Log::Info("Random seed " + std::to_string(platform::Random::SeedFromSystem()));
-    }
+    const std::uint64_t runSeed = options.seed ? *options.seed : platform::Random::SeedFromSystem();
+    if (options.seed)
+        platform::Random::Seed(runSeed);
+    platform::Log::Info("Random seed " + std::to_string(runSeed));
 
     const std::string assets = FindAssetsOrSay(options);
     if (assets.empty())
@@ -191,6 +188,7 @@ int main(int argc, char** argv) {
             autoplay.matches = static_cast<int>(options.autoplayMatches);
             autoplay.players = options.simulatePlayers;
             autoplay.levels = options.simulateAi;
+            autoplay.seed = runSeed;
             const int code = debug::Autoplay(engine, autoplay, std::cout);
             engine.NotifyApplicationQuit();
             platform::PlayerPrefs::Close();

@@ -1,12 +1,13 @@
 #include "app/scenes.h"
 
 #include "account/account_scene.h"
-#include "debug/play_through/play_through.h"
 #include "match/game_scene.h"
 #include "match/roulette_scene.h"
 #include "menus/menu_scenes.h"
+#include "model/whole_game.h"
 #include "panels/panels_scene.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void RegisterScenes() {
     panels_scene::RegisterScene(
         [](GameScriptedContent& content, const std::shared_ptr<BryBoard>& board, int turns) {
             PlayThroughOptions options;
+            options.seed = platform::Random::NextSeed();
             if (turns > 0)
                 options.maxTurnsPerPlayer = turns;
             return PlayRandomGame(content, board, options).game;

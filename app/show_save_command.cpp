@@ -27,7 +27,6 @@ int ShowSave(const Options& options) {
         return 1;
     }
     content->FixProfessionTaxes();
-    BryPlayer::FillCardsPool(*content);
     // Read only: looking at the save must not change the store in any way.
     std::string why;
     if (!platform::PlayerPrefs::OpenReadOnly(dataDir, why)) {

@@ -1,53 +1,85 @@
 #include "match/ai_player_scene.h"
 
 #include "board_world/movement.h"
-#include "match/main_director.h"
 #include "match/roulette.h"
+#include "model/turn_flow.h"
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 
-void AiPlayer::CheckIfWantToUseCards() {
-    if (!main || !main->GetGame() || !main->content || !thisPlayer || !thisPlayer->PlayerModel)
+void AiPlayer::StartTurn(BryPlayer& player, bool afterJump) {
+    // After a jump card's box the turn goes on to the spin: nothing is decided again.
+    if (!afterJump) {
+        CheckIfWantToUseCards(player);
+        // A jump card is moving the piece: the spin comes after its box.
+        if (!commands || !commands->MayAct(&player))
+            return;
+    }
+    DiceRoulette(true);
+}
+
+void AiPlayer::CheckIfWantToUseCards(BryPlayer& player) {
+    if (!commands || !commands->GetGame() || !commands->Content())
         return;
-    const BryPlayer& self = *thisPlayer->PlayerModel;
     const AiDecisions::TurnStartChoice choice =
-        AiDecisions::DecideTurnStart(level, *main->GetGame(), self, *main->content);
+        AiDecisions::DecideTurnStart(level, *commands->GetGame(), player, *commands->Content());
     if (choice.buyInsurance)
-        main->BuyInsurance(Main::OK);
+        commands->BuyInsurance(&player, turn_flow::OK);
     if (choice.tradeShares)
-        main->SharesBuyOrSell(Main::OK);
+        commands->SharesBuyOrSell(&player, turn_flow::OK);
     if (choice.card.WantsCard())
-        main->UseCard(choice.card.cardID, choice.card.targetIndex);
+        commands->UseCard(&player, choice.card.cardID, choice.card.targetIndex);
 }
 
-void AiPlayer::DiceRoulette(std::function<void(int)> Call, bool silent) {
-    Roulette* spinner = main ? main->roulette : nullptr;
+void AiPlayer::AtRoulette(BryPlayer&, bool) {
+    DiceRoulette(false);
+}
+
+void AiPlayer::DiceRoulette(bool silent) {
+    const BryGame* game = commands ? commands->GetGame() : nullptr;
+    if (!game) {
+        platform::Log::Error("AiPlayer: no game to spin in");
+        return;
+    }
+    const int drawn = turn_flow::DrawSpin(*game);
+    Roulette* spinner = wheel ? wheel() : nullptr;
     if (!spinner) {
-        // No wheel in the scene: the computer player's number is drawn as the wheel would.
-        if (Call)
-            Call(platform::Random::Range(1, 11));
+        // No wheel in the scene: the number is given as the wheel would give it.
+        if (onSpun)
+            onSpun(drawn);
         return;
     }
-    spinner->DiceRouletteForAi(silent, silent ? nullptr : Call);
-    if (silent && Call)
-        Call(spinner->LastNumber);
+    if (silent) {
+        spinner->LastNumber = spinner->TakeForcedNumber(drawn);
+        if (onSpun)
+            onSpun(spinner->LastNumber);
+        return;
+    }
+    // The wheel turns for the table to see; the number is the game's draw (or a forced one).
+    if (spinner->ForcedNextNumber < 1 || spinner->ForcedNextNumber > 10)
+        spinner->ForcedNextNumber = drawn;
+    spinner->DiceRouletteForAi(false, onSpun);
 }
 
-void AiPlayer::HandleBoardBox(std::function<void(int)> Call, const BryBoardBox& box) {
-    if (!Call)
+void AiPlayer::AnswerQuestion(BryPlayer& player, const turn_flow::Step& question, Answer answer) {
+    if (!answer)
         return;
-    if (!main || !main->GetGame() || !main->content || !thisPlayer || !thisPlayer->PlayerModel) {
+    if (!commands || !commands->GetGame() || !commands->Content()) {
         platform::Log::Error("AiPlayer: no game to answer in; no choice");
-        Call(AiDecisions::CANCEL);
+        answer(AiDecisions::CANCEL);
         return;
     }
-    Call(AiDecisions::HandleBoardBox(level, *main->GetGame(), *thisPlayer->PlayerModel, box, *main->content));
+    answer(AiDecisions::AnswerQuestion(level, *commands->GetGame(), player, question, *commands->Content()));
+}
+
+void AiPlayer::ShowFeedback(BryPlayer&, std::shared_ptr<BryBoardBox>, std::function<void()> done) {
+    // What the box gave is the computer player's own business: the turn goes on.
+    if (done)
+        done();
 }
 
 int AiPlayer::GetRandomTargetIndex() const {
-    if (!main || !main->GetGame() || !thisPlayer || !thisPlayer->PlayerModel)
+    if (!commands || !commands->GetGame() || !thisPlayer || !thisPlayer->PlayerModel)
         return -1;
-    const BryGame& game = *main->GetGame();
+    const BryGame& game = *commands->GetGame();
     const int index = AiDecisions::GetRandomTargetIndex(game, *thisPlayer->PlayerModel);
     return index == game.GetPlayerIndex(thisPlayer->PlayerModel) ? -1 : index;
 }

@@ -1,31 +1,43 @@
 #pragma once
-// The computer player on a piece: the director asks it wherever it would show a panel to a
-// person, and it answers at once with the decisions of model/ai_player.h for its level (the
-// random player by default, the experienced one for a "strong" seat), so that a match on screen
-// and the headless simulation play by the same rules.
+// A computer's seat, on the computer player's car: wherever a person would be shown a panel, it
+// answers at once with the decisions of model/ai_player.h for its level (the random player by
+// default, the experienced one for a "strong" seat), and its spins are drawn from the game's own
+// stream, so that a match on screen and the whole-game driver play the same game.
 
 #include <functional>
 
+#include "match/seats.h"
 #include "model/ai_player.h"
 #include "model/bry_board.h"
 #include "platform/engine/component.h"
 
-class Main;
 class PlayerController;
+class Roulette;
 
-class AiPlayer : public platform::Component {
+class AiPlayer : public platform::Component, public Seat {
   public:
-    Main* main = nullptr;
+    MatchCommands* commands = nullptr;
     PlayerController* thisPlayer = nullptr;
+    // The wheel a visible spin turns (a wedding's or a birth's); none: the number is given at once.
+    std::function<Roulette*()> wheel;
+    // Where a spin's number goes (the director's RouletteDiced).
+    std::function<void(int)> onSpun;
     AiDecisions::AiLevel level = AiDecisions::AiLevel::Random;
 
+    void StartTurn(BryPlayer& player, bool afterJump) override;
+    void AtRoulette(BryPlayer& player, bool family) override;
+    void AnswerQuestion(BryPlayer& player, const turn_flow::Step& question, Answer answer) override;
+    void ShowFeedback(BryPlayer& player, std::shared_ptr<BryBoardBox> box,
+                      std::function<void()> done) override;
+    void Wait(BryPlayer&) override {}
+
     // At the start of its turn, before the spin: the offers it takes and at most one card.
-    void CheckIfWantToUseCards();
-    // Asks the roulette for a computer player's spin; silent: no wheel, Call hears the number at
-    // once; otherwise the wheel spins and the roulette reports to the callback it was armed with.
-    void DiceRoulette(std::function<void(int)> Call, bool silent);
-    // Answers the box's question at once.
-    void HandleBoardBox(std::function<void(int)> Call, const BryBoardBox& box);
+    void CheckIfWantToUseCards(BryPlayer& player);
     // A position in the turn order to target, or -1; never its own.
     int GetRandomTargetIndex() const;
+
+  private:
+    // The computer player's number, from the game's stream (a forced debug number wins), given at
+    // once (silent) or shown by the wheel it turns.
+    void DiceRoulette(bool silent);
 };

@@ -6,7 +6,6 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/sound_system.h"
-#include "match/main_director.h"
 #include "match/roulette.h"
 #include "model/persistence/persistence_system.h"
 #include "panels/feedback_and_warnings.h"
@@ -27,14 +26,6 @@
 
 using BoxTypes = BryBoardBox::BoxTypes;
 using platform::SceneObject;
-
-namespace {
-
-Main* Director() {
-    return Main::Existing();
-}
-
-}  // namespace
 
 void CanvasIngameManager::Awake() {
     // The first router made is the one the director finds, from the moment the scene is built.
@@ -93,11 +84,20 @@ void CanvasIngameManager::CollectPanels() {
     }
 }
 
+BryPlayer* CanvasIngameManager::PersonActing() const {
+    BryPlayer* model = CurrentPlayerModel();
+    if (model && !model->IsHumanPlayer()) {
+        platform::Log::Warning("A person's control was pressed in " + model->Name +
+                               "'s turn, a computer's; it does nothing");
+        return nullptr;
+    }
+    return model;
+}
+
 BryPlayer* CanvasIngameManager::CurrentPlayerModel() const {
     if (currentPlayer && currentPlayer->PlayerModel)
         return currentPlayer->PlayerModel;
-    Main* main = Director();
-    return main ? main->CurrentPlayer() : nullptr;
+    return commands ? commands->CurrentPlayer() : nullptr;
 }
 
 void CanvasIngameManager::Update() {
@@ -149,7 +149,7 @@ void CanvasIngameManager::HandleBoardBox(AnswerCallback onClose, std::shared_ptr
         platform::Log::Info(std::string("CanvasIngameManager: no panel shows a ") +
                             BryBoardBox::BoxTypeName(box->BoxType) + " box; it is answered at once");
         if (onClose)
-            onClose(Main::CANCEL);
+            onClose(turn_flow::CANCEL);
         return;
     } else {
         found->second->Show(box, onClose, CurrentPlayerModel());
@@ -175,9 +175,9 @@ void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottom
             platform::Log::Info("CanvasIngameManager: no button strip; " + model->Name +
                                 " goes to the roulette");
             Invoke(
-                [] {
-                    if (Main* main = Director())
-                        main->GoToRoulette();
+                [this, model] {
+                    if (commands)
+                        commands->GoToRoulette(model);
                 },
                 0.0f);
         }
@@ -196,14 +196,13 @@ void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
     if (newOnAction)
         OnAction = newOnAction;
     HideAllPanels();
-    Main* main = Director();
-    if (!PanelChooseSomething || !main || !main->GetGame()) {
+    if (!PanelChooseSomething || !commands || !commands->GetGame()) {
         platform::Log::Info("CanvasIngameManager: no player chooser; no player is chosen");
         if (OnAction)
-            OnAction(Main::CANCEL);
+            OnAction(turn_flow::CANCEL);
         return;
     }
-    PanelChooseSomething->Show(*main->GetGame(), CurrentPlayerModel(), OnAction);
+    PanelChooseSomething->Show(*commands->GetGame(), CurrentPlayerModel(), OnAction);
 }
 
 void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose) {
@@ -239,33 +238,32 @@ void CanvasIngameManager::ShowEndGame(BryGame& game) {
 // ---- Buttons ----
 
 void CanvasIngameManager::GoToRouletteOnClick() {
-    if (Main* main = Director())
-        main->GoToRoulette();
+    if (commands)
+        commands->GoToRoulette(PersonActing());
 }
 
 void CanvasIngameManager::DiceRouletteOnClick() {
     if (PanelRoulette)
         PanelRoulette->Pressed();
-    if (Main* main = Director())
-        main->DiceRouletteDebug();
+    if (commands)
+        commands->Spin(PersonActing());
 }
 
 void CanvasIngameManager::BackFromRouletteOnClick() {
-    if (Main* main = Director())
-        main->BackFromRoulette();
+    if (commands)
+        commands->BackFromRoulette(PersonActing());
 }
 
 void CanvasIngameManager::AcceptBoxResultOnClick() {
     if (OnAction)
-        OnAction(Main::OK);
+        OnAction(turn_flow::OK);
 }
 
 void CanvasIngameManager::ShowPanelUserDataOnClick() {
     HideAllPanels();
-    Main* main = Director();
-    if (PanelUserData && main && main->GetGame())
+    if (PanelUserData && commands && commands->GetGame())
         PanelUserData->Show(
-            CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); }, main->GetGame(), true);
+            CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); }, commands->GetGame(), true);
     else
         ShowPlayerMainUI(0);
 }
@@ -275,25 +273,25 @@ void CanvasIngameManager::HelpOnClick(const std::string&) {}
 void CanvasIngameManager::InsuranceButtonOnClick() {
     BryPlayer* player = CurrentPlayerModel();
     if (player && !player->HasInsurance)
-        ShowOffer(*player, "Insurance", player->InsuranceValue, &Main::BuyInsurance);
+        ShowOffer(*player, "Insurance", player->InsuranceValue, &MatchCommands::BuyInsurance);
 }
 
 void CanvasIngameManager::SharesButtonOnClick() {
     if (BryPlayer* player = CurrentPlayerModel())
-        ShowOffer(*player, "Shares", player->SharesValue, &Main::SharesBuyOrSell);
+        ShowOffer(*player, "Shares", player->SharesValue, &MatchCommands::SharesBuyOrSell);
 }
 
 void CanvasIngameManager::ShowOffer(BryPlayer& player, const std::string& kind, float price,
-                                    void (Main::*settle)(int)) {
+                                    void (MatchCommands::*settle)(const BryPlayer*, int)) {
     if (!PanelBoxResult)
         return;
     HideAllPanels();
-    const GameScriptedContent* content = Director() ? Director()->content.get() : nullptr;
+    const GameScriptedContent* content = commands ? commands->Content() : nullptr;
     PanelBoxResult->Show(
         &player,
-        [this, settle](int s) {
-            if (Main* main = Director())
-                (main->*settle)(s);
+        [this, settle, buyer = &player](int s) {
+            if (commands)
+                (commands->*settle)(buyer->IsHumanPlayer() ? buyer : nullptr, s);
             ShowPlayerMainUI(s);
         },
         panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox(kind) : std::string()),
@@ -311,16 +309,15 @@ void CanvasIngameManager::OnShowSelectCardsClick() {
 
 void CanvasIngameManager::OnShowMapClick() {
     HideAllPanels();
-    Main* main = Director();
-    if (PanelMap && main && main->GetGame())
-        PanelMap->Show(main->GetGame());
+    if (PanelMap && commands && commands->GetGame())
+        PanelMap->Show(commands->GetGame());
     else
         ShowPlayerMainUI(0);
 }
 
 void CanvasIngameManager::OnShowMapClosed() {
     HideAllPanels();
-    ShowPlayerUI(currentPlayer, true);
+    ShowPlayerMainUI(0);
 }
 
 void CanvasIngameManager::ShowOptions(bool b) {
@@ -338,15 +335,18 @@ void CanvasIngameManager::ShowOptions(bool b) {
 void CanvasIngameManager::AskForCredit() {
     if (!PanelBoxResult)
         return;
-    if (Main* main = Director())
-        main->AsdkForCredit(PanelBoxResult->MoneyToPay);
+    if (commands)
+        commands->AsdkForCredit(PersonActing(), PanelBoxResult->MoneyToPay);
     PanelBoxResult->ProcessWhichPanelToShow();
 }
 
 // ---- Callbacks handed to panels ----
 
 void CanvasIngameManager::ShowPlayerMainUI(int) {
-    ShowPlayerUI(currentPlayer, true);
+    // Back to where the person was: the strip while it may still act before its spin; otherwise
+    // (a panel looked at while a computer plays, or after the spin) nothing of its own.
+    BryPlayer* model = CurrentPlayerModel();
+    ShowPlayerUI(currentPlayer, commands && model && model->IsHumanPlayer() && commands->MayAct(model));
 }
 
 void CanvasIngameManager::SelectedCardOnClick(int cardID) {
@@ -360,15 +360,15 @@ void CanvasIngameManager::SelectedCardOnClick(int cardID) {
         ShowChoosePlayer([this](int target) { SelectedTargetForCard(target); });
         return;
     }
-    ShowPlayerUI(currentPlayer, true);
-    if (Main* main = Director())
-        main->UseCard(cardID, -1);
+    ShowPlayerMainUI(0);
+    if (commands)
+        commands->UseCard(PersonActing(), cardID, -1);
 }
 
 void CanvasIngameManager::SelectedTargetForCard(int targetIndex) {
-    ShowPlayerUI(currentPlayer, true);
-    if (Main* main = Director())
-        main->UseCard(cardIDInCurrentUse, targetIndex);
+    ShowPlayerMainUI(0);
+    if (commands)
+        commands->UseCard(PersonActing(), cardIDInCurrentUse, targetIndex);
     cardIDInCurrentUse = -1;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "match/seats.h"
 #include "model/bry_board.h"
 #include "model/bry_game.h"
 #include "panels/ingame_panel_base.h"
@@ -72,6 +73,8 @@ class CanvasIngameManager : public platform::Component {
     int cardIDInCurrentUse = -1;
     // When set, shows the end of the game in place of the end-of-game panel (tools and tests).
     std::function<void(BryGame&)> ShowEndGameHook;
+    // What the person's presses act through (the director sets it); none: presses do nothing.
+    MatchCommands* commands = nullptr;
 
     // ---- Called by the director ----
     void HideAllPanels(IngamePanelBase* exceptionPanel = nullptr);
@@ -104,6 +107,9 @@ class CanvasIngameManager : public platform::Component {
     // Builds Panels from the members, in the order the router hides them, and the box-type table.
     void CollectPanels();
     BryPlayer* CurrentPlayerModel() const;
+    // The player a person's press acts for: the current one when it is a person; null (the press
+    // does nothing, and a warning says so) when it is a computer.
+    BryPlayer* PersonActing() const;
 
   protected:
     void Awake() override;
@@ -115,7 +121,8 @@ class CanvasIngameManager : public platform::Component {
     // The insurance or shares offer on the box result panel: `kind`'s picture, colour, title and
     // description ("<kind>BuyDesc"), `price` as the cost; the answer goes to `settle` on the
     // director, then the player's strip comes back.
-    void ShowOffer(BryPlayer& player, const std::string& kind, float price, void (Main::*settle)(int));
+    void ShowOffer(BryPlayer& player, const std::string& kind, float price,
+                   void (MatchCommands::*settle)(const BryPlayer*, int));
 };
 
 // Builds the in-game canvas with the router and every panel that exists, on `content`'s catalogue.

@@ -17,9 +17,11 @@
 #include "match/main_director.h"
 #include "match/roulette.h"
 #include "match/roulette_scene.h"
+#include "model/whole_game.h"
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_player_data.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/material.h"
@@ -191,28 +193,18 @@ void StartNewGame(const std::vector<Seat>& seats) {
     }
 }
 
-void StartComputerGame(int players, const std::vector<AiDecisions::AiLevel>& levels) {
+void StartComputerGame(int players, const std::vector<AiDecisions::AiLevel>& levels, std::uint64_t seed,
+                       int index) {
     Main* main = Main::Get();
-    if (!main)
+    if (!main || !main->content)
         return;
-    std::vector<Seat> seats;
-    for (int i = 0; i < players; ++i) {
-        Seat seat;
-        seat.name = "CPU " + std::to_string(i + 1);
-        // A name of the catalogue that nobody else at the table has.
-        for (int draw = 0; main->content && draw < 20; ++draw) {
-            const std::string name = main->content->GetRandomName(i % 2 == 0);
-            if (std::none_of(seats.begin(), seats.end(), [&name](const Seat& s) { return s.name == name; })) {
-                seat.name = name;
-                break;
-            }
-        }
-        seat.human = false;
-        if (!levels.empty())
-            seat.level = levels[static_cast<std::size_t>(i) % levels.size()];
-        seats.push_back(seat);
+    main->CreateGame(seed);
+    const std::vector<TableSeat> table =
+        ComputerTable(*main->GetGame(), *main->content, players, levels, index);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int id = static_cast<int>(i);
+        main->AddPlayer(table[i].name, id, std::string(), id, false, table[i].level);
     }
-    StartNewGame(seats);
 }
 
 bool BuildScene() {
@@ -221,7 +213,7 @@ bool BuildScene() {
         return false;
     if (!main->GetGame() || main->GetGame()->Players.empty()) {
         platform::Log::Info("The game scene has no match set up; four computer players play");
-        StartComputerGame(4, {});
+        StartComputerGame(4, {}, platform::Random::NextSeed());
     }
     GameSounds::CreateSceneSoundSystem();
     // The roulette first: the board's sky and light are the scene's.
@@ -293,8 +285,10 @@ void GameSceneStarter::Start() {
         if (!piece->PlayerModel || piece->PlayerModel->IsHumanPlayer())
             continue;
         auto* ai = piece->GetGameObject()->AddComponent<AiPlayer>();
-        ai->main = main;
+        ai->commands = main;
         ai->thisPlayer = piece;
+        ai->wheel = [main] { return main->roulette; };
+        ai->onSpun = [main](int n) { main->RouletteDiced(n); };
         ai->level = main->GetAiLevel(piece->PlayerModel->ID);
     }
     main->RegisterWorld(world);

@@ -7,6 +7,7 @@
 //   game_scene::StartNewGame(seats);   // a new match of these seats, in this turn order
 //   SceneManager::LoadScene(game_scene::kGameNewSceneName);
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,11 @@ struct Seat {
 bool ParseSeats(std::string_view text, std::vector<Seat>& seats, std::string& error);
 // A new match of the seats through the director, in the given turn order.
 void StartNewGame(const std::vector<Seat>& seats);
-// A match of `players` computer seats at the given levels (cycling), named from the catalogue.
-void StartComputerGame(int players, const std::vector<AiDecisions::AiLevel>& levels);
+// A match of `players` computer seats at the given levels (cycling), named from the catalogue: the
+// table of a run's match `index` whose rules stream is seeded with `seed` (the table the
+// whole-game driver seats for the same seed and index).
+void StartComputerGame(int players, const std::vector<AiDecisions::AiLevel>& levels, std::uint64_t seed = 0,
+                       int index = 0);
 
 // Registers the game scenes with the current engine.
 void RegisterScenes();

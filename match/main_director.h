@@ -1,10 +1,11 @@
 #pragma once
-// The match director: the one object that runs a match. It owns the game being played and the
-// content catalogue, builds the game from the set-up screens (or from a saved game), and runs
-// every turn as a chain of steps, each started by the end of the previous one: the camera
-// arrives, a transition ends, the roulette stops, the car arrives, a panel answers. At each step
-// it makes the turn actions of the current player in the model and hands the presentation to the
-// in-game UI router (a person) or to the computer player on the piece (a computer seat).
+// The match director: the one object that runs a match on screen. It owns the game being played
+// and the content catalogue, builds the game from the set-up screens (or from a saved game), and
+// animates the turn the model plays (model/turn_flow.h): each step the flow gives is shown (the
+// camera glides, a transition plays, the roulette spins, the car drives, a panel asks) and, when
+// it has been, the flow's next function is called. What a player does is asked of its seat
+// (match/seats.h): a person's (the in-game UI router and its panels) or a computer's (the
+// computer player on the car); seats act on the match only through MatchCommands.
 //
 //   Main* main = Main::Get();                 // made on first use, kept across scenes
 //   main->CreateGame();
@@ -21,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "match/seats.h"
 #include "model/ai_player.h"
 #include "model/bry_board.h"
 #include "model/bry_game.h"
 #include "model/game_scripted_content.h"
+#include "model/turn_flow.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene.h"
@@ -37,7 +40,7 @@ class PlayerController;
 class Roulette;
 class WorldBuilder;
 
-class Main : public platform::Component {
+class Main : public platform::Component, public MatchCommands {
   public:
     // The answers of a question's callback: accept (or way 1), and cancel (no choice).
     static constexpr int OK = 1;
@@ -78,11 +81,9 @@ class Main : public platform::Component {
     bool isContinuationFromPreviousGame = false;
     FloorIconsManager* icons3DManager = nullptr;
     std::vector<platform::SceneObject*> fichas;
-    bool PlayerCanThrowAgain = false;
+    // The landing rule of each box type: every one hands the seat's answer to the turn flow.
     std::map<BryBoardBox::BoxTypes, std::function<void(int)>> BoardBoxCallbacks;
     platform::Event<> OnEndTurn;
-    bool RouletteNotUsedForMoving = false;
-    bool dontEndTurnOnRouletteDice = false;
     // The computer player of each computer seat, by player ID (the random one when not given).
     std::map<int, AiDecisions::AiLevel> aiLevels;
     // Raised when every player has ended and the end of the game is shown.
@@ -95,11 +96,13 @@ class Main : public platform::Component {
     std::string currentStep = "idle";
 
     // ---- Set-up (the set-up screens, the saved game, the command line) ----
-    BryGame* GetGame() const { return game.get(); }
-    // A new, empty game; the card pool is filled again for it.
-    void CreateGame();
-    // A player with 150,000, the catalogue colour idColor, one card drawn with its notice. The face
-    // is the catalogue's face name (empty: the next face of the catalogue).
+    BryGame* GetGame() const override { return game.get(); }
+    const GameScriptedContent* Content() const override { return content.get(); }
+    // A new, empty game with its own card pool, its rules stream seeded with `seed` (0: drawn from
+    // the program-wide stream, which `--seed` seeds).
+    void CreateGame(std::uint64_t seed = 0);
+    // A player with the starting money, the catalogue colour idColor, one card drawn with its
+    // notice. The face is the catalogue's face name (empty: the next face of the catalogue).
     BryPlayer* AddPlayer(const std::string& pName, int id, const std::string& sprite, int idColor,
                          bool isHuman, AiDecisions::AiLevel level = AiDecisions::AiLevel::Random);
     void SetAiLevel(int id, AiDecisions::AiLevel level) { aiLevels[id] = level; }
@@ -113,7 +116,7 @@ class Main : public platform::Component {
     // Finds the camera, the router, the roulette, the floor icons and the chips.
     void UpdateReferences();
 
-    // ---- The turn ----
+    // ---- The turn, as the flow's steps are shown ----
     void StartGame();
     void StartAnimEnded();
     void PlayerStartTurn();
@@ -127,11 +130,10 @@ class Main : public platform::Component {
     void EndTurn(bool delayed);
     void DelayedEndTurn();
 
-    // ---- Box outcomes ----
+    // ---- Box outcomes: the seat's answer to the question asked ----
     void OnDialogClosed(int result);
     void HandlePathSelection(int result);
     void FamilyProcessStart(int selection);
-    void FamilityProcessEnd();
     void ChooseHouse(int selection);
     void HouseRebuy(int selection);
     void ChooseProfession(int selection);
@@ -140,19 +142,30 @@ class Main : public platform::Component {
     void OnFeedBackEnd(int dummy);
     void PlayerEndedGame(int bleh);
 
-    // ---- The player's own actions ----
-    void BackFromRoulette();
-    // The spin button: spins the armed roulette now (a second press while it spins does nothing).
-    void DiceRouletteDebug();
-    void UseCard(int cardID, int playerIndex);
-    void SharesBuyOrSell(int select);
-    void BuyInsurance(int select);
-    void AsdkForCredit(float amount);
+    // ---- What seats may do (MatchCommands); refused for anyone but the current player ----
+    BryPlayer* CurrentPlayer() const override;
+    bool MayAct(const BryPlayer* player) const override;
+    void UseCard(const BryPlayer* player, int cardID, int playerIndex) override;
+    void BuyInsurance(const BryPlayer* player, int select) override;
+    void SharesBuyOrSell(const BryPlayer* player, int select) override;
+    void AsdkForCredit(const BryPlayer* player, float amount) override;
+    void GoToRoulette(const BryPlayer* player) override;
+    void BackFromRoulette(const BryPlayer* player) override;
+    void Spin(const BryPlayer* player) override;
+    // The same, for the current player (tools and tests).
+    void UseCard(int cardID, int playerIndex) { UseCard(CurrentPlayer(), cardID, playerIndex); }
+    void BackFromRoulette() { BackFromRoulette(CurrentPlayer()); }
+    void DiceRouletteDebug() { Spin(CurrentPlayer()); }
+    void SharesBuyOrSell(int select) { SharesBuyOrSell(CurrentPlayer(), select); }
+    void BuyInsurance(int select) { BuyInsurance(CurrentPlayer(), select); }
+    void AsdkForCredit(float amount) { AsdkForCredit(CurrentPlayer(), amount); }
     void OnCloseHarmlessDialog();
+    // A lucky or unlucky box moves the current player's shares value.
     void HelperSharesHack(BryBoardBox::BoxTypes t);
 
-    BryPlayer* CurrentPlayer() const;
     bool CurrentIsHuman() const;
+    // The seat of the current player: the person's, or the computer player on its car.
+    Seat* CurrentSeat();
     // The computer player on the current piece, or null for a person.
     AiPlayer* CurrentAi() const;
     // All players have ended their road.
@@ -160,8 +173,10 @@ class Main : public platform::Component {
     // Saves the game as it is now (after each turn, and when the debug tools ask); false, with the
     // table warned, when it could not be written.
     bool SaveGame();
-    // The box the callbacks of this turn settle (the current box, or the first home box of a rebuy).
-    const std::shared_ptr<BryBoardBox>& BoxInHand() const { return boxInHand_; }
+    // The box the question of this turn is about (the current box, or the first home box of a rebuy).
+    const std::shared_ptr<BryBoardBox>& BoxInHand() const;
+    // The step the match waits on (the flow's last step).
+    turn_flow::StepKind WaitingOn() const { return step_.kind; }
 
   protected:
     void Awake() override;
@@ -173,18 +188,27 @@ class Main : public platform::Component {
     void ShowPlayerUI(bool strip);
     void HideAllPanels();
     void AnimatePieceTo(const std::function<void()>& then);
-    std::shared_ptr<BryBoardBox> FirstHomeBox() const;
+    // Shows the flow's step: what the director animates or asks of the seat.
+    void Follow(turn_flow::Step step);
+    // The seat's answer to the question asked (every box callback).
+    void Answered(int answer);
+    // Arms the roulette for the current seat; its number comes back to RouletteDiced while this
+    // turn's spin is awaited, and is dropped otherwise.
+    void ArmRoulette();
+    // A person's command for `player` at this moment: refused (logged as a warning) otherwise.
+    bool Accepts(const BryPlayer* player, const char* what, bool atRoulette) const;
     // A card in play that marks its number with a chip on the roulette.
     static bool ShowsChip(const BryCard& card);
     // The chip of the card's number, shown in the owner's colour.
     void ShowChip(const BryCard& card, const BryPlayer& owner);
     // Hides every chip, then shows those of the cards in play.
     void RefreshChips();
+    void ResetMatchState();
     platform::Subscription sceneLoaded_;
-    std::shared_ptr<BryBoardBox> boxInHand_;
-    // A way chosen at a fork with no step left, kept as the player's decision when its turn ends;
-    // -1 when none.
-    int wayKeptAtFork_ = -1;
+    std::unique_ptr<Seat> personSeat_;
+    turn_flow::Step step_;
+    // Counts the turns shown: a spin or an answer from an earlier turn is dropped.
+    int turnSerial_ = 0;
     bool referencesRetrying_ = false;
     bool atRoulette_ = false;
     bool gameOverShown_ = false;

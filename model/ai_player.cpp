@@ -5,11 +5,10 @@
 namespace AiDecisions {
 
 using BoxTypes = BryBoardBox::BoxTypes;
-using platform::Random;
 
 CardChoice CheckIfWantToUseCards(const BryGame& game, const BryPlayer& self) {
     // One draw for the whole walk: a turn either considers every ordinary card or none of them.
-    const int draw = Random::Range(0, 3);
+    const int draw = game.RulesRandom().Range(0, 3);
     for (const auto& card : self.Cards) {
         if (!card || card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
             continue;
@@ -25,21 +24,21 @@ int HandleBoardBox(const BryGame& game, const BryPlayer& self, const BryBoardBox
     switch (box.BoxType) {
         case BoxTypes::Profession:
             // The first profession (the employee's, given at the career fork) is never picked.
-            return Random::Range(1, static_cast<int>(content.Professions.size()));
+            return game.RulesRandom().Range(1, static_cast<int>(content.Professions.size()));
         case BoxTypes::Wedding:
         case BoxTypes::FamilyGrow:
         case BoxTypes::GameOver:
             return 0;
         case BoxTypes::Home:
         case BoxTypes::HomeRebuy:
-            return Random::Range(0, 2);
+            return game.RulesRandom().Range(0, 2);
         case BoxTypes::Vengeance:
             return GetRandomTargetIndex(game, self);
         default:
             break;
     }
     if (BryBoardBox::IsDirectionType(box.BoxType))
-        return Random::Range(0, 2);
+        return game.RulesRandom().Range(0, 2);
     return CANCEL;
 }
 
@@ -53,7 +52,7 @@ int GetRandomTargetIndex(const BryGame& game, const BryPlayer& self) {
     const int count = static_cast<int>(game.Players.size());
     int index = own;
     for (int draw = 0; draw < 100 && index == own; ++draw)
-        index = Random::Range(0, count);
+        index = game.RulesRandom().Range(0, count);
     return index;
 }
 

@@ -16,6 +16,7 @@
 #include "model/bry_game.h"
 #include "model/bry_player.h"
 #include "model/game_scripted_content.h"
+#include "model/turn_flow.h"
 
 namespace AiDecisions {
 
@@ -81,6 +82,10 @@ TurnStartChoice DecideTurnStart(AiLevel level, const BryGame& game, const BryPla
                                 const GameScriptedContent& content);
 // The answer of the seat's player at a box (the callback's integer), as HandleBoardBox above.
 int HandleBoardBox(AiLevel level, const BryGame& game, const BryPlayer& self, const BryBoardBox& box,
+                   const GameScriptedContent& content);
+// The answer of the seat's player to a question of the turn: the box's (or, after a re-buy, the
+// first house box's) as HandleBoardBox; the vengeance target it gave at the box.
+int AnswerQuestion(AiLevel level, const BryGame& game, const BryPlayer& self, const turn_flow::Step& question,
                    const GameScriptedContent& content);
 
 }  // namespace AiDecisions

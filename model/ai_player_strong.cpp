@@ -664,7 +664,7 @@ std::vector<int> OfferedHouses(const BryPlayer& self, const GameScriptedContent&
     const std::size_t available =
         content.Houses.size() - (self.House && content.GetIndexOfHouse(self.House.get()) >= 0);
     for (std::size_t n = 0; n < std::min<std::size_t>(2, available); ++n) {
-        const auto house = content.GetRandomHouse(excluded);
+        const auto house = content.GetRandomHouse(excluded, self.RulesRandom());
         if (!house)
             break;
         excluded.push_back(house);
@@ -682,7 +682,7 @@ std::vector<int> OfferedProfessions(const BryPlayer& self, const GameScriptedCon
         content.Professions.size() -
         (self.Profession && content.GetIndexOfProfession(self.Profession.get()) >= 0);
     for (std::size_t n = 0; n < std::min<std::size_t>(2, available); ++n) {
-        const auto profession = content.GetRandomProfession(excluded);
+        const auto profession = content.GetRandomProfession(excluded, self.RulesRandom());
         if (!profession)
             break;
         excluded.push_back(profession);
@@ -832,6 +832,19 @@ int HandleBoardBox(AiLevel level, const BryGame& game, const BryPlayer& self, co
         default:
             return CANCEL;
     }
+}
+
+}  // namespace AiDecisions
+
+namespace AiDecisions {
+
+int AnswerQuestion(AiLevel level, const BryGame& game, const BryPlayer& self, const turn_flow::Step& question,
+                   const GameScriptedContent& content) {
+    if (question.question == turn_flow::QuestionKind::VengeanceTarget)
+        return question.suggested;
+    if (!question.box)
+        return CANCEL;
+    return HandleBoardBox(level, game, self, *question.box, content);
 }
 
 }  // namespace AiDecisions

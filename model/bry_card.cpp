@@ -55,7 +55,8 @@ const std::vector<BryCard::CardActions> BryCard::ActionsThatNeedTargetPlayer = {
 std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) const {
     // Copies are made at every draw; they and their shared count come from the small-block pool.
     auto copy = std::allocate_shared<BryCard>(BoardGameModel::PoolAllocator<BryCard>());
-    copy->ID = CardUniqueID++;
+    BryGame* game = owner ? owner->game : nullptr;
+    copy->ID = game ? game->CardUniqueID++ : DetachedCardUniqueID++;
     copy->ownerPlayer = owner;
     copy->targetPlayer = nullptr;
     copy->RouletteResult = -1;
@@ -71,8 +72,8 @@ std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) 
     if (exactVal) {
         copy->FinalVal = FinalVal;
     } else if (!ValueVariations.empty()) {
-        copy->FinalVal =
-            ValueVariations[platform::Random::Range(0, static_cast<int>(ValueVariations.size()))];
+        copy->FinalVal = ValueVariations[(owner ? owner->RulesRandom() : platform::Random::Stream())
+                                             .Range(0, static_cast<int>(ValueVariations.size()))];
     }
     return copy;
 }

@@ -59,8 +59,9 @@ class BryCard {
 
     // The actions that ask for a target player.
     static const std::vector<CardActions> ActionsThatNeedTargetPlayer;
-    // Identifier of the next copy; program-wide.
-    static inline int CardUniqueID = 0;
+    // Identifier of the next copy made for no game (a catalogue check, a test); a copy for a
+    // player at a game takes its game's CardUniqueID.
+    static inline int DetachedCardUniqueID = 0;
     // (player the card was processed for, card used, counter card) when a card is cancelled.
     static inline platform::Event<BryPlayer*, BryCard*, BryCard*> CardCountered;
 

@@ -17,8 +17,46 @@ bool BryGame::AddPlayer(std::shared_ptr<BryPlayer> p) {
     }
     if (CurrentBoard)
         p->CurrentBox = CurrentBoard->GetFirstBox();
+    p->game = this;
     Players.push_back(std::move(p));
     return true;
+}
+
+void BryGame::FillCardsPool(const GameScriptedContent& content) {
+    CardsPool.clear();
+    for (const auto& card : content.Cards) {
+        if (card && card->IsProgrammedByTheProgrammer)
+            CardsPool.push_back(card);
+    }
+    FilledCardsPool = CardsPool;
+    auto held = [this](const std::string& name) {
+        for (const auto& p : Players) {
+            if (!p)
+                continue;
+            for (const auto* list : {&p->Cards, &p->ActiveCards}) {
+                for (const auto& c : *list) {
+                    if (c && c->CardAction == BryCard::CardActions::PayOnRouletteValue && c->Name == name)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The length counts the whole catalogue pool: the bound of a player who holds a roulette card
+    // skips exactly those still in the pool (see BryPlayer::AddRandomCard).
+    lengthStartPoolCards = static_cast<int>(CardsPool.size());
+    std::erase_if(CardsPool, [&](const std::shared_ptr<BryCard>& card) {
+        return card && card->CardAction == BryCard::CardActions::PayOnRouletteValue && held(card->Name);
+    });
+}
+
+std::shared_ptr<BryCard> BryGame::GetCardFromPool(const std::string& cName) const {
+    for (const auto& card : CardsPool) {
+        if (card && card->Name == cName)
+            return card;
+    }
+    platform::Log::Error("BryGame.GetCardFromPool: the pool holds no card named \"" + cName + "\"");
+    return nullptr;
 }
 
 void BryGame::SetAllPlayersToFirstBox() {

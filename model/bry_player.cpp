@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/bry_game.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -43,35 +44,8 @@ std::string FormatAmount(float amount) {
     return text;
 }
 
-void BryPlayer::FillCardsPool(const GameScriptedContent& content) {
-    CardsPool.clear();
-    for (const auto& card : content.Cards) {
-        if (card && card->IsProgrammedByTheProgrammer)
-            CardsPool.push_back(card);
-    }
-    lengthStartPoolCards = static_cast<int>(CardsPool.size());
-    FilledCardsPool = CardsPool;
-}
-
-void BryPlayer::RefillCardsPool(const std::vector<std::shared_ptr<BryPlayer>>& players) {
-    CardsPool = FilledCardsPool;
-    lengthStartPoolCards = static_cast<int>(CardsPool.size());
-    auto held = [&](const std::string& name) {
-        for (const auto& p : players) {
-            if (!p)
-                continue;
-            for (const auto* list : {&p->Cards, &p->ActiveCards}) {
-                for (const auto& c : *list) {
-                    if (c && c->CardAction == BryCard::CardActions::PayOnRouletteValue && c->Name == name)
-                        return true;
-                }
-            }
-        }
-        return false;
-    };
-    std::erase_if(CardsPool, [&](const std::shared_ptr<BryCard>& card) {
-        return card && card->CardAction == BryCard::CardActions::PayOnRouletteValue && held(card->Name);
-    });
+platform::RandomStream& BryPlayer::RulesRandom() const {
+    return game ? game->RulesRandom() : platform::Random::Stream();
 }
 
 void BryPlayer::MoneyChange(float amount, bool WarnMoneyChange) {
@@ -170,7 +144,7 @@ void BryPlayer::ChangeSharesValue(bool up) {
 }
 
 void BryPlayer::AddSuccess(int SuccessCount) {
-    const int value = platform::Random::Range(1, 11) * static_cast<int>(SuccessMoneyAddition);
+    const int value = RulesRandom().Range(1, 11) * static_cast<int>(SuccessMoneyAddition);
     if (SuccessCount < 0) {
         Successes.push_back(value);
     } else {
@@ -182,7 +156,7 @@ void BryPlayer::AddSuccess(int SuccessCount) {
 int BryPlayer::PopRandomSuccess() {
     if (Successes.empty())
         return -1;
-    const int at = platform::Random::Range(0, static_cast<int>(Successes.size()));
+    const int at = RulesRandom().Range(0, static_cast<int>(Successes.size()));
     const int value = Successes[at];
     Successes.erase(Successes.begin() + at);
     return value;
@@ -203,10 +177,12 @@ void BryPlayer::EndTurn() {
 }
 
 void BryPlayer::AddRandomCard(bool show) {
-    if (CardsPool.empty()) {
+    if (!game || game->CardsPool.empty()) {
         platform::Log::Error("NO SOURCE CARDS POOL");
         return;
     }
+    std::vector<std::shared_ptr<BryCard>>& CardsPool = game->CardsPool;
+    const int lengthStartPoolCards = game->lengthStartPoolCards;
     for (;;) {
         const int length = static_cast<int>(CardsPool.size());
         // The pool lists the ten roulette cards first and loses each one drawn, so once a player
@@ -218,7 +194,7 @@ void BryPlayer::AddRandomCard(bool show) {
             antiShowstopperSafeValue = 0;
             return;
         }
-        const int index = platform::Random::Range(lowest, length);
+        const int index = RulesRandom().Range(lowest, length);
         const std::shared_ptr<BryCard> source = CardsPool[index];
         if (source->PlayerCanOnlyHaveOne && std::any_of(Cards.begin(), Cards.end(), [&](const auto& c) {
                 return c && c->Name == source->Name;
@@ -303,19 +279,10 @@ void BryPlayer::RemoveActiveCard(const BryCard* c) {
 std::shared_ptr<BryCard> BryPlayer::RemoveRandomCard() {
     if (Cards.empty())
         return nullptr;
-    const int at = platform::Random::Range(0, static_cast<int>(Cards.size()));
+    const int at = RulesRandom().Range(0, static_cast<int>(Cards.size()));
     auto card = Cards[at];
     Cards.erase(Cards.begin() + at);
     return card;
-}
-
-std::shared_ptr<BryCard> BryPlayer::GetCardFromPool(const std::string& cName) {
-    for (const auto& card : CardsPool) {
-        if (card && card->Name == cName)
-            return card;
-    }
-    platform::Log::Error("BryPlayer.GetCardFromPool: the pool holds no card named \"" + cName + "\"");
-    return nullptr;
 }
 
 std::string BryPlayer::DebugToString() const {

@@ -13,7 +13,9 @@
 #include "model/color.h"
 #include "model/core/player.h"
 #include "platform/engine/event.h"
+#include "platform/engine/random.h"
 
+class BryGame;
 class GameScriptedContent;
 struct HouseData;
 struct ProfessionData;
@@ -41,10 +43,6 @@ class BryPlayer : public BoardGameModel::Player {
     // The money every player starts a match with (the rule book quotes it).
     static constexpr float StartingMoney = 150000.0f;
 
-    // The program-wide pool cards are drawn from: the catalogue's pool cards in catalogue order,
-    // the ten PayOnRouletteValue cards first. Drawing one of those removes it for everybody.
-    static inline std::vector<std::shared_ptr<BryCard>> CardsPool;
-    static inline int lengthStartPoolCards = 0;
     // (player, amount): money changed by amount; debt grew by amount.
     static inline platform::Event<BryPlayer*, float> MoneyChangedEvent;
     static inline platform::Event<BryPlayer*, float> DebtAddedEvent;
@@ -52,17 +50,14 @@ class BryPlayer : public BoardGameModel::Player {
     static inline platform::Event<BryPlayer*, BryCard*> CardAcquiredEvent;
     static inline platform::Event<BryPlayer*, BryCard*> CardUsedEvent;
 
-    // Fills CardsPool with the catalogue's cards whose IsProgrammedByTheProgrammer is set, in
-    // catalogue order, and records its length.
-    static void FillCardsPool(const GameScriptedContent& content);
-    // Puts the pool back as FillCardsPool last filled it, for a new match of the same run: the
-    // roulette cards drawn in earlier matches are in it again. The roulette cards that the given
-    // players hold, in the hand or in play (a resumed match), stay out of it, as drawn ones do.
-    static void RefillCardsPool(const std::vector<std::shared_ptr<BryPlayer>>& players = {});
-    // The pool as FillCardsPool filled it.
-    static inline std::vector<std::shared_ptr<BryCard>> FilledCardsPool;
-
     BryPlayer() = default;
+
+    // The game the player sits at (set when it joins one; not owned). Its card pool and its
+    // random stream are the ones the player's own rules draw from.
+    BryGame* game = nullptr;
+    // The stream the player's rules draw from: its game's, or the program-wide one for a player
+    // at no game.
+    platform::RandomStream& RulesRandom() const;
 
     // Sprite name of the face.
     std::string sprite;
@@ -180,8 +175,6 @@ class BryPlayer : public BoardGameModel::Player {
     void RemoveActiveCard(const BryCard* c);
     // Removes and gives a uniformly chosen hand card; null when the hand is empty.
     std::shared_ptr<BryCard> RemoveRandomCard();
-    // The first pool card with that name, or null (logged).
-    static std::shared_ptr<BryCard> GetCardFromPool(const std::string& cName);
 
     std::string DebugToString() const;
 };

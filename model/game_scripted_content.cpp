@@ -60,9 +60,9 @@ bool GameScriptedContent::HasColor(const std::string& _name) const {
                        [&](const DifferentColors& c) { return c.name == _name; });
 }
 
-std::string GameScriptedContent::GetRandomName(bool male) const {
+std::string GameScriptedContent::GetRandomName(bool male, platform::RandomStream& random) const {
     const auto& names = male ? MaleNames : FemaleNames;
-    return names[platform::Random::Range(0, static_cast<int>(names.size()))];
+    return names[random.Range(0, static_cast<int>(names.size()))];
 }
 
 std::shared_ptr<ProfessionData> GameScriptedContent::GetProfession(const std::string& id) const {
@@ -119,7 +119,8 @@ namespace {
 
 template <class T>
 std::shared_ptr<T> RandomExcluding(const std::vector<std::shared_ptr<T>>& all,
-                                   const std::vector<std::shared_ptr<T>>& excluded, const char* what) {
+                                   const std::vector<std::shared_ptr<T>>& excluded, const char* what,
+                                   platform::RandomStream& random) {
     std::vector<const std::shared_ptr<T>*> left;
     left.reserve(all.size());
     for (const auto& entry : all) {
@@ -134,19 +135,19 @@ std::shared_ptr<T> RandomExcluding(const std::vector<std::shared_ptr<T>>& all,
         platform::Log::Error(std::string("GameScriptedContent: no ") + what + " is left to pick from");
         return nullptr;
     }
-    return *left[platform::Random::Range(0, static_cast<int>(left.size()))];
+    return *left[random.Range(0, static_cast<int>(left.size()))];
 }
 
 }  // namespace
 
 std::shared_ptr<HouseData> GameScriptedContent::GetRandomHouse(
-    const std::vector<std::shared_ptr<HouseData>>& excluded) const {
-    return RandomExcluding(Houses, excluded, "house");
+    const std::vector<std::shared_ptr<HouseData>>& excluded, platform::RandomStream& random) const {
+    return RandomExcluding(Houses, excluded, "house", random);
 }
 
 std::shared_ptr<ProfessionData> GameScriptedContent::GetRandomProfession(
-    const std::vector<std::shared_ptr<ProfessionData>>& excluded) const {
-    return RandomExcluding(Professions, excluded, "profession");
+    const std::vector<std::shared_ptr<ProfessionData>>& excluded, platform::RandomStream& random) const {
+    return RandomExcluding(Professions, excluded, "profession", random);
 }
 
 std::string GameScriptedContent::GetSpriteForBoardBox(BryBoardBox::BoxTypes t) const {

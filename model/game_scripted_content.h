@@ -10,6 +10,7 @@
 #include "model/bry_board.h"
 #include "model/bry_card.h"
 #include "model/color.h"
+#include "platform/engine/random.h"
 #include "platform/json/json.h"
 
 // The identifier by which houses and professions are looked up and saved.
@@ -97,7 +98,9 @@ class GameScriptedContent {
     // The first entry of that box type; white when there is none.
     Color GetColor(BryBoardBox::BoxTypes t) const;
     bool HasColor(const std::string& _name) const;
-    std::string GetRandomName(bool male) const;
+    // The draws below take the stream to draw from: a game's rules stream for what the rules
+    // offer, the program-wide one (the default) for the menus.
+    std::string GetRandomName(bool male, platform::RandomStream& random = platform::Random::Stream()) const;
     std::shared_ptr<ProfessionData> GetProfession(const std::string& id) const;
     std::shared_ptr<HouseData> GetHouse(const std::string& id) const;
     // The entry at that position; null, with a logged error, outside the list.
@@ -109,9 +112,11 @@ class GameScriptedContent {
     // Uniformly among the entries not excluded (by identity); null, with a logged error, when
     // nothing is left.
     std::shared_ptr<HouseData> GetRandomHouse(
-        const std::vector<std::shared_ptr<HouseData>>& excluded = {}) const;
+        const std::vector<std::shared_ptr<HouseData>>& excluded = {},
+        platform::RandomStream& random = platform::Random::Stream()) const;
     std::shared_ptr<ProfessionData> GetRandomProfession(
-        const std::vector<std::shared_ptr<ProfessionData>>& excluded = {}) const;
+        const std::vector<std::shared_ptr<ProfessionData>>& excluded = {},
+        platform::RandomStream& random = platform::Random::Stream()) const;
     // Icon of the first entry of that type or name; empty when there is none.
     std::string GetSpriteForBoardBox(BryBoardBox::BoxTypes t) const;
     std::string GetSpriteForBoardBox(const std::string& NameID) const;

@@ -241,7 +241,7 @@ void TurnActionFamilyGrow::Apply(BryPlayer* player, BryGame* game) {
     const int value = std::clamp(spin->DiceVal, 1, 10);
     const float amount = MoneyByDiceResult[value];
     if (player->Married)
-        player->AddChild(platform::Random::Range(0, 2) == 0);
+        player->AddChild(game->RulesRandom().Range(0, 2) == 0);
     else
         player->SetMarried(true);
     // Everybody else pays, those who have ended their game too.

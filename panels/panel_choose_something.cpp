@@ -11,6 +11,15 @@
 
 using BoxTypes = BryBoardBox::BoxTypes;
 using namespace panel_kit;
+
+namespace {
+
+// The houses and professions offered are a draw of the rules: from the game's own stream.
+platform::RandomStream& OfferStreamOf(const BryPlayer* player) {
+    return player ? player->RulesRandom() : platform::Random::Stream();
+}
+
+}  // namespace
 using platform::SceneObject;
 
 std::string HouseNameKey(const HouseData& house) {
@@ -62,7 +71,8 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
             excluded.push_back(CurrentPlayer->House);
         const glm::vec2 places[2] = {{-249.0f, 0.0f}, {249.0f, 0.0f}};
         for (const glm::vec2& place : places) {
-            std::shared_ptr<HouseData> house = Content->GetRandomHouse(excluded);
+            std::shared_ptr<HouseData> house =
+                Content->GetRandomHouse(excluded, OfferStreamOf(CurrentPlayer));
             if (!house)
                 break;
             excluded.push_back(house);
@@ -83,7 +93,8 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
             excluded.push_back(CurrentPlayer->Profession);
         const glm::vec2 places[2] = {{-249.0f, 0.0f}, {249.0f, 0.0f}};
         for (const glm::vec2& place : places) {
-            std::shared_ptr<ProfessionData> profession = Content->GetRandomProfession(excluded);
+            std::shared_ptr<ProfessionData> profession =
+                Content->GetRandomProfession(excluded, OfferStreamOf(CurrentPlayer));
             if (!profession)
                 break;
             excluded.push_back(profession);

@@ -192,9 +192,7 @@ bool BuildScene(const GamePlayer& play) {
     PanelEndGame* end = BuildPanelEndGame(root, c);
     end->DeletesSavedGame = false;
     if (play) {
-        BryPlayer::FillCardsPool(*content);
         demo->underWay = play(*content, board, 14);
-        BryPlayer::RefillCardsPool();
         demo->finished = play(*content, board, 0);
     }
     BryGame* underWay = demo->underWay ? demo->underWay.get() : &demo->game;

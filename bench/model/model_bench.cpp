@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "debug/play_through/play_through.h"
 #include "model/content_check.h"
+#include "model/whole_game.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "tests/model/large_board.h"
@@ -45,9 +45,11 @@ void WholeGame(benchmark::State& state) {
     }
     platform::Random::Seed(1);
     long turns = 0, unfinished = 0;
+    PlayThroughOptions options;
+    options.seed = 1;
     for (auto _ : state) {
-        BryPlayer::FillCardsPool(*shipped.content);
-        PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board);
+        PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board, options);
+        ++options.index;
         turns += result.turns;
         unfinished += result.finished ? 0 : 1;
         benchmark::DoNotOptimize(result.winnerIndex);
@@ -68,8 +70,8 @@ void MoveAlongBoard(benchmark::State& state) {
         return;
     }
     platform::Random::Seed(2);
-    BryPlayer::FillCardsPool(*shipped.content);
     BryGame game;
+    game.FillCardsPool(*shipped.content);
     game.SetBoard(shipped.board);
     auto player = std::make_shared<BryPlayer>();
     player->Profession = shipped.content->GetProfession(std::string("Employee"));
@@ -98,9 +100,12 @@ void AddRandomCard(benchmark::State& state) {
         state.SkipWithError("the shipped catalogue cannot be loaded");
         return;
     }
-    platform::Random::Seed(3);
-    BryPlayer::FillCardsPool(*shipped.content);
-    BryPlayer player;
+    BryGame game;
+    game.SeedRules(3);
+    game.FillCardsPool(*shipped.content);
+    auto seated = std::make_shared<BryPlayer>();
+    game.AddPlayer(seated);
+    BryPlayer& player = *seated;
     player.hadPayOnRouletteValueCard = true;  // draws past the roulette cards, as most draws are
     for (auto _ : state) {
         player.AddRandomCard(false);

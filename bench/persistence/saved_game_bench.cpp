@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "debug/play_through/play_through.h"
 #include "model/persistence/persistence_system.h"
+#include "model/whole_game.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
@@ -31,12 +31,10 @@ Fixture& Shared() {
             std::fprintf(stderr, "saved_game_bench: the shipped board or catalogue can't be read\n");
             std::exit(1);
         }
-        platform::Random::Seed(7);
-        BryPlayer::FillCardsPool(*f.content);
         PlayThroughOptions options;
         options.players = 4;
+        options.seed = 7;
         f.game = PlayRandomGame(*f.content, f.board, options).game;
-        BryPlayer::FillCardsPool(*f.content);
         f.dir =
             std::filesystem::temp_directory_path() / ("caminhos-save-bench-" + std::to_string(::getpid()));
         platform::PlayerPrefs::Open(f.dir.string());

@@ -7,6 +7,7 @@
 #include "match/main_director.h"
 #include "model/bry_player.h"
 #include "model/persistence/persistence_system.h"
+#include "model/whole_game.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -22,7 +23,8 @@ bool IsExpectedRuleNote(const std::string& logLine) {
 AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options) {
     AutoplayMatch match;
     platform::LogCapture capture;
-    game_scene::StartComputerGame(options.players, options.levels);
+    game_scene::StartComputerGame(options.players, options.levels, MatchSeed(options.seed, options.index),
+                                  options.index);
     Main* main = Main::Get();
     if (!main || !main->content) {
         match.errors.push_back("there is no match director or no catalogue");
@@ -80,9 +82,11 @@ int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostr
     int passed = 0;
     long totalTurns = 0;
     double cpuSeconds = 0.0;
+    AutoplayOptions playing = options;
     for (int i = 1; i <= options.matches; ++i) {
         const std::clock_t cpuStart = std::clock();
-        const AutoplayMatch match = PlayAutoplayMatch(engine, options);
+        playing.index = i - 1;
+        const AutoplayMatch match = PlayAutoplayMatch(engine, playing);
         const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         cpuSeconds += cpu;
         totalTurns += match.turns;

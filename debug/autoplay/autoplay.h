@@ -28,6 +28,10 @@ struct AutoplayOptions {
     // Seconds of game time per engine frame: the clock runs in long frames, each with its fixed
     // steps, so a match takes a fraction of its watching time.
     float frameSeconds = 0.1f;
+    // The run's seed: match K is the game `--simulate` plays as its game K.
+    std::uint64_t seed = 0;
+    // The match's place in the run, from 0 (Autoplay counts it).
+    int index = 0;
 };
 
 struct AutoplayMatch {

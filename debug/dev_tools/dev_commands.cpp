@@ -218,7 +218,7 @@ std::vector<std::string> DevCommands::Card(const Words& words) {
     player->AddCard(card);
     if (roulette) {
         player->hadPayOnRouletteValueCard = true;
-        auto& pool = BryPlayer::CardsPool;
+        auto& pool = game->CardsPool;
         pool.erase(
             std::remove_if(pool.begin(), pool.end(), [&](const auto& c) { return c && c->Name == name; }),
             pool.end());

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "debug/play_through/play_through.h"
 #include "front_end/localization/language_check.h"
 #include "model/bry_player.h"
 #include "model/content_check.h"
+#include "model/whole_game.h"
 
 namespace debug {
 namespace {
@@ -52,15 +52,14 @@ BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_pt
     f.games = options.games;
     f.winsBySeat.assign(static_cast<std::size_t>(options.players), 0);
     const auto start = std::chrono::steady_clock::now();
-    // Filled once, and put back for every game as a new match does.
-    BryPlayer::FillCardsPool(content);
-    const std::size_t levelCount = options.levels.size();
+    play.levels = options.levels;
+    play.seed = options.seed;
     for (int game = 0; game < options.games; ++game) {
-        BryPlayer::RefillCardsPool();
-        play.levels.clear();
-        for (std::size_t i = 0; i < levelCount; ++i)
-            play.levels.push_back(options.levels[(i + static_cast<std::size_t>(game)) % levelCount]);
+        play.index = game;
         PlayThroughResult result = PlayRandomGame(content, board, play);
+        if (options.matchLines && result.game)
+            *options.matchLines << MatchSummary(game + 1, result.turns, *result.game, result.finished)
+                                << "\n";
         if (!result.finished)
             ++f.unfinished;
         for (int turns : result.turnsPerPlayer)
@@ -159,7 +158,9 @@ int Simulate(const std::string& assetsDir, const SimulateOptions& options, std::
     }
     content->FixProfessionTaxes();
 
-    const BalanceFigures f = PlayAndMeasure(*content, board, options);
+    SimulateOptions playing = options;
+    playing.matchLines = &out;
+    const BalanceFigures f = PlayAndMeasure(*content, board, playing);
     double turnSum = 0;
     for (float t : f.turnsPerPlayer)
         turnSum += t;

@@ -5,6 +5,7 @@
 // profession and by road at each fork, with the final fortune by profession. It is how the
 // balance of the board and catalogue is watched.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -26,6 +27,10 @@ struct SimulateOptions {
     // level, each game starts the cycle one seat later, so that every level plays from every
     // seat of the turn order equally often.
     std::vector<AiDecisions::AiLevel> levels;
+    // The run's seed: game K of the run is the game `--autoplay` plays as its match K.
+    std::uint64_t seed = 0;
+    // Where each game's line goes (the line `--autoplay` prints for the same match); none: no line.
+    std::ostream* matchLines = nullptr;
 };
 
 // One computer player's seats and wins over the games (a seat is one player of one game).

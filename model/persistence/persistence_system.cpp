@@ -202,13 +202,9 @@ RecordValues FindRecordItems(const std::string& record, std::vector<std::string>
     return items;
 }
 
-// The pool card with that name; a drawn roulette card has left the pool, so the catalogue's
-// card of that name stands in for it rather than the player losing the card.
+// The catalogue's card with that name (a drawn roulette card has left the pool, so the pool
+// cannot be asked: the player would lose the card).
 std::shared_ptr<BryCard> FindCard(const std::string& name, const GameScriptedContent& content) {
-    for (const auto& card : BryPlayer::CardsPool) {
-        if (card && card->Name == name)
-            return card;
-    }
     for (const auto& card : content.Cards) {
         if (card && card->Name == name)
             return card;
@@ -238,7 +234,7 @@ void RestoreCards(const std::string& value, const char* what, BryPlayer& p,
 void AdoptCards(BryPlayer& p, std::vector<std::shared_ptr<BryCard>>& cards) {
     for (const auto& card : cards) {
         if (card && card->ownerPlayer != &p) {
-            card->ID = BryCard::CardUniqueID++;
+            card->ID = p.game ? p.game->CardUniqueID++ : BryCard::DetachedCardUniqueID++;
             card->ownerPlayer = &p;
         }
     }
@@ -525,6 +521,9 @@ PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& conte
         game->PlayerPlayingIndex = 0;
     }
     game->SetCurrentPlayer(game->Players[static_cast<std::size_t>(game->PlayerPlayingIndex)].get());
+    // The players sit at this game: the cards they are given below take its identifiers.
+    for (const auto& p : game->Players)
+        p->game = game.get();
 
     for (int i = 0; i < count; ++i) {
         BryPlayer& p = *game->Players[static_cast<std::size_t>(i)];
@@ -546,6 +545,8 @@ PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& conte
     }
     if (const std::string fortunes = platform::PlayerPrefs::GetString(kFortunesKey); !fortunes.empty())
         ReadFortunes(fortunes, *game);
+    // The pool of the resumed game: the roulette cards its players hold stay out of it.
+    game->FillCardsPool(content);
     result.game = std::move(game);
     return result;
 }

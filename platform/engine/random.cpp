@@ -92,6 +92,10 @@ std::uint64_t Random::SeedFromSystem() {
     return seed;
 }
 
+RandomStream& Random::Stream() {
+    return ProgramStream();
+}
+
 std::uint64_t Random::NextSeed() {
     return ProgramStream().Next();
 }

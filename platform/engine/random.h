@@ -55,6 +55,8 @@ class Random {
     static std::uint64_t SeedFromSystem();
     // 64 bits from the program-wide stream: the seed of a new stream that follows `--seed`.
     static std::uint64_t NextSeed();
+    // The program-wide stream itself, for code that takes a stream (the menus' random names).
+    static RandomStream& Stream();
 };
 
 }  // namespace platform

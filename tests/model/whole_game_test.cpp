@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "debug/play_through/play_through.h"
+#include "model/whole_game.h"
 #include "model/turn_actions.h"
 #include "platform/engine/log.h"
 

@@ -1,0 +1,462 @@
+// The director's turn: each step of the model's turn flow shown on screen, and the commands the
+// seats act through.
+#include <string>
+
+#include "board_world/camera_controller.h"
+#include "board_world/floor_icons.h"
+#include "board_world/movement.h"
+#include "board_world/world_builder.h"
+#include "front_end/sound/game_sounds.h"
+#include "front_end/sound/sound_system.h"
+#include "match/ai_player_scene.h"
+#include "match/canvas_ingame_manager.h"
+#include "match/main_director.h"
+#include "match/roulette.h"
+#include "match/transitions.h"
+#include "model/turn_flow.h"
+#include "platform/engine/fail_if.h"
+#include "platform/engine/log.h"
+
+using BoxTypes = BryBoardBox::BoxTypes;
+using turn_flow::Step;
+using turn_flow::StepKind;
+
+// ---- Start of play ----
+
+void Main::StartGame() {
+    currentStep = "StartGame";
+    if (!MainUI)
+        MainUI = CanvasIngameManager::Get();
+    FAIL_IF(!game || !world || world->Players.empty(), "there is no game or no world to play it on");
+    if (SoundSystem* sound = SoundSystem::Get())
+        sound->PlayMusic(GameSounds::Clip(SoundNames::MatchMusic));
+    if (isContinuationFromPreviousGame) {
+        // Each piece straight to its box on its road.
+        for (std::size_t i = 0; i < world->Players.size() && i < game->Players.size(); ++i) {
+            PathFollower* follower = world->Players[i]->Follower;
+            const BryPlayer& player = *game->Players[i];
+            if (!follower || !player.CurrentBox)
+                continue;
+            follower->transformIndex = std::max(0, player.CurrentBox->BezierPointIndex);
+            follower->rotationIndex = follower->transformIndex + follower->seeDistance;
+            follower->ForcePosition();
+            follower->SetRotation();
+        }
+        StartAnimEnded();
+    } else if (cam) {
+        cam->LaunchIntro([this] { StartAnimEnded(); });
+    } else {
+        StartAnimEnded();
+    }
+    if (MainUI)
+        MainUI->HideSplash();
+}
+
+void Main::StartAnimEnded() {
+    currentStep = "StartAnimEnded";
+    if (!game || !world)
+        return;
+    step_ = turn_flow::StartMatch(*game, isContinuationFromPreviousGame);
+    if (cam && cam->Animatore)
+        cam->Animatore->SetEnabled(false);
+    CurrentPlayerController = game->CurrentPlayer ? world->GetPlayerController(game->CurrentPlayer) : nullptr;
+    if (!CurrentPlayerController)
+        CurrentPlayerController = world->Players.front();
+    CurrentPlayerController->SetAsActive(true);
+    Invoke(
+        [this] {
+            if (cam && CurrentPlayerController && CurrentPlayerController->cam)
+                cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(),
+                                      [this] { PlayerStartTurn(); });
+            else
+                PlayerStartTurn();
+        },
+        kCameraToPlayerDelay);
+}
+
+// ---- The turn ----
+
+void Main::PlayerStartTurn() {
+    currentStep = "PlayerStartTurn";
+    BryPlayer* p = CurrentPlayer();
+    if (TransitionsManager* transitions = TransitionsManager::Get())
+        transitions->Launch(
+            PanelTransitionBase::TransitionType::YourTurn, [this] { ShowYourTurnTransitionEnd(); }, p);
+    else
+        ShowYourTurnTransitionEnd();
+}
+
+void Main::ShowYourTurnTransitionEnd() {
+    currentStep = "ShowYourTurnTransitionEnd";
+    Step start;
+    start.kind = StepKind::TurnStart;
+    Follow(start);
+}
+
+void Main::Follow(Step step) {
+    step_ = step;
+    BryPlayer* p = CurrentPlayer();
+    Seat* seat = CurrentSeat();
+    switch (step.kind) {
+        case StepKind::TurnStart:
+            FAIL_IF(!p || !seat, "the seat of " + (p ? p->Name : std::string("nobody")) +
+                                     " has nobody to play it (no computer player on its car)");
+            seat->StartTurn(*p, step.afterJump);
+            return;
+        case StepKind::Spin:
+            // A wedding's or a birth's spin: at the roulette, the panel showing the box.
+            GoToRoulette();
+            return;
+        case StepKind::Move:
+            if (CurrentPlayerController && step.enteredBranch)
+                CurrentPlayerController->ForceChangePathToSwitchers();
+            HideAllPanels();
+            AnimatePieceTo([this] { ArribedAtWantedBoxCallback(); });
+            return;
+        case StepKind::Question: {
+            FAIL_IF(!p || !seat || !step.box, "a question with nobody to answer it");
+            const int serial = turnSerial_;
+            // The box's own rule by its name; a re-buy's houses are a house box's question.
+            const BoxTypes type =
+                step.question == turn_flow::QuestionKind::RebuyHouse ? BoxTypes::Home : step.box->BoxType;
+            const auto found = BoardBoxCallbacks.find(type);
+            std::function<void(int)> rule =
+                step.question == turn_flow::QuestionKind::VengeanceTarget
+                    ? std::function<void(int)>([this](int s) { ChooseVengeance(s); })
+                : found != BoardBoxCallbacks.end()
+                    ? found->second
+                    : std::function<void(int)>([this](int r) { OnDialogClosed(r); });
+            seat->AnswerQuestion(*p, step, [this, serial, rule](int answer) {
+                // An answer is taken once, for the question of this turn.
+                if (serial != turnSerial_ || step_.kind != StepKind::Question) {
+                    platform::Log::Warning("An answer came for a question no longer asked; it is dropped");
+                    return;
+                }
+                rule(answer);
+            });
+            return;
+        }
+        case StepKind::Feedback:
+            FAIL_IF(!p || !seat, "feedback with nobody to see it");
+            seat->ShowFeedback(*p, step.box, [this, serial = turnSerial_] {
+                if (serial == turnSerial_ && step_.kind == StepKind::Feedback)
+                    OnFeedBackEnd(0);
+            });
+            return;
+        case StepKind::EndOfTurn:
+            if (step.afterFamily && cam && CurrentPlayerController && CurrentPlayerController->cam)
+                cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(), nullptr, true);
+            if (p && seat)
+                seat->Wait(*p);
+            EndTurn(true);
+            return;
+        case StepKind::NextPlayer:
+        case StepKind::GameOver:
+            return;
+    }
+}
+
+void Main::Answered(int answer) {
+    if (!game)
+        return;
+    Follow(turn_flow::Answer(*game, *content, answer));
+}
+
+void Main::GoToRoulette() {
+    if (atRoulette_)
+        return;
+    atRoulette_ = true;
+    currentStep = "GoToRoulette";
+    if (cam && roulette && roulette->cam)
+        cam->TweenToTransform(
+            roulette->cam->GetTransform(), [this] { TweenToRouletteEnded(); }, true);
+    else
+        TweenToRouletteEnded();
+}
+
+void Main::TweenToRouletteEnded() {
+    currentStep = "TweenToRouletteEnded";
+    if (roulette && roulette->canvas)
+        roulette->canvas->SetActive(true);
+    const bool family = game && game->Flow.RouletteNotUsedForMoving;
+    if (MainUI) {
+        MainUI->currentBox = BoxInHand();
+        MainUI->ShowRouletteUI(family);
+    }
+    if (!roulette) {
+        platform::Log::Error("Main: there is no roulette to spin; a number is drawn");
+        RouletteDiced(game ? turn_flow::DrawSpin(*game) : 1);
+        return;
+    }
+    ArmRoulette();
+    if (BryPlayer* p = CurrentPlayer(); p && CurrentSeat())
+        CurrentSeat()->AtRoulette(*p, family);
+}
+
+void Main::ArmRoulette() {
+    FAIL_IF(!roulette, "there is no roulette to arm");
+    const int serial = turnSerial_;
+    roulette->GetReadyToRunRoulette([this, serial](int n) {
+        // A spin of a turn that has ended (or of a roulette left) moves nobody.
+        if (serial != turnSerial_ || !atRoulette_) {
+            platform::Log::Warning("A spin came after its turn had moved on; it is dropped");
+            return;
+        }
+        RouletteDiced(n);
+    });
+}
+
+void Main::RouletteDiced(int diceResult) {
+    currentStep = "RouletteDiced";
+    atRoulette_ = false;
+    HideAllPanels();
+    if (roulette && roulette->canvas)
+        roulette->canvas->SetActive(false);
+    if (!game || !CurrentPlayer())
+        return;
+    const int number = roulette && roulette->LastNumber >= 1 ? roulette->LastNumber : diceResult;
+    const Step next = turn_flow::ApplySpin(*game, *content, number);
+    if (next.kind != StepKind::Move) {
+        Follow(next);
+        return;
+    }
+    step_ = next;
+    if (cam && CurrentPlayerController && CurrentPlayerController->cam)
+        cam->TweenToTransform(
+            CurrentPlayerController->cam->GetTransform(), [this] { TweenToPlayerAfterRouletteEnded(); },
+            true);
+    else
+        TweenToPlayerAfterRouletteEnded();
+}
+
+void Main::TweenToPlayerAfterRouletteEnded() {
+    currentStep = "TweenToPlayerAfterRouletteEnded";
+    Follow(step_);
+}
+
+void Main::ArribedAtWantedBoxCallback() {
+    currentStep = "ArribedAtWantedBoxCallback";
+    if (cam)
+        cam->ClampCameraTo(nullptr);
+    BryPlayer* p = CurrentPlayer();
+    if (TransitionsManager* transitions = TransitionsManager::Get(); transitions && p && p->CurrentBox)
+        transitions->Launch(
+            PanelTransitionBase::TransitionType::BoxResult, [this] { BoardBoxResultTransitionEnd(); },
+            p->CurrentBox.get());
+    else
+        BoardBoxResultTransitionEnd();
+}
+
+void Main::BoardBoxResultTransitionEnd() {
+    currentStep = "BoardBoxResultTransitionEnd";
+    if (!game)
+        return;
+    Follow(turn_flow::Landed(*game));
+}
+
+void Main::EndTurn(bool delayed) {
+    currentStep = "EndTurn";
+    step_.kind = StepKind::EndOfTurn;
+    if (delayed)
+        Invoke([this] { DelayedEndTurn(); }, kEndTurnDelay);
+    else
+        DelayedEndTurn();
+}
+
+void Main::DelayedEndTurn() {
+    currentStep = "DelayedEndTurn";
+    if (!game || step_.kind != StepKind::EndOfTurn)
+        return;
+    const Step next = turn_flow::EndTurn(*game);
+    if (next.kind == StepKind::TurnStart) {
+        // A jump card's box is settled: the same player goes on to its spin.
+        if (next.jump && cam && CurrentPlayerController && CurrentPlayerController->cam)
+            cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(), nullptr);
+        Follow(next);
+        return;
+    }
+    step_ = next;
+    ++turnsEnded;
+    ++turnSerial_;
+    atRoulette_ = false;
+    if (next.kind == StepKind::GameOver) {
+        currentStep = "GameEnded";
+        if (gameOverShown_)
+            return;
+        gameOverShown_ = true;
+        HideAllPanels();
+        if (MainUI)
+            MainUI->ShowEndGame(*game);
+        OnGameEnded.Raise();
+        return;
+    }
+    CurrentPlayerController = world ? world->GetPlayerController(game->CurrentPlayer) : nullptr;
+    if (CurrentPlayerController) {
+        CurrentPlayerController->SetAsActive(true);
+        if (cam && CurrentPlayerController->cam)
+            cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(),
+                                  [this] { PlayerStartTurn(); });
+        else
+            Invoke([this] { PlayerStartTurn(); }, 0.0f);
+    } else {
+        platform::Log::Error("Main: there is no piece for the player whose turn it is");
+    }
+    HideAllPanels();
+    SaveGame();
+    OnEndTurn.Raise();
+}
+
+// ---- Box outcomes: each box type's rule hands the answer to the turn flow ----
+
+void Main::OnDialogClosed(int result) {
+    currentStep = "OnDialogClosed";
+    Answered(result);
+}
+
+void Main::HandlePathSelection(int result) {
+    currentStep = "HandlePathSelection";
+    Answered(result);
+}
+
+void Main::FamilyProcessStart(int selection) {
+    currentStep = "FamilyProcessStart";
+    Answered(selection);
+}
+
+void Main::ChooseHouse(int selection) {
+    currentStep = "ChooseHouse";
+    Answered(selection);
+}
+
+void Main::HouseRebuy(int selection) {
+    currentStep = "HouseRebuy";
+    Answered(selection);
+}
+
+void Main::ChooseProfession(int selection) {
+    currentStep = "ChooseProfession";
+    Answered(selection);
+}
+
+void Main::OnFeedBackEnd(int) {
+    currentStep = "OnFeedBackEnd";
+    if (game)
+        Follow(turn_flow::AfterFeedback(*game));
+}
+
+void Main::ProcessVengeancePre(int ble) {
+    currentStep = "ProcessVengeancePre";
+    Answered(ble);
+}
+
+void Main::ChooseVengeance(int selection) {
+    currentStep = "ChooseVengeance";
+    Answered(selection);
+}
+
+void Main::PlayerEndedGame(int bleh) {
+    currentStep = "PlayerEndedGame";
+    Answered(bleh);
+}
+
+// ---- What seats may do ----
+
+bool Main::MayAct(const BryPlayer* player) const {
+    return player && game && player == game->CurrentPlayer && step_.kind == StepKind::TurnStart &&
+           !atRoulette_;
+}
+
+bool Main::Accepts(const BryPlayer* player, const char* what, bool atRoulette) const {
+    const bool now = player && game && player == game->CurrentPlayer &&
+                     (atRoulette ? atRoulette_ && step_.kind == StepKind::TurnStart : MayAct(player));
+    if (!now)
+        platform::Log::Warning(std::string(what) + " for " + (player ? player->Name : std::string("nobody")) +
+                               " is refused: it is not that player's moment to act");
+    return now;
+}
+
+void Main::UseCard(const BryPlayer* player, int cardID, int playerIndex) {
+    if (!Accepts(player, "A card", false))
+        return;
+    const turn_flow::CardPlay play = turn_flow::UseCard(*game, cardID, playerIndex);
+    if (play.card && ShowsChip(*play.card))
+        ShowChip(*play.card, *CurrentPlayer());
+    if (play.next.kind == StepKind::Move)
+        Follow(play.next);
+}
+
+void Main::SharesBuyOrSell(const BryPlayer* player, int select) {
+    if (select == OK && Accepts(player, "Shares", false))
+        turn_flow::SharesBuyOrSell(*game);
+}
+
+void Main::BuyInsurance(const BryPlayer* player, int select) {
+    if (select == OK && Accepts(player, "Insurance", false))
+        turn_flow::BuyInsurance(*game);
+}
+
+void Main::AsdkForCredit(const BryPlayer* player, float amount) {
+    if (amount > 0.0f) {
+        platform::Log::Error("Main.AsdkForCredit: credit is asked for a payment, not for a gain (" +
+                             FormatAmount(amount) + "); nothing changes");
+        return;
+    }
+    // Credit is asked for a payment shown to the current player, at any step of its turn.
+    if (game && player && player == game->CurrentPlayer)
+        turn_flow::AskForCredit(*game, amount);
+}
+
+void Main::GoToRoulette(const BryPlayer* player) {
+    if (Accepts(player, "Going to the roulette", false))
+        GoToRoulette();
+}
+
+void Main::BackFromRoulette(const BryPlayer* player) {
+    // A spin runs (its number decides), or the spin is a wedding's or a birth's, which is not put off.
+    if ((roulette && roulette->isMoving) || (game && game->Flow.RouletteNotUsedForMoving))
+        return;
+    if (!Accepts(player, "Leaving the roulette", true))
+        return;
+    atRoulette_ = false;
+    if (roulette) {
+        roulette->active = false;
+        if (roulette->canvas)
+            roulette->canvas->SetActive(false);
+    }
+    HideAllPanels();
+    if (cam && CurrentPlayerController && CurrentPlayerController->cam)
+        cam->TweenToTransform(
+            CurrentPlayerController->cam->GetTransform(), [this] { ShowYourTurnTransitionEnd(); }, true);
+    else
+        ShowYourTurnTransitionEnd();
+}
+
+void Main::Spin(const BryPlayer* player) {
+    if (!roulette || !player || player != CurrentPlayer() || !atRoulette_) {
+        platform::Log::Warning("A spin for " + (player ? player->Name : std::string("nobody")) +
+                               " is refused: the roulette is not that player's to spin now");
+        return;
+    }
+    const int serial = turnSerial_;
+    roulette->TrySpin([this, serial](int n) {
+        if (serial != turnSerial_ || !atRoulette_) {
+            platform::Log::Warning("A spin came after its turn had moved on; it is dropped");
+            return;
+        }
+        RouletteDiced(n);
+    });
+}
+
+void Main::OnCloseHarmlessDialog() {
+    ShowPlayerUI(MayAct(CurrentPlayer()));
+}
+
+void Main::HelperSharesHack(BoxTypes t) {
+    BryPlayer* p = CurrentPlayer();
+    if (!p)
+        return;
+    if (t == BoxTypes::RandomGood)
+        p->ChangeSharesValue(true);
+    else if (t == BoxTypes::RandomBad)
+        p->ChangeSharesValue(false);
+}
