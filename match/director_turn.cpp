@@ -156,10 +156,10 @@ void Main::Follow(Step step) {
     }
 }
 
-void Main::Answered(int answer) {
-    if (!game)
+void Main::SettleBy(turn_flow::Rule rule, int answer) {
+    if (!game || !content)
         return;
-    Follow(turn_flow::Answer(*game, *content, answer));
+    Follow(turn_flow::Settle(*game, *content, rule, answer));
 }
 
 void Main::GoToRoulette() {
@@ -310,32 +310,32 @@ void Main::DelayedEndTurn() {
 
 void Main::OnDialogClosed(int result) {
     currentStep = "OnDialogClosed";
-    Answered(result);
+    SettleBy(turn_flow::Rule::Dialog, result);
 }
 
 void Main::HandlePathSelection(int result) {
     currentStep = "HandlePathSelection";
-    Answered(result);
+    SettleBy(turn_flow::Rule::Fork, result);
 }
 
 void Main::FamilyProcessStart(int selection) {
     currentStep = "FamilyProcessStart";
-    Answered(selection);
+    SettleBy(turn_flow::Rule::Family, selection);
 }
 
 void Main::ChooseHouse(int selection) {
     currentStep = "ChooseHouse";
-    Answered(selection);
+    SettleBy(turn_flow::Rule::House, selection);
 }
 
 void Main::HouseRebuy(int selection) {
     currentStep = "HouseRebuy";
-    Answered(selection);
+    SettleBy(turn_flow::Rule::Rebuy, selection);
 }
 
 void Main::ChooseProfession(int selection) {
     currentStep = "ChooseProfession";
-    Answered(selection);
+    SettleBy(turn_flow::Rule::Profession, selection);
 }
 
 void Main::OnFeedBackEnd(int) {
@@ -346,17 +346,17 @@ void Main::OnFeedBackEnd(int) {
 
 void Main::ProcessVengeancePre(int ble) {
     currentStep = "ProcessVengeancePre";
-    Answered(ble);
+    SettleBy(turn_flow::Rule::Vengeance, ble);
 }
 
 void Main::ChooseVengeance(int selection) {
     currentStep = "ChooseVengeance";
-    Answered(selection);
+    SettleBy(turn_flow::Rule::VengeanceTarget, selection);
 }
 
 void Main::PlayerEndedGame(int bleh) {
     currentStep = "PlayerEndedGame";
-    Answered(bleh);
+    SettleBy(turn_flow::Rule::RoadEnd, bleh);
 }
 
 // ---- What seats may do ----

@@ -190,8 +190,8 @@ class Main : public platform::Component, public MatchCommands {
     void AnimatePieceTo(const std::function<void()>& then);
     // Shows the flow's step: what the director animates or asks of the seat.
     void Follow(turn_flow::Step step);
-    // The seat's answer to the question asked (every box callback).
-    void Answered(int answer);
+    // The seat's answer settled by a box type's rule (every box callback).
+    void SettleBy(turn_flow::Rule rule, int answer);
     // Arms the roulette for the current seat; its number comes back to RouletteDiced while this
     // turn's spin is awaited, and is dropped otherwise.
     void ArmRoulette();

@@ -98,15 +98,25 @@ Step AtFork(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int
     return Moved(p, wasOnBranch);
 }
 
-Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int answer) {
-    const BryBoardBox& box = *game.Flow.boxInHand;
-    const BoxTypes type = box.BoxType;
-    if (BryBoardBox::IsDirectionType(type))
-        return AtFork(game, content, p, answer);
-    switch (type) {
-        case BoxTypes::Home:
+Step Vengeance(BryGame& game, BryPlayer& p, int selection) {
+    if (selection >= 0 && selection < static_cast<int>(game.Players.size())) {
+        BryPlayer* target = game.Players[static_cast<std::size_t>(selection)].get();
+        // Revenge is always on somebody else.
+        if (target != &p)
+            Make<TurnActionVengeance>(game, target);
+        else
+            platform::Log::Info(p.Name + " cannot take revenge on itself; no revenge");
+    }
+    return ProcessAndEnd(game);
+}
+
+Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, Rule rule, int answer) {
+    switch (rule) {
+        case Rule::Fork:
+            return AtFork(game, content, p, answer);
+        case Rule::House:
             return ChooseHouse(game, content, answer);
-        case BoxTypes::HomeRebuy: {
+        case Rule::Rebuy: {
             if (answer != OK)
                 return FeedbackOrEnd(game, true);
             // The house held is sold at its resale price; the houses of the board's first house
@@ -120,7 +130,7 @@ Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int 
             }
             return Ask(game, QuestionKind::RebuyHouse, std::move(home));
         }
-        case BoxTypes::Profession: {
+        case Rule::Profession: {
             auto profession = content.GetProfession(answer);
             if (profession)
                 Make<TurnActionSelectProfession>(game, profession);
@@ -128,10 +138,11 @@ Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int 
                 platform::Log::Info("No profession was chosen (" + std::to_string(answer) + ")");
             return FeedbackOrEnd(game, profession != nullptr);
         }
-        case BoxTypes::Vengeance:
+        case Rule::Vengeance:
             return Ask(game, QuestionKind::VengeanceTarget, game.Flow.boxInHand, answer);
-        case BoxTypes::Wedding:
-        case BoxTypes::FamilyGrow: {
+        case Rule::VengeanceTarget:
+            return Vengeance(game, p, answer);
+        case Rule::Family: {
             // The family spin decides the amount; the box's own actions are not applied.
             game.Flow.RouletteNotUsedForMoving = true;
             Step step = Of(StepKind::Spin);
@@ -139,27 +150,15 @@ Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int 
             step.box = game.Flow.boxInHand;
             return step;
         }
-        case BoxTypes::GameOver:
-        case BoxTypes::GameOverExtended:
+        case Rule::RoadEnd:
             p.EndedGame = true;
             return Of(StepKind::EndOfTurn);
-        default:
-            // A CANCEL answer records no decision.
-            if (answer != CANCEL)
-                Make<TurnActionSelectSomething>(game, answer);
-            return ProcessAndEnd(game);
+        case Rule::Dialog:
+            break;
     }
-}
-
-Step Vengeance(BryGame& game, BryPlayer& p, int selection) {
-    if (selection >= 0 && selection < static_cast<int>(game.Players.size())) {
-        BryPlayer* target = game.Players[static_cast<std::size_t>(selection)].get();
-        // Revenge is always on somebody else.
-        if (target != &p)
-            Make<TurnActionVengeance>(game, target);
-        else
-            platform::Log::Info(p.Name + " cannot take revenge on itself; no revenge");
-    }
+    // A CANCEL answer records no decision.
+    if (answer != CANCEL)
+        Make<TurnActionSelectSomething>(game, answer);
     return ProcessAndEnd(game);
 }
 
@@ -207,18 +206,48 @@ Step Landed(BryGame& game) {
     return Ask(game, QuestionKind::Box, p->CurrentBox);
 }
 
+Rule RuleOf(BoxTypes type) {
+    if (BryBoardBox::IsDirectionType(type))
+        return Rule::Fork;
+    switch (type) {
+        case BoxTypes::Home:
+            return Rule::House;
+        case BoxTypes::HomeRebuy:
+            return Rule::Rebuy;
+        case BoxTypes::Profession:
+            return Rule::Profession;
+        case BoxTypes::Vengeance:
+            return Rule::Vengeance;
+        case BoxTypes::Wedding:
+        case BoxTypes::FamilyGrow:
+            return Rule::Family;
+        case BoxTypes::GameOver:
+        case BoxTypes::GameOverExtended:
+            return Rule::RoadEnd;
+        default:
+            return Rule::Dialog;
+    }
+}
+
 Step Answer(BryGame& game, const GameScriptedContent& content, int answer) {
-    BryPlayer* p = game.CurrentPlayer;
-    FAIL_IF_V(!p || !game.Flow.boxInHand, Of(StepKind::EndOfTurn), "an answer with no question asked");
+    FAIL_IF_V(!game.Flow.boxInHand, Of(StepKind::EndOfTurn), "an answer with no question asked");
     switch (static_cast<QuestionKind>(game.Flow.pendingQuestion)) {
         case QuestionKind::RebuyHouse:
-            return ChooseHouse(game, content, answer);
+            return Settle(game, content, Rule::House, answer);
         case QuestionKind::VengeanceTarget:
-            return Vengeance(game, *p, answer);
+            return Settle(game, content, Rule::VengeanceTarget, answer);
         case QuestionKind::Box:
             break;
     }
-    return AtBox(game, content, *p, answer);
+    return Settle(game, content, RuleOf(game.Flow.boxInHand->BoxType), answer);
+}
+
+Step Settle(BryGame& game, const GameScriptedContent& content, Rule rule, int answer) {
+    BryPlayer* p = game.CurrentPlayer;
+    FAIL_IF_V(!p || !p->CurrentBox, Of(StepKind::EndOfTurn), "an answer with no current player on a box");
+    if (!game.Flow.boxInHand)
+        game.Flow.boxInHand = p->CurrentBox;
+    return AtBox(game, content, *p, rule, answer);
 }
 
 Step AfterFeedback(BryGame& game) {

@@ -93,8 +93,35 @@ Step ApplySpin(BryGame& game, const GameScriptedContent& content, int number);
 // The piece stands on its box: the box's question (Question), after a lucky or unlucky box has
 // moved the shares' value. No box: EndOfTurn, logged.
 Step Landed(BryGame& game);
-// The seat's answer to the question of the last Question step.
+// The landing rules an answer is settled by: one per kind of box, and the vengeance's target.
+enum class Rule {
+    // Any box without a rule of its own: the answer is recorded (unless CANCEL) and the box's
+    // actions are made.
+    Dialog,
+    // A fork: the way taken (at the career fork, the employee's job or the university's cost).
+    Fork,
+    // A wedding or a birth: the family spin comes.
+    Family,
+    // The house chosen (a catalogue position, or none).
+    House,
+    // Sell the house held and choose again (OK), or stay.
+    Rebuy,
+    // The profession chosen (a catalogue position).
+    Profession,
+    // The vengeance box: the target comes next.
+    Vengeance,
+    // The player taken revenge on (a position in the turn order, or CANCEL).
+    VengeanceTarget,
+    // The end of the road.
+    RoadEnd,
+};
+// The rule of a box type.
+Rule RuleOf(BryBoardBox::BoxTypes type);
+// The seat's answer to the question of the last Question step, by the question's own rule.
 Step Answer(BryGame& game, const GameScriptedContent& content, int answer);
+// The answer settled by `rule` for the current player on the box in hand (the current box when
+// no question was asked).
+Step Settle(BryGame& game, const GameScriptedContent& content, Rule rule, int answer);
 // After the Feedback step was shown: the box's actions, EndOfTurn.
 Step AfterFeedback(BryGame& game);
 // After the end-of-turn delay: the turn goes on for the same player after a jump card's box

@@ -22,8 +22,8 @@ struct ConsoleTable {
                                  BryCard::ProcessMoments::AfterRoulette);
         roulette->ActivateOnRouletteResult = 3;
         content.Cards = {roulette, steal, shield};
-        BryPlayer::CardsPool = content.Cards;
-        BryPlayer::lengthStartPoolCards = 3;
+        table.game.CardsPool = content.Cards;
+        table.game.lengthStartPoolCards = 3;
         debug::DevToolsHooks hooks;
         hooks.game = [this] { return &table.game; };
         hooks.content = [this] { return &content; };
@@ -201,7 +201,7 @@ TEST(DevConsoleCommands, CardAddsACopyOfTheCatalogueCardKeepingTheOneCardRules) 
     EXPECT_EQ(t.One("card Caio roulette_3"), "unknown player 'Caio'");
     t.One("card 3 roulette_3");
     EXPECT_TRUE(t.table.P(2).hadPayOnRouletteValueCard);
-    EXPECT_EQ(BryPlayer::CardsPool.size(), 2u);
+    EXPECT_EQ(t.table.game.CardsPool.size(), 2u);
     EXPECT_EQ(t.One("card Ana roulette_3"),
               "Caio Lima holds CARD_ROULETTE_3_NAME already, and there is only one");
     EXPECT_EQ(t.table.P(0).Cards.size(), 2u);

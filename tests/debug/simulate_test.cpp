@@ -25,15 +25,17 @@ std::string Assets() {
     return dir ? dir : "assets";
 }
 
-// The report without its first line, which holds the time taken.
+// The report from the line after the one that holds the time taken (the match lines come before).
 std::string Figures(const std::string& report) {
-    return report.substr(report.find('\n') + 1);
+    const std::size_t speed = report.find(" games of ");
+    return speed == std::string::npos ? report : report.substr(report.find('\n', speed) + 1);
 }
 
-int Simulated(const std::string& assets, int games, std::string& report) {
+int Simulated(const std::string& assets, int games, std::string& report, std::uint64_t seed = 99) {
     debug::SimulateOptions options;
     options.games = games;
     options.players = 4;
+    options.seed = seed;
     std::ostringstream out;
     const int code = debug::Simulate(assets, options, out);
     report = out.str();
@@ -52,8 +54,9 @@ void PlayShipped(std::uint64_t seed, const debug::SimulateOptions& options, debu
     content->FixProfessionTaxes();
     if (professions)
         *professions = content->Professions.size();
-    platform::Random::Seed(seed);
-    figures = debug::PlayAndMeasure(*content, board, options);
+    debug::SimulateOptions seeded = options;
+    seeded.seed = seed;
+    figures = debug::PlayAndMeasure(*content, board, seeded);
 }
 
 }  // namespace
@@ -61,11 +64,15 @@ void PlayShipped(std::uint64_t seed, const debug::SimulateOptions& options, debu
 TEST(Simulate, ReportsEveryFigureAndRepeatsWithTheSameSeed) {
     platform::LogCapture capture;
     std::string first, second;
-    platform::Random::Seed(99);
     ASSERT_EQ(Simulated(Assets(), 40, first), 0) << first;
-    platform::Random::Seed(99);
+    // Whatever else drew from the program's stream in between.
+    platform::Random::Seed(1234);
     ASSERT_EQ(Simulated(Assets(), 40, second), 0) << second;
     EXPECT_EQ(Figures(first), Figures(second));
+    EXPECT_EQ(first.substr(0, first.find(" games of ")), second.substr(0, second.find(" games of ")))
+        << "the same match lines";
+    EXPECT_EQ(first.rfind("match 1: ", 0), 0u) << first;
+    EXPECT_NE(first.find("\nmatch 40: "), std::string::npos);
 
     for (const char* expected :
          {"40 games of 4 computer players", "turns per player: average",

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // reader and writer.
 #define MODEL_PLATFORM                                                                                \
     "platform/engine/log.h", "platform/engine/random.h", "platform/engine/event.h", "platform/json/", \
-        "platform/engine/file_io.h"
+        "platform/engine/file_io.h", "platform/engine/fail_if.h", "platform/engine/result.h"
 
 // The front end's app services: every subsystem may use them, and they use none of the subsystems.
 #define APP_SERVICES "front_end/"

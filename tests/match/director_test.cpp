@@ -127,14 +127,14 @@ TEST_F(DirectorTest, ANewGameAfterAResumedOneIsNewAndEachRefillsTheCardPool) {
     EXPECT_EQ(main_->pathsPlayers, std::vector<std::string>{"Path2"});
 
     // A roulette card drawn in the earlier match is dealt again in the new one.
-    BryPlayer::CardsPool.erase(BryPlayer::CardsPool.begin());
-    const std::size_t drawn = BryPlayer::CardsPool.size();
+    Game().CardsPool.erase(Game().CardsPool.begin());
+    const std::size_t drawn = Game().CardsPool.size();
     main_->CreateGame();
     EXPECT_FALSE(main_->isContinuationFromPreviousGame);
     EXPECT_TRUE(main_->pathsPlayers.empty());
     EXPECT_TRUE(Game().Players.empty());
-    EXPECT_EQ(BryPlayer::CardsPool.size(), drawn + 1);
-    EXPECT_EQ(static_cast<int>(BryPlayer::CardsPool.size()), BryPlayer::lengthStartPoolCards);
+    EXPECT_EQ(Game().CardsPool.size(), drawn + 1);
+    EXPECT_EQ(static_cast<int>(Game().CardsPool.size()), Game().lengthStartPoolCards);
 }
 
 TEST_F(DirectorTest, ARebuyPaysTheResalePriceAndTheChosenHouseCostsItsPurchasePrice) {
@@ -251,6 +251,7 @@ TEST_F(DirectorTest, AWayChosenAtAForkWithNoStepLeftIsTakenAfterAResume) {
                     jump = card->GetDuplicate(&p, true);
             ASSERT_TRUE(jump);
             p.AddCard(jump);
+            main_->ShowYourTurnTransitionEnd();  // a card is played at the start of the turn
             main_->UseCard(jump->ID, -1);
         }
         ASSERT_TRUE(p.CurrentBox);
@@ -313,6 +314,7 @@ TEST_F(DirectorTest, TheChipsOfTheRouletteCardsInPlayComeBackWithTheirOwnersColo
                 card = source->GetDuplicate(&p, true);
         ASSERT_TRUE(card) << number;
         p.AddCard(card);
+        main_->ShowYourTurnTransitionEnd();  // a card is played at the start of the turn
         main_->UseCard(card->ID, -1);
     }
     const std::map<int, std::string> played = {{4, "Materials/FichaPlayer0"}, {7, "Materials/FichaPlayer1"}};
@@ -357,9 +359,10 @@ TEST_F(DirectorTest, AJumpCardSettlesTheBoxItReachesAndThePlayerStillSpinsBefore
             jump = card->GetDuplicate(&p, true);
     ASSERT_TRUE(jump);
     p.AddCard(jump);
+    main_->ShowYourTurnTransitionEnd();  // a card is played at the start of the turn
     main_->UseCard(jump->ID, -1);
     EXPECT_EQ(p.CurrentBox->ID, 31) << "the wedding box stops the jump";
-    EXPECT_TRUE(main_->dontEndTurnOnRouletteDice);
+    EXPECT_TRUE(Game().Flow.dontEndTurnOnRouletteDice);
     ASSERT_FALSE(Shown().empty()) << "the box reached is shown";
     router_->OnAction(Main::OK);
     engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
@@ -383,9 +386,22 @@ TEST_F(DirectorTest, AComputersJumpCardStillLeavesItsSpinAndTheTurnPassesOnlyAft
     platform::SceneObject* object = platform::SceneObject::Create("Piece");
     auto* piece = object->AddComponent<PlayerController>();
     piece->SetPlayerModel(&p);
-    auto* ai = object->AddComponent<AiPlayer>();
-    ai->main = main_;
+    // A computer player that plays its jump card at the start of its turn.
+    struct Jumper : AiPlayer {
+        int card = -1;
+        void StartTurn(BryPlayer& player, bool afterJump) override {
+            if (!afterJump) {
+                commands->UseCard(&player, card, -1);
+                if (!commands->MayAct(&player))
+                    return;
+            }
+            AiPlayer::StartTurn(player, true);
+        }
+    };
+    auto* ai = object->AddComponent<Jumper>();
+    ai->commands = main_;
     ai->thisPlayer = piece;
+    ai->onSpun = [this](int n) { main_->RouletteDiced(n); };
     main_->CurrentPlayerController = piece;
     std::shared_ptr<BryCard> jump;
     for (const auto& card : main_->content->Cards)
@@ -393,7 +409,9 @@ TEST_F(DirectorTest, AComputersJumpCardStillLeavesItsSpinAndTheTurnPassesOnlyAft
             jump = card->GetDuplicate(&p, true);
     ASSERT_TRUE(jump);
     p.AddCard(jump);
-    main_->UseCard(jump->ID, -1);
+    ai->card = jump->ID;
+    main_->ShowYourTurnTransitionEnd();
+    EXPECT_EQ(p.CurrentBox->ID, 31) << "the wedding box stops the jump";
     engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
     EXPECT_EQ(main_->turnsEnded, 0);
     EXPECT_GT(p.CurrentBox->ID, 31) << "the spin after the jump moved the piece on";
@@ -484,7 +502,7 @@ TEST_F(DirectorTest, ThePlayerDataButtonOpensTheSheetAndTheMapAndTheEndOfTheGame
     ASSERT_TRUE(button && sheet && router_->PanelMap && router_->PanelEndGame);
     BryPlayer& p = *Game().CurrentPlayer;
     p.Successes = {40000};
-    router_->ShowPlayerUI(nullptr, true);
+    main_->ShowYourTurnTransitionEnd();
     engine_.StepSeconds(0.6f);
     EXPECT_EQ(Shown(), (std::vector<IngamePanelBase*>{strip_, button}));
     EXPECT_EQ(button->Name->GetText(), p.Name);

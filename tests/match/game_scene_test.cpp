@@ -164,7 +164,6 @@ TEST_F(GameSceneTest, AMatchKilledInTheMiddleOfATurnLeavesTheLastTurnsSaveReadab
     platform::Engine engine;
     auto content = GameScriptedContent::LoadFromFile(platform::Resources::PathOf("catalogue.json"));
     ASSERT_TRUE(content);
-    BryPlayer::FillCardsPool(*content);
     const PersistenceSystem::LoadResult read = PersistenceSystem::Load(*content);
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.game->Players.size(), 4u);

@@ -178,6 +178,8 @@ TEST_F(RouterTest, TheOptionsStopTheClockUntilTheyAreHiddenEitherWay) {
 }
 
 TEST_F(RouterTest, ACardWithoutTargetIsPlayedAtOnceAndOneWithATargetAfterTheChoice) {
+    // The first player's turn has started: the person may act before its spin.
+    main_->ShowYourTurnTransitionEnd();
     const auto plain = GiveCard(false);
     ASSERT_TRUE(plain);
     router_->SelectedCardOnClick(plain->ID);

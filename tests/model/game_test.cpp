@@ -35,6 +35,9 @@ std::shared_ptr<BryBoard> ForkBoard() {
 struct OnePlayer : ::testing::Test {
     void Use(std::shared_ptr<BryBoard> b) {
         board = std::move(b);
+        // The game deals from the pool SetPool made.
+        game.CardsPool = PoolGame().CardsPool;
+        game.lengthStartPoolCards = PoolGame().lengthStartPoolCards;
         game.SetBoard(board);
         game.AddPlayer(player);
         game.InitGame();

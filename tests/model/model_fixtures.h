@@ -57,19 +57,28 @@ inline std::shared_ptr<BryCard> MakeCard(
     return card;
 }
 
-// Ten roulette cards (numbers 1 to 10) followed by the given cards, as the program-wide pool.
-inline void SetPool(std::vector<std::shared_ptr<BryCard>> others) {
-    BryPlayer::CardsPool.clear();
+// The game the players of MakePlayer sit at: its pool is the one they draw from.
+inline BryGame& PoolGame() {
+    static BryGame game;
+    return game;
+}
+
+// Ten roulette cards (numbers 1 to 10) followed by the given cards, as the pool of `game` (the
+// players' of MakePlayer when none is given).
+inline void SetPool(std::vector<std::shared_ptr<BryCard>> others, BryGame* game = nullptr) {
+    BryGame& at = game ? *game : PoolGame();
+    std::vector<std::shared_ptr<BryCard>>& pool = at.CardsPool;
+    pool.clear();
     for (int n = 1; n <= 10; ++n) {
         auto card = MakeCard("ROULETTE_" + std::to_string(n), BryCard::CardActions::PayOnRouletteValue,
                              {20000}, BryCard::ProcessMoments::AfterRoulette);
         card->ActivateOnRouletteResult = n;
         card->DoesntWearOut = true;
-        BryPlayer::CardsPool.push_back(card);
+        pool.push_back(card);
     }
     for (auto& card : others)
-        BryPlayer::CardsPool.push_back(std::move(card));
-    BryPlayer::lengthStartPoolCards = static_cast<int>(BryPlayer::CardsPool.size());
+        pool.push_back(std::move(card));
+    at.lengthStartPoolCards = static_cast<int>(pool.size());
 }
 
 inline std::shared_ptr<BryPlayer> MakePlayer(const std::string& name, int id, float money = 150000) {
@@ -77,6 +86,7 @@ inline std::shared_ptr<BryPlayer> MakePlayer(const std::string& name, int id, fl
     p->Name = name;
     p->ID = id;
     p->Money = money;
+    p->game = &PoolGame();
     return p;
 }
 
@@ -117,6 +127,9 @@ inline std::shared_ptr<BryBoard> StraightBoard(int count) {
 // first player's turn open.
 struct Table {
     explicit Table(std::vector<std::string> names, int boxes = 30) : board(StraightBoard(boxes)) {
+        // The table deals from the pool SetPool made.
+        game.CardsPool = PoolGame().CardsPool;
+        game.lengthStartPoolCards = PoolGame().lengthStartPoolCards;
         game.SetBoard(board);
         int id = 0;
         for (const auto& name : names)

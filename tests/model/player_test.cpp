@@ -159,7 +159,7 @@ TEST(PlayerTest, AtMostOneRouletteCardPerPlayer) {
         drawnRoulette += mine;
     }
     // Each one drawn left the pool for everybody.
-    EXPECT_EQ(static_cast<int>(BryPlayer::CardsPool.size()), 12 - drawnRoulette);
+    EXPECT_EQ(static_cast<int>(PoolGame().CardsPool.size()), 12 - drawnRoulette);
     EXPECT_GT(drawnRoulette, 0);
 }
 
@@ -187,7 +187,7 @@ TEST(PlayerTest, CopiesAreFreshWithTheirOwnIdentifiers) {
     p->AddRandomCard(true);
     ASSERT_EQ(p->Cards.size(), 2u);
     EXPECT_EQ(p->Cards[1]->ID, p->Cards[0]->ID + 1);
-    EXPECT_NE(p->Cards[0], BryPlayer::CardsPool[10]);
+    EXPECT_NE(p->Cards[0], PoolGame().CardsPool[10]);
     for (auto& c : p->Cards) {
         EXPECT_EQ(c->ownerPlayer, p.get());
         EXPECT_EQ(c->RouletteResult, -1);
@@ -197,7 +197,7 @@ TEST(PlayerTest, CopiesAreFreshWithTheirOwnIdentifiers) {
 }
 
 TEST(PlayerTest, DrawingFromAnEmptyPoolIsLogged) {
-    BryPlayer::CardsPool.clear();
+    PoolGame().CardsPool.clear();
     platform::LogCapture capture;
     auto p = MakePlayer("A", 0);
     p->AddRandomCard(true);
@@ -259,55 +259,51 @@ TEST(PlayerTest, EndingATurnClearsTheDebtFlagAndTheDecision) {
     EXPECT_EQ(p->GetTurnsCount(), 1);
 }
 
-// A run plays several matches with one program-wide pool: the roulette cards drawn in one match
-// are back for the next, except those a resumed match's players still hold.
+// Each match deals from the whole pool: the roulette cards drawn in one match are back for the
+// next, except those a resumed match's players still hold.
 TEST(PlayerTest, ANewMatchGetsTheRouletteCardsOfTheLastOneBack) {
     GameScriptedContent content;
     SetPool({MakeCard("X", BryCard::CardActions::Bet), MakeCard("Y", BryCard::CardActions::DontPay)});
-    content.Cards = BryPlayer::CardsPool;
-    BryPlayer::CardsPool.clear();
-    BryPlayer::FillCardsPool(content);
-    auto namesInPool = [] {
+    content.Cards = PoolGame().CardsPool;
+    for (auto& card : content.Cards)
+        card->IsProgrammedByTheProgrammer = true;
+    auto namesInPool = [](const BryGame& game) {
         std::set<std::string> names;
-        for (const auto& c : BryPlayer::CardsPool)
+        for (const auto& c : game.CardsPool)
             names.insert(c->Name);
         return names;
     };
-    const std::set<std::string> all = namesInPool();
-    ASSERT_EQ(all.size(), 12u);
 
     // The first match: four players draw until each holds a roulette card.
-    std::vector<std::shared_ptr<BryPlayer>> first;
+    BryGame first;
+    first.FillCardsPool(content);
+    const std::set<std::string> all = namesInPool(first);
+    ASSERT_EQ(all.size(), 12u);
     for (int i = 0; i < 4; ++i) {
-        first.push_back(MakePlayer("P" + std::to_string(i), i));
-        for (int draw = 0; draw < 200 && !first.back()->hadPayOnRouletteValueCard; ++draw)
-            first.back()->AddRandomCard(false);
+        auto p = MakePlayer("P" + std::to_string(i), i);
+        first.AddPlayer(p);
+        for (int draw = 0; draw < 200 && !p->hadPayOnRouletteValueCard; ++draw)
+            p->AddRandomCard(false);
     }
-    ASSERT_EQ(BryPlayer::CardsPool.size(), 8u);
+    ASSERT_EQ(first.CardsPool.size(), 8u);
 
-    BryPlayer::RefillCardsPool();
-    EXPECT_EQ(namesInPool(), all);
-    EXPECT_EQ(BryPlayer::lengthStartPoolCards, 12);
-    // Every roulette number can be drawn again in the new match.
-    std::set<std::string> drawn;
-    for (int i = 0; i < 400; ++i) {
-        auto p = MakePlayer("N", 10 + i);
-        p->AddRandomCard(false);
-        if (p->hadPayOnRouletteValueCard)
-            drawn.insert(p->Cards[0]->Name);
-        BryPlayer::RefillCardsPool();
-    }
-    EXPECT_EQ(drawn.size(), 10u);
+    // A new match: every roulette number can be drawn again.
+    BryGame next;
+    next.FillCardsPool(content);
+    EXPECT_EQ(namesInPool(next), all);
+    EXPECT_EQ(next.lengthStartPoolCards, 12);
 
     // A resumed match: the roulette card a player holds (in play here) stays out, and that
     // player still draws none of the others.
+    BryGame resumed;
     auto holder = MakePlayer("H", 0);
-    auto held = BryPlayer::CardsPool[2]->GetDuplicate(holder.get(), false);
+    resumed.AddPlayer(holder);
+    auto held = content.Cards[2]->GetDuplicate(holder.get(), false);
     holder->ActiveCards.push_back(held);
     holder->hadPayOnRouletteValueCard = true;
-    BryPlayer::RefillCardsPool({holder});
-    EXPECT_EQ(BryPlayer::CardsPool.size(), 11u);
-    EXPECT_EQ(namesInPool().count(held->Name), 0u);
+    resumed.FillCardsPool(content);
+    EXPECT_EQ(resumed.CardsPool.size(), 11u);
+    EXPECT_EQ(namesInPool(resumed).count(held->Name), 0u);
     for (int i = 0; i < 100; ++i)
         holder->AddRandomCard(false);
     for (const auto& c : holder->Cards)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/whole_game.h"
 #include "model/turn_actions.h"
+#include "model/whole_game.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -35,8 +35,8 @@ TEST_F(ShippedContent, FourPlayersPlayToTheEndAndOneWins) {
     platform::LogCapture capture;
     for (const bool offers : {false, true}) {
         for (int game = 0; game < 25; ++game) {
-            BryPlayer::FillCardsPool(*content);
             PlayThroughOptions options;
+            options.index = game;
             options.playOffers = offers;
             PlayThroughResult result = PlayRandomGame(*content, board, options);
             ASSERT_TRUE(result.finished) << "game " << game;
@@ -87,8 +87,9 @@ TEST_F(ShippedContent, NoHouseIsReplacedWithoutBeingSold) {
     // to a player who has none, or together with the sale of the one it has (a rebuy box).
     platform::LogCapture capture;
     for (int game = 0; game < 50; ++game) {
-        BryPlayer::FillCardsPool(*content);
-        PlayThroughResult result = PlayRandomGame(*content, board);
+        PlayThroughOptions options;
+        options.index = game;
+        PlayThroughResult result = PlayRandomGame(*content, board, options);
         ASSERT_TRUE(result.finished);
         for (const auto& p : result.game->Players) {
             bool owns = false;
@@ -120,8 +121,8 @@ TEST_F(ShippedContent, EachSeatPlaysWithItsOwnComputerPlayer) {
     {
         platform::LogCapture capture;
         for (int game = 0; game < 20; ++game) {
-            BryPlayer::FillCardsPool(*content);
             PlayThroughOptions options;
+            options.index = game;
             options.levels = {AiLevel::Strong};
             PlayThroughResult result = PlayRandomGame(*content, board, options);
             ASSERT_TRUE(result.finished) << "game " << game;
@@ -136,7 +137,6 @@ TEST_F(ShippedContent, EachSeatPlaysWithItsOwnComputerPlayer) {
         for (const auto& line : capture.Lines())
             EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
     }
-    BryPlayer::FillCardsPool(*content);
     PlayThroughOptions options;
     options.players = 3;
     options.levels = {AiLevel::Strong, AiLevel::Random};
@@ -154,7 +154,6 @@ TEST_F(ShippedContent, NoGameOnABoardThatCannotBePlayed) {
     const auto unplayable = BryBoard::LoadFrom(
         R"({"Boxes": [{"ID": 1, "NextIDs": [2, 3]}, {"ID": 2, "NextIDs": [4]}, {"ID": 3, "NextIDs": [4]}, {"ID": 4}]})");
     ASSERT_NE(unplayable, nullptr);
-    BryPlayer::FillCardsPool(*content);
     const PlayThroughResult result = PlayRandomGame(*content, unplayable);
     EXPECT_FALSE(result.finished);
     EXPECT_EQ(result.turns, 0);

@@ -92,12 +92,10 @@ class SavedGameTest : public ::testing::Test {
         fs::remove_all(dir);
         PlayerPrefs::Open(dir.string());
         content = MakeContent();
-        BryPlayer::FillCardsPool(*content);
     }
     void TearDown() override {
         PlayerPrefs::Close();
         fs::remove_all(dir);
-        BryPlayer::CardsPool.clear();
     }
 
     std::shared_ptr<BryPlayer> AddPlayer(BryGame& game, const std::string& name, int id) {
@@ -196,9 +194,9 @@ TEST_F(SavedGameTest, GameInTheMiddleOfPlayComesBackWhole) {
     ana->EndTurn();
 
     ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
-    std::vector<int> savedCardIds;
+    std::vector<const BryCard*> savedCards;
     for (const auto& card : ana->Cards)
-        savedCardIds.push_back(card->ID);
+        savedCards.push_back(card.get());
 
     auto loaded = PersistenceSystem::Load(*content);
     ASSERT_TRUE(loaded) << loaded.error;
@@ -242,10 +240,17 @@ TEST_F(SavedGameTest, GameInTheMiddleOfPlayComesBackWhole) {
     ASSERT_EQ(a.Cards.size(), 2u);
     EXPECT_EQ(a.Cards[0]->Name, "A");
     EXPECT_EQ(a.Cards[1]->Name, "B");
+    std::vector<int> ids;
     for (const auto& card : a.Cards) {
-        EXPECT_EQ(std::count(savedCardIds.begin(), savedCardIds.end(), card->ID), 0) << "a fresh copy";
+        EXPECT_EQ(std::count(savedCards.begin(), savedCards.end(), card.get()), 0) << "a fresh copy";
         EXPECT_EQ(card->ownerPlayer, &a);
+        ids.push_back(card->ID);
     }
+    for (const auto& card : a.ActiveCards)
+        ids.push_back(card->ID);
+    // Each card of the resumed game has an identifier of its own in it.
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
     ASSERT_EQ(a.ActiveCards.size(), 1u);
     EXPECT_EQ(a.ActiveCards[0]->Name, "CardRoulette4");
 
@@ -265,11 +270,7 @@ TEST_F(SavedGameTest, RouletteCardThatLeftThePoolComesBackFromTheCatalogue) {
     auto ana = AddPlayer(game, "Ana", 0);
     ana->Cards = {content->Cards[6]->GetDuplicate(ana.get(), false)};
     ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
-    // Drawing it took it out of the pool for everybody.
-    auto& pool = BryPlayer::CardsPool;
-    pool.erase(
-        std::remove_if(pool.begin(), pool.end(), [](const auto& c) { return c->Name == "CardRoulette7"; }),
-        pool.end());
+    // Drawing it took it out of the pool of the game it was drawn in; the card still reads back.
     auto loaded = PersistenceSystem::Load(*content);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded.game->Players[0]->Cards.size(), 1u);
@@ -557,7 +558,7 @@ constexpr const char* kSavedGameOfBefore =
 // Ana plays on with a job, a house, two tokens, two children, cards in hand and in play (one of
 // them cancelled by a counter card); Bia has ended her game. Card identifiers from 500.
 void BuildGameOfBefore(BryGame& game) {
-    BryCard::CardUniqueID = 500;
+    game.CardUniqueID = 500;
     auto steal = std::make_shared<BryCard>();
     steal->Name = "A";
     steal->Description = "A_TEXT";
@@ -578,6 +579,7 @@ void BuildGameOfBefore(BryGame& game) {
     roulette->ProcessMoment = BryCard::ProcessMoments::AfterRoulette;
 
     auto ana = std::make_shared<BryPlayer>();
+    ana->game = &game;
     ana->Name = "Ana";
     ana->IsHuman = true;
     ana->sprite = "Face2";
@@ -630,6 +632,7 @@ void BuildGameOfBefore(BryGame& game) {
     active->setFichaOnRoulette = true;
     auto cancelled = steal->GetDuplicate(ana.get(), true);
     cancelled->CanceledWith = shield->GetDuplicate(nullptr, true);
+    cancelled->CanceledWith->ID = game.CardUniqueID++;  // a copy for nobody counts in no game
     ana->ActiveCards = {active, cancelled};
     ana->DebtAcquired = true;
     ana->MonetaryValue = -22500;
@@ -765,15 +768,19 @@ TEST_F(SavedGameTest, AnEmptyRecordLeavesThePlayerAsTheGameTextHasIt) {
     EXPECT_EQ(a.Childs, (std::vector<bool>{true, false}));
     EXPECT_EQ(a.sprite, "Face2");
     EXPECT_EQ(loaded.pathsPlayers, (std::vector<std::string>{"Path1", "Path1"}));
+    // Each card has an identifier of its own in the resumed game (its game counts them afresh).
+    std::vector<int> loadedIds;
     for (const auto& p : loaded.game->Players) {
         for (const auto* list : {&p->Cards, &p->ActiveCards}) {
             for (const auto& card : *list) {
                 EXPECT_EQ(card->ownerPlayer, p.get());
-                EXPECT_EQ(std::count(savedIds.begin(), savedIds.end(), card->ID), 0)
-                    << "an identifier of its own";
+                loadedIds.push_back(card->ID);
             }
         }
     }
+    EXPECT_EQ(loadedIds.size(), savedIds.size());
+    std::sort(loadedIds.begin(), loadedIds.end());
+    EXPECT_EQ(std::adjacent_find(loadedIds.begin(), loadedIds.end()), loadedIds.end());
 
     // Everything the text holds of the players is what was saved, but for the history it keeps
     // for its readers and the cards' identifiers.
@@ -803,8 +810,6 @@ TEST_F(SavedGameTest, AResumedPlayerHoldingARouletteCardNeverDrawsASecond) {
         AddPlayer(game, "Bia", 1);
         ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
 
-        // A new run: the pool is whole again.
-        BryPlayer::FillCardsPool(*content);
         const auto loaded = PersistenceSystem::Load(*content);
         ASSERT_TRUE(loaded) << loaded.error;
         BryPlayer& a = *loaded.game->Players[0];
