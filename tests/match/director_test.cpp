@@ -17,6 +17,8 @@
 #include "match/main_director.h"
 #include "model/persistence/persistence_system.h"
 #include "model/turn_actions.h"
+#include "model/turn_flow.h"
+#include "model/whole_game.h"
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_end_game.h"
@@ -36,6 +38,15 @@ namespace {
 
 using BoxTypes = BryBoardBox::BoxTypes;
 
+// The strip of buttons, noting each player it was shown to.
+struct Strip : IngamePanelBase {
+    std::vector<std::string> shownTo;
+    void Show(BryPlayer* player, AnswerCallback onClose) override {
+        shownTo.push_back(player ? player->Name : std::string("nobody"));
+        IngamePanelBase::Show(player, std::move(onClose));
+    }
+};
+
 class DirectorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -48,9 +59,10 @@ class DirectorTest : public ::testing::Test {
         board_ = BryBoard::LoadFromFile(platform::Resources::PathOf("board/board.json"));
         ASSERT_TRUE(board_);
         router_ = BuildCanvasIngame(main_->content.get(), nullptr);
-        // A plain panel stands for the person's button strip: a person's turn waits on it.
-        strip_ =
-            platform::SceneObject::Create("Strip", router_->GetGameObject())->AddComponent<IngamePanelBase>();
+        // A plain panel stands for the person's button strip: a person's turn waits on it. It notes
+        // whom it was shown to.
+        stripNotes_ = platform::SceneObject::Create("Strip", router_->GetGameObject())->AddComponent<Strip>();
+        strip_ = stripNotes_;
         router_->PanelMain = strip_;
         router_->CollectPanels();
         warnings_ = BuildWarningsManager(router_->GetGameObject(), main_->content.get(),
@@ -103,6 +115,7 @@ class DirectorTest : public ::testing::Test {
     std::shared_ptr<BryBoard> board_;
     CanvasIngameManager* router_ = nullptr;
     IngamePanelBase* strip_ = nullptr;
+    Strip* stripNotes_ = nullptr;
     WarningsManager* warnings_ = nullptr;
     std::string previous_;
 };
@@ -418,6 +431,48 @@ TEST_F(DirectorTest, AComputersJumpCardStillLeavesItsSpinAndTheTurnPassesOnlyAft
     engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
     EXPECT_EQ(main_->turnsEnded, 1);
     EXPECT_EQ(Game().CurrentPlayer, &Player(1));
+    // A computer's seat never gets the person's strip, not even after its jump card's box.
+    EXPECT_EQ(std::count(stripNotes_->shownTo.begin(), stripNotes_->shownTo.end(), p.Name), 0);
+}
+
+// A person's presses act only for the seat whose turn it is: during a computer's end-of-turn delay
+// the data sheet can be looked at, but closing it gives nobody the strip, and going to the
+// roulette or spinning moves nobody; the next person's car waits for its own spin.
+TEST_F(DirectorTest, APersonsPressesInAComputersTurnActForNobody) {
+    NewGame({false, true});
+    BryPlayer& cpu = Player(0);
+    BryPlayer& person = Player(1);
+    Place(cpu, 30);
+    platform::SceneObject* object = platform::SceneObject::Create("Piece");
+    auto* piece = object->AddComponent<PlayerController>();
+    piece->SetPlayerModel(&cpu);
+    auto* ai = object->AddComponent<AiPlayer>();
+    ai->commands = main_;
+    ai->thisPlayer = piece;
+    ai->onSpun = [this](int n) { main_->RouletteDiced(n); };
+    main_->CurrentPlayerController = piece;
+    // The computer's box is settled; its end of turn is two seconds away.
+    Place(cpu, board_->GetFirstBox()->ID);
+    main_->BoardBoxResultTransitionEnd();
+    ASSERT_EQ(main_->WaitingOn(), turn_flow::StepKind::EndOfTurn);
+    const int cpuBox = cpu.CurrentBox->ID;
+    const int personBox = person.CurrentBox->ID;
+    auto* sheet = dynamic_cast<PanelUserData*>(router_->PanelUserData);
+    ASSERT_TRUE(sheet);
+    router_->ShowPanelUserDataOnClick();
+    engine_.StepSeconds(0.3f);
+    sheet->CloseOnClick();
+    engine_.StepSeconds(0.3f);
+    EXPECT_TRUE(stripNotes_->shownTo.empty()) << "the strip went to " << stripNotes_->shownTo.front();
+    router_->GoToRouletteOnClick();
+    router_->DiceRouletteOnClick();
+    EXPECT_EQ(cpu.CurrentBox->ID, cpuBox) << "no second move for the computer";
+    engine_.StepSeconds(Main::kEndTurnDelay);
+    EXPECT_EQ(main_->turnsEnded, 1);
+    ASSERT_EQ(Game().CurrentPlayer, &person);
+    engine_.StepSeconds(8.0f);
+    EXPECT_EQ(person.CurrentBox->ID, personBox) << "the person's car waits for the person's spin";
+    EXPECT_EQ(person.GetTurnsCount(), 0);
 }
 
 TEST_F(DirectorTest, TheLastPlayersRoadEndShowsTheEndWithoutSavingAgain) {
@@ -520,6 +575,105 @@ TEST_F(DirectorTest, ThePlayerDataButtonOpensTheSheetAndTheMapAndTheEndOfTheGame
     router_->ShowEndGame(Game());
     engine_.StepSeconds(0.6f);
     EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{router_->PanelEndGame});
+}
+
+// The director shows the turn the model plays: for every kind of box on the shipped board and
+// each answer a seat may give, the box settled through the director (a seat answering on the car,
+// the end-of-turn delay, the family spin without a wheel) leaves the players exactly as the turn
+// flow played by the model alone does, from the same seed.
+TEST_F(DirectorTest, EveryBoxAndAnswerSettleTheSameThroughTheDirectorAsInTheModel) {
+    // A seat that gives the same answer to every question.
+    struct Scripted : AiPlayer {
+        int answer = 0;
+        void AnswerQuestion(BryPlayer&, const turn_flow::Step&, Answer reply) override { reply(answer); }
+    };
+    // What the rules left of a player.
+    auto state = [](const BryPlayer& p) {
+        std::string s = p.Name + " money " + FormatAmount(p.Money) + " debt " + FormatAmount(p.Debt) +
+                        " box " + std::to_string(p.CurrentBox ? p.CurrentBox->ID : -1) + " left " +
+                        std::to_string(p.RemainingBoxesToMove) + " decision " + std::to_string(p.Decision) +
+                        " house " + (p.House ? p.House->ID : "-") + " job " +
+                        (p.Profession ? p.Profession->ID : "-") + " married " + std::to_string(p.Married) +
+                        " children " + std::to_string(p.GetChildCount()) + " tokens " +
+                        std::to_string(p.Successes.size()) + " cards " + std::to_string(p.Cards.size()) +
+                        " shares " + FormatAmount(p.SharesValue) + " ended " + std::to_string(p.EndedGame) +
+                        " turns " + std::to_string(p.GetTurnsCount());
+        return s;
+    };
+    constexpr std::uint64_t kSeed = 2027;
+    std::map<BoxTypes, int> boxOfType;
+    for (const auto& box : board_->Boxes)
+        boxOfType.emplace(box->BoxType, box->ID);
+    ASSERT_GE(boxOfType.size(), 15u) << "the shipped board has most kinds of box";
+    int compared = 0;
+    for (const auto& [type, boxID] : boxOfType) {
+        for (const int answer : {Main::CANCEL, 0, 1, 2}) {
+            SCOPED_TRACE(std::string(BryBoardBox::BoxTypeName(type)) + " answered " + std::to_string(answer));
+            // Through the director, both seats computers on their cars.
+            main_->CreateGame(kSeed);
+            for (int i = 0; i < 2; ++i)
+                main_->AddPlayer("P" + std::to_string(i), i, "Face1", i, false);
+            Game().SetBoard(board_);
+            Game().SetAllPlayersToFirstBox();
+            turn_flow::StartMatch(Game(), false);
+            Place(Player(0), boxID, 3);
+            Player(1).Successes = {20000};
+            platform::SceneObject* object = platform::SceneObject::Create("Piece");
+            auto* piece = object->AddComponent<PlayerController>();
+            piece->SetPlayerModel(&Player(0));
+            auto* seat = object->AddComponent<Scripted>();
+            seat->answer = answer;
+            seat->commands = main_;
+            seat->thisPlayer = piece;
+            seat->onSpun = [this](int n) { main_->RouletteDiced(n); };
+            main_->CurrentPlayerController = piece;
+            main_->BoardBoxResultTransitionEnd();
+            engine_.StepSeconds(Main::kEndTurnDelay + 0.1f);
+
+            // The model alone, from the same seed and table.
+            BryGame model;
+            model.SeedRules(kSeed);
+            model.FillCardsPool(*main_->content);
+            for (int i = 0; i < 2; ++i)
+                SeatPlayer(model, main_->content.get(), "P" + std::to_string(i), i, "Face1", i, false);
+            model.SetBoard(board_);
+            model.SetAllPlayersToFirstBox();
+            turn_flow::Step step = turn_flow::StartMatch(model, false);
+            model.Players[0]->CurrentBox = board_->GetBox(boxID);
+            model.Players[0]->RemainingBoxesToMove = 3;
+            model.Players[1]->Successes = {20000};
+            step = turn_flow::Landed(model);
+            for (int guard = 0;
+                 guard < 20 && step.kind != turn_flow::StepKind::NextPlayer &&
+                 step.kind != turn_flow::StepKind::GameOver && step.kind != turn_flow::StepKind::TurnStart;
+                 ++guard) {
+                switch (step.kind) {
+                    case turn_flow::StepKind::Question:
+                        step = turn_flow::Answer(model, *main_->content, answer);
+                        break;
+                    case turn_flow::StepKind::Spin:
+                        step = turn_flow::ApplySpin(model, *main_->content, turn_flow::DrawSpin(model));
+                        break;
+                    case turn_flow::StepKind::Move:
+                        step = turn_flow::Landed(model);
+                        break;
+                    case turn_flow::StepKind::Feedback:
+                        step = turn_flow::AfterFeedback(model);
+                        break;
+                    default:
+                        step = turn_flow::EndTurn(model);
+                        break;
+                }
+            }
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(state(Player(i)), state(*model.Players[static_cast<std::size_t>(i)]));
+            EXPECT_EQ(Game().CurrentPlayer->ID, model.CurrentPlayer->ID);
+            platform::SceneObject::Destroy(object);
+            engine_.Frame();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, static_cast<int>(boxOfType.size()) * 4);
 }
 
 }  // namespace
