@@ -34,10 +34,6 @@ class TurnAction {
         SmallBlockPool::Release(block, size);
     }
 
-    // Program-wide; set for computer-controlled play, read by no rule.
-    static inline bool isIA = false;
-    static void SetActionAsIAControlled(bool b) { isIA = b; }
-
   private:
     GameBase* game;
 };
