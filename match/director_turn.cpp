@@ -54,8 +54,7 @@ void Main::StartGame() {
 
 void Main::StartAnimEnded() {
     currentStep = "StartAnimEnded";
-    if (!game || !world)
-        return;
+    FAIL_IF(!game || !world || world->Players.empty(), "there is no game or no world to start the turns on");
     step_ = turn_flow::StartMatch(*game, isContinuationFromPreviousGame);
     if (cam && cam->Animatore)
         cam->Animatore->SetEnabled(false);
@@ -157,8 +156,7 @@ void Main::Follow(Step step) {
 }
 
 void Main::SettleBy(turn_flow::Rule rule, int answer) {
-    if (!game || !content)
-        return;
+    FAIL_IF(!game || !content, "an answer with no game or no catalogue to settle it in");
     Follow(turn_flow::Settle(*game, *content, rule, answer));
 }
 
@@ -212,8 +210,7 @@ void Main::RouletteDiced(int diceResult) {
     HideAllPanels();
     if (roulette && roulette->canvas)
         roulette->canvas->SetActive(false);
-    if (!game || !CurrentPlayer())
-        return;
+    FAIL_IF(!game || !content || !CurrentPlayer(), "a spin with no game or no player to move");
     const int number = roulette && roulette->LastNumber >= 1 ? roulette->LastNumber : diceResult;
     const Step next = turn_flow::ApplySpin(*game, *content, number);
     if (next.kind != StepKind::Move) {
@@ -249,8 +246,7 @@ void Main::ArribedAtWantedBoxCallback() {
 
 void Main::BoardBoxResultTransitionEnd() {
     currentStep = "BoardBoxResultTransitionEnd";
-    if (!game)
-        return;
+    FAIL_IF(!game, "a box reached with no game");
     Follow(turn_flow::Landed(*game));
 }
 
@@ -453,8 +449,7 @@ void Main::OnCloseHarmlessDialog() {
 
 void Main::HelperSharesHack(BoxTypes t) {
     BryPlayer* p = CurrentPlayer();
-    if (!p)
-        return;
+    FAIL_IF(!p, "the shares of nobody cannot move");
     if (t == BoxTypes::RandomGood)
         p->ChangeSharesValue(true);
     else if (t == BoxTypes::RandomBad)
