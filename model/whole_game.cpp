@@ -80,7 +80,9 @@ class Driver {
     PlayThroughResult Play() {
         PlayThroughResult result;
         // A game never starts on a board it cannot be played on.
-        if (const auto problems = board_ ? board_->CheckPlayable() : std::vector<std::string>{"no board"};
+        if (const auto problems = !board_                 ? std::vector<std::string>{"no board"}
+                                  : options_.boardChecked ? std::vector<std::string>{}
+                                                          : board_->CheckPlayable();
             !problems.empty()) {
             platform::Log::Error("PlayRandomGame: a game cannot be played on the board: " + problems.front());
             return result;

@@ -60,6 +60,9 @@ struct PlayThroughOptions {
     // The run's seed and the game's place in the run (MatchSeed, ComputerTable).
     std::uint64_t seed = 0;
     int index = 0;
+    // The board passed BryBoard::CheckPlayable already (a run of many games on one board checks it
+    // once).
+    bool boardChecked = false;
 };
 
 // The way a player took at a fork: the direction box and the answer given there (0 the main

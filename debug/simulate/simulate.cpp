@@ -54,6 +54,14 @@ BalanceFigures PlayAndMeasure(GameScriptedContent& content, const std::shared_pt
     const auto start = std::chrono::steady_clock::now();
     play.levels = options.levels;
     play.seed = options.seed;
+    // One board for every game: checked once, here.
+    if (const auto problems = board ? board->CheckPlayable() : std::vector<std::string>{"no board"};
+        !problems.empty()) {
+        platform::Log::Error("Simulate: no game can be played on the board: " + problems.front());
+        f.unfinished = options.games;
+        return f;
+    }
+    play.boardChecked = true;
     for (int game = 0; game < options.games; ++game) {
         play.index = game;
         PlayThroughResult result = PlayRandomGame(content, board, play);
