@@ -167,9 +167,63 @@ void Roulette::DiceRouletteDebug(std::function<void(int)> callback) {
     OnDicedCallback = std::move(callback);
     active = true;
     isMoving = true;
-    if (rouletteRigidBody)
-        rouletteRigidBody->AddRelativeTorque({0.0f, rotateDirection * 40.0f * 1000.0f, 0.0f});
+    if (rouletteRigidBody) {
+        // The last spin's slowing down is over: this one turns freely until its own.
+        rouletteRigidBody->SetAngularDrag(angularDrag);
+        // A number already known (a computer's draw, a forced spin) is where the wheel stops, so the
+        // pin shows the number the game reads.
+        if (ForcedNextNumber >= 1 && ForcedNextNumber <= 10) {
+            const glm::vec3 axis =
+                roulette->GetTransform().Rotation() * glm::vec3(0.0f, rotateDirection, 0.0f);
+            rouletteRigidBody->SetAngularVelocity(glm::normalize(axis) * AimedSpeed(ForcedNextNumber));
+        } else {
+            rouletteRigidBody->AddRelativeTorque({0.0f, rotateDirection * 40.0f * 1000.0f, 0.0f});
+        }
+    }
     StartRoutine(WaitForRouletteToEnd());
+}
+
+float Roulette::AimedSpeed(int number) const {
+    if (!roulette || !rouletteRigidBody)
+        return angularVelocity;
+    // Each fixed step slows the wheel by 1 / (1 + dt x drag) and then turns it, so a start speed w
+    // turns it by w x reach before the reading: the free part of the spin, then the last second at
+    // three times the drag.
+    const float dt = platform::Time::kFixedDeltaTime;
+    const int freeSteps = static_cast<int>(std::lround((waitTime - 1.0f) / dt));
+    const int slowSteps = static_cast<int>(std::lround(1.0f / dt));
+    const double freeKeep = 1.0 / (1.0 + dt * angularDrag);
+    const double slowKeep = 1.0 / (1.0 + dt * 3.0 * angularDrag);
+    double reach = 0.0, keep = 1.0;
+    for (int i = 0; i < freeSteps; ++i)
+        reach += (keep *= freeKeep) * dt;
+    for (int i = 0; i < slowSteps; ++i)
+        reach += (keep *= slowKeep) * dt;
+    const float fullSpeed = std::min(angularVelocity, rouletteRigidBody->MaxAngularVelocity());
+    if (reach <= 0.0 || fullSpeed <= 0.0f)
+        return fullSpeed;
+    const double fullTurn = fullSpeed * reach;
+    const glm::quat now = roulette->GetTransform().LocalRotation();
+    const glm::vec3 axis(0.0f, rotateDirection, 0.0f);
+    // The number read after turning by `radians` from where the wheel stands.
+    auto readAfter = [&](double radians) {
+        const glm::quat at = now * glm::angleAxis(static_cast<float>(radians), axis);
+        return NumberFor(platform::Transform::ToEuler(at).y, 0.0f);
+    };
+    // Less than the full push by up to a turn, a degree at a time: the middle of the first whole
+    // stretch of the number (a sector is 36 degrees), away from both of its edges.
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    int start = -1;
+    bool before = readAfter(fullTurn) == number;
+    for (int less = 1; less < 2 * 360; ++less) {
+        const bool here = readAfter(fullTurn - less * kDegree) == number;
+        if (here && !before)
+            start = less;
+        if (!here && before && start > 0)
+            return static_cast<float>((fullTurn - 0.5 * (start + less - 1) * kDegree) / reach);
+        before = here;
+    }
+    return fullSpeed;
 }
 
 bool Roulette::TrySpin(std::function<void(int)> callback) {

@@ -121,6 +121,10 @@ class Roulette : public platform::Component {
     void DiceRouletteForAi(bool silent, std::function<void(int)> callback);
     // The automatic spin: a fixed push in the last drag's direction, timed like a dragged spin.
     void DiceRouletteDebug(std::function<void(int)> callback);
+    // The speed (radians a second) an automatic spin starts with so that the wheel comes to rest
+    // with the middle of `number`'s sector under the pin: the full speed, less by under a turn's
+    // worth, as the wheel's drags and the reading's time give it.
+    float AimedSpeed(int number) const;
     // The spin button: the automatic spin, only while the wheel is armed and not already
     // spinning (a second press, or a press after the result, does nothing). True when it spun.
     bool TrySpin(std::function<void(int)> callback);

@@ -254,6 +254,35 @@ TEST_F(RouletteTest, TheComputerSpinsVisiblyOrDrawsSilentlyAndUniformly) {
     }
 }
 
+// A number known before the spin (a computer's draw, the debug tools' forced one) is where the
+// automatic spin stops: the pin shows the number the game reads, whatever the wheel's start, and a
+// spin after a spin turns as freely as the first.
+TEST_F(RouletteTest, AnAutomaticSpinWithAKnownNumberStopsOnIt) {
+    // The game's frames, then the long frames of a match played without a window.
+    for (const float frame : {1.0f / 60.0f, 0.1f}) {
+        auto step = [&](float seconds) {
+            for (float t = 0.0f; t < seconds - 1e-4f; t += frame)
+                engine_.Frame(frame);
+        };
+        for (int n = 1; n <= 10; ++n) {
+            SCOPED_TRACE("number " + std::to_string(n) + ", frames of " + std::to_string(frame) + " s");
+            int reported = 0;
+            int shown = 0;
+            Roulette::ForcedNextNumber = n;
+            roulette_->GetReadyToRunRoulette([](int) {});
+            roulette_->DiceRouletteDebug([&](int r) { reported = r; });
+            step(roulette_->waitTime - 0.2f);
+            EXPECT_TRUE(roulette_->isMoving);
+            // Where the wheel is as the number is read.
+            step(0.3f);
+            shown = Roulette::NumberFor(WheelAngle(), roulette_->pinYRotation);
+            step(2.0f);
+            EXPECT_EQ(reported, n);
+            EXPECT_EQ(shown, n) << "the pin shows the number read";
+        }
+    }
+}
+
 TEST_F(RouletteTest, ThePinClicksOnceEachTimeItFallsBackAndNotWithSoundOff) {
     roulette_->GetReadyToRunRoulette([](int) {});
     auto turnTo = [&](float degrees) {
