@@ -2,15 +2,14 @@
 
 add_library(caminhos_warnings INTERFACE)
 target_compile_options(caminhos_warnings INTERFACE -Wall -Wextra -Wpedantic)
-# clang (the dev build): a derived class that declares a field its base already has holds two of
-# them, and the base's code and the derived class's silently read different ones.
+# clang (the dev and asan builds): a derived class that declares a field its base already has holds
+# two of them, and the base's code and the derived class's silently read different ones.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(caminhos_warnings INTERFACE -Wshadow-field)
 endif()
-# Warnings as errors (CMAKE_COMPILE_WARNING_AS_ERROR) are set by the dev and asan presets and by
-# scripts/test.sh for the release build; `cmake --compile-no-warning-as-error` turns them off.
-# With link-time optimisation gcc reports some warnings only when it links (code inlined across
-# files), so they are errors there too.
+# Warnings as errors (CMAKE_COMPILE_WARNING_AS_ERROR) are set by the dev, asan and ci-release
+# presets; `cmake --compile-no-warning-as-error` turns them off. With link-time optimisation gcc
+# reports some warnings only when it links (code inlined across files), so they are errors there too.
 if(CMAKE_COMPILE_WARNING_AS_ERROR)
   add_link_options(-Werror)
 endif()
@@ -28,29 +27,120 @@ if(CAMINHOS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# caminhos_library(NAME SOURCES ... [DEPS ...]): a static library whose headers are
-# included from the repository root ("platform/engine/log.h").
+# caminhos_include_root(TARGET): the target's headers are included from the repository root
+# ("platform/engine/log.h"), but its include path holds only its own folder: a folder of the build
+# tree with a link to it. So a file may include the headers of its own folder and of the targets it
+# links, and the compiler refuses any other, as the layers want.
+function(caminhos_include_root target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "." root_name "${folder}")
+  set(root ${CMAKE_BINARY_DIR}/include/${root_name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# caminhos_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...]): a static library of its folder.
+# DEPS are what its sources use; PUBLIC_DEPS what its headers include, which its users get too.
 function(caminhos_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE caminhos_warnings)
+  caminhos_include_root(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()
 
-# caminhos_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with CTest.
-function(caminhos_test name)
+# caminhos_executable(NAME SOURCES ... [DEPS ...]): a program of its folder.
+function(caminhos_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock caminhos_test_main caminhos_warnings)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  caminhos_include_root(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()
 
-# caminhos_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable.
+# caminhos_test(SOURCES ... [DEPS ...]): GoogleTest cases of the game, one CTest test each. Every
+# folder's cases join one program, caminhos_tests (tests/CMakeLists.txt), so that an optimised
+# build with link-time optimisation links the game once for all of them.
+function(caminhos_test)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  target_sources(caminhos_tests PRIVATE ${ARG_SOURCES})
+  target_link_libraries(caminhos_tests PRIVATE ${ARG_DEPS})
+endfunction()
+
+# caminhos_window_test(NAME SOURCES ... [DEPS ...] [SCREEN WxH] [TIMEOUT S] [SHOTS DIR] [RUNS_GAME])
+# caminhos_window_test(NAME COMMAND ... [SCREEN WxH] [TIMEOUT S]): the CTest test NAME runs in a
+# real window, inside xvfb-run (Mesa's software renderer) on a screen of WxH (1280x720 by default).
+# With SOURCES, their cases join the one windowed program, caminhos_window_tests, and NAME runs the
+# test suites those files define; with COMMAND it runs that command. SHOTS names the folder of
+# test-data/ the pictures go to (CAMINHOS_SHOT_DIR); RUNS_GAME: the cases start the game's
+# executable (CAMINHOS_EXE). Without xvfb-run the test is reported skipped.
+function(caminhos_window_test name)
+  cmake_parse_arguments(ARG "RUNS_GAME" "SCREEN;TIMEOUT;SHOTS" "SOURCES;DEPS;COMMAND" ${ARGN})
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x720)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(environment "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets" "SDL_AUDIODRIVER=dummy")
+  if(ARG_SHOTS)
+    list(APPEND environment "CAMINHOS_SHOT_DIR=${CMAKE_BINARY_DIR}/test-data/${ARG_SHOTS}")
+  endif()
+  if(ARG_RUNS_GAME)
+    list(APPEND environment "CAMINHOS_EXE=$<TARGET_FILE:caminhos>")
+    add_dependencies(caminhos_window_tests caminhos)
+  endif()
+  if(ARG_COMMAND)
+    set(command ${ARG_COMMAND})
+  else()
+    # The suites of the files' cases, read from the files: a case added to one of them runs too.
+    set(suites)
+    foreach(source ${ARG_SOURCES})
+      file(STRINGS ${source} lines REGEX "^[ \t]*TEST(_F)?\\([A-Za-z0-9_]+,")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*TEST(_F)?\\(([A-Za-z0-9_]+),.*" "\\2.*" suite "${line}")
+        list(APPEND suites ${suite})
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    if(NOT suites)
+      message(FATAL_ERROR "caminhos_window_test(${name}): no test case in ${ARG_SOURCES}")
+    endif()
+    list(JOIN suites ":" filter)
+    target_sources(caminhos_window_tests PRIVATE ${ARG_SOURCES})
+    target_link_libraries(caminhos_window_tests PRIVATE ${ARG_DEPS})
+    set(command $<TARGET_FILE:caminhos_window_tests> --gtest_filter=${filter})
+  endif()
+  add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/in_window.sh ${ARG_SCREEN} ${command})
+  # 77: no xvfb-run. A case of the program that skips itself (GTEST_SKIP) shows the whole test as
+  # skipped too, so a missing tool is never taken for a pass.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ENVIRONMENT "${environment}")
+endfunction()
+
+# caminhos_bench(NAME SOURCES ... [DEPS ...] [IN_WINDOW]): a Google Benchmark executable. The
+# sanitizer build runs each once, briefly, as a test (so that none rots); the figures come from the
+# release build's (build/release/bench/NAME).
 function(caminhos_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "IN_WINDOW" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Benchmarks, like tests, stand above every layer and include from the repository root.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark caminhos_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(CAMINHOS_SANITIZE AND CAMINHOS_BUILD_TESTS)
+    # One iteration of each, on the brief sizes (bench/brief.h).
+    set(brief $<TARGET_FILE:${name}> --benchmark_min_time=0.001)
+    set(environment "CAMINHOS_BENCH_BRIEF=1")
+    if(ARG_IN_WINDOW)
+      # Keeps the modules Mesa loads mapped, so that the leak check can name what they keep.
+      target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/keep_modules_loaded.cpp)
+      add_test(NAME bench_${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/in_window.sh 1280x720 ${brief})
+      set_tests_properties(bench_${name} PROPERTIES SKIP_RETURN_CODE 77)
+      list(APPEND environment "SDL_AUDIODRIVER=dummy")
+    else()
+      add_test(NAME bench_${name} COMMAND ${brief})
+    endif()
+    set_tests_properties(bench_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  endif()
 endfunction()

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# The whole check of the tree, as CI runs it (.ci/run):
-#   format   clang-format --dry-run --Werror over every tracked C++ file
-#   dev      clang with -Wshadow-field, warnings as errors; the test suite
-#   asan     gcc with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors; the test suite
-#   release  gcc, optimised with link-time optimisation, as players build it; warnings as errors; the test suite
+# The whole check of the tree, as CI runs it (.ci/run). Each check is paid for once:
+#   format      clang-format --dry-run --Werror over every tracked C++ file
+#   asan        clang with AddressSanitizer and UndefinedBehaviorSanitizer, -Wshadow-field and
+#               warnings as errors; the test suite, and each benchmark once, briefly
+#   ci-release  gcc, optimised with link-time optimisation as players build it, warnings as errors
+#               (in its own folder, build/ci-release: the players' build/release is left alone);
+#               the test suite
+# The dev preset (clang, debug) is for working on the game; CAMINHOS_PRESETS="dev" checks it too.
 # Every step runs even when an earlier one failed; the summary at the end says how each went and
-# how long it took, and the exit code is non-zero when any failed.
+# how long it took, names every test that passed only when run again and every test skipped, and
+# the exit code is non-zero when any failed.
 #   CAMINHOS_TEST_JOBS   tests run at once (default 2)
 #   CAMINHOS_BUILD_JOBS  compilers run at once (default: the processors this may use, at most 8)
-#   CAMINHOS_PRESETS     the builds to check (default "dev asan release")
+#   CAMINHOS_PRESETS     the builds to check (default "asan ci-release")
+#   CAMINHOS_CI          1 (set by .ci/run): a skipped test fails the run, since CI's machine has
+#                        everything the tests need (a display through xvfb-run, PostgreSQL, ...)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,13 +23,14 @@ bash scripts/setup.sh || exit 1
 TEST_JOBS="${CAMINHOS_TEST_JOBS:-2}"
 cpus="$(nproc)"
 BUILD_JOBS="${CAMINHOS_BUILD_JOBS:-$((cpus < 8 ? cpus : 8))}"
-PRESETS="${CAMINHOS_PRESETS:-dev asan release}"
+PRESETS="${CAMINHOS_PRESETS:-asan ci-release}"
+CI="${CAMINHOS_CI:-0}"
 status=0
 summaries=()
 
 # Adds a line to the summary: step, result, seconds since start.
 note() {
-  summaries+=("$(printf '[%-7s] %-60s %4ds' "$1" "$2" "$(($SECONDS - $3))")")
+  summaries+=("$(printf '[%-10s] %-60s %4ds' "$1" "$2" "$(($SECONDS - $3))")")
 }
 
 echo "==> format"
@@ -40,27 +47,59 @@ else
   note format "skipped: not a git checkout" "$start"
 fi
 
+# The names of the tests CTest's output lists as not run for the given reason ("Skipped").
+not_run() {
+  sed -En "s/^[[:space:]]*[0-9]+ - (.*) \(($2)\)\$/\1/p" "$1" | sort -u
+}
+
 for preset in $PRESETS; do
   start=$SECONDS
-  # The release preset is also the players' build: warnings fail it here, not on their machines.
-  extra=()
-  [ "$preset" = release ] && extra=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   echo "==> configure and build: $preset"
-  if ! cmake --preset "$preset" "${extra[@]}" >/dev/null || ! cmake --build --preset "$preset" --parallel "$BUILD_JOBS"; then
+  if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" --parallel "$BUILD_JOBS"; then
     echo "test: the $preset build failed" >&2
     note "$preset" "FAILED: the build" "$start"
     status=1
     continue
   fi
+  note "$preset" "built" "$start"
+  start=$SECONDS
   echo "==> tests: $preset"
-  log="build/$preset/ctest-summary.log"
-  # A failing test runs once more; a second failure fails. (The leak checker's tracer crashed at the
-  # exit of window tests while the software renderer's drawing threads ran; the asan preset now has
-  # that renderer draw on the calling thread, LP_NUM_THREADS=0.)
-  ctest --preset "$preset" -j "$TEST_JOBS" --repeat until-pass:2 2>&1 | tee "$log"
+  dir="build/$preset"
+  log="$dir/ctest-summary.log"
+  ctest --preset "$preset" -j "$TEST_JOBS" 2>&1 | tee "$log"
   code=${PIPESTATUS[0]}
+  result="$(grep -E 'tests passed|tests failed|No tests were found' "$log" | tail -1)"
+  skipped="$(not_run "$log" Skipped)"
+  details=()
+  # A failing test runs once more; a second failure fails. Each one that passed only then is named.
+  if [ "$code" -ne 0 ] && [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
+    first="$(sed 's/^[0-9]*://' "$dir/Testing/Temporary/LastTestsFailed.log" | sort -u)"
+    echo "==> tests: $preset, the failed ones once more"
+    retry_log="$dir/ctest-retry.log"
+    ctest --preset "$preset" -j "$TEST_JOBS" --rerun-failed 2>&1 | tee "$retry_log"
+    code=${PIPESTATUS[0]}
+    still=""
+    [ "$code" -ne 0 ] && still="$(sed 's/^[0-9]*://' "$dir/Testing/Temporary/LastTestsFailed.log" | sort -u)"
+    while IFS= read -r name; do
+      [ -n "$name" ] || continue
+      if ! grep -qxF "$name" <<<"$still"; then
+        details+=("$(printf '[%-10s]   passed only when run again: %s' "$preset" "$name")")
+      fi
+    done <<<"$first"
+    result="$result; run again: $(grep -E 'tests passed|tests failed' "$retry_log" | tail -1)"
+  fi
   [ "$code" -ne 0 ] && status=$code
-  note "$preset" "$(grep -E 'tests passed|tests failed|No tests were found' "$log" | tail -1)" "$start"
+  if [ -n "$skipped" ]; then
+    while IFS= read -r name; do
+      details+=("$(printf '[%-10s]   skipped: %s' "$preset" "$name")")
+    done <<<"$skipped"
+    if [ "$CI" = 1 ]; then
+      result="FAILED: $(wc -l <<<"$skipped") tests skipped in CI; $result"
+      status=1
+    fi
+  fi
+  note "$preset" "$result" "$start"
+  summaries+=("${details[@]}")
 done
 
 echo

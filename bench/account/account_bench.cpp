@@ -12,6 +12,7 @@
 #include "account/services_config.h"
 #include "account/tavik_manager.h"
 #include "account/user_services.h"
+#include "bench/brief.h"
 #include "platform/engine/engine.h"
 #include "platform/http/http_client.h"
 
@@ -62,7 +63,7 @@ void BM_PollWith20InFlight(benchmark::State& state) {
         client.Poll();
     }
 }
-BENCHMARK(BM_PollWith20InFlight)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PollWith20InFlight)->Unit(benchmark::kMicrosecond)->MinTime(bench::Sized(1.0, 0.001));
 
 void BM_FrameWith20SignInsInFlight(benchmark::State& state) {
     SlowServer server(200);
@@ -85,7 +86,7 @@ void BM_FrameWith20SignInsInFlight(benchmark::State& state) {
     }
     TavikModule::TavikManager::Configure({});
 }
-BENCHMARK(BM_FrameWith20SignInsInFlight)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FrameWith20SignInsInFlight)->Unit(benchmark::kMicrosecond)->MinTime(bench::Sized(1.0, 0.001));
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // of one match is the figure to keep under a second in the release build.
 #include <benchmark/benchmark.h>
 
+#include "bench/brief.h"
 #include "debug/autoplay/autoplay.h"
 #include "match/game_scene.h"
 #include "platform/audio/audio_device.h"
@@ -35,7 +36,10 @@ void BM_AutoplayMatch(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(turns), benchmark::Counter::kAvgIterations);
     state.counters["failed"] = failed;
 }
-BENCHMARK(BM_AutoplayMatch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_AutoplayMatch)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(bench::Sized(5, 1));
 
 }  // namespace
 

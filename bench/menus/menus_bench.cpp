@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/brief.h"
 #include "front_end/common/game_settings.h"
 #include "front_end/localization/language.h"
 #include "menus/canvas_character_selection.h"
@@ -79,7 +80,7 @@ void RunScreen(benchmark::State& state, const char* scene,
 void BM_MainMenuFrame(benchmark::State& state) {
     RunScreen(state, "1_MainMenu", [](platform::Engine&) {});
 }
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Sized(300, 3));
 
 void BM_SettingsFrame(benchmark::State& state) {
     RunScreen(state, "1_MainMenu", [](platform::Engine& engine) {
@@ -87,7 +88,7 @@ void BM_SettingsFrame(benchmark::State& state) {
         engine.StepFrames(2);
     });
 }
-BENCHMARK(BM_SettingsFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_SettingsFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Sized(300, 3));
 
 void BM_SetUpWithFourSeatsFrame(benchmark::State& state) {
     RunScreen(state, "2_CharacterSelection", [](platform::Engine& engine) {
@@ -102,19 +103,19 @@ void BM_SetUpWithFourSeatsFrame(benchmark::State& state) {
         engine.StepFrames(2);
     });
 }
-BENCHMARK(BM_SetUpWithFourSeatsFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_SetUpWithFourSeatsFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Sized(300, 3));
 
 void BM_WhoStartsSpinningFrame(benchmark::State& state) {
     menus::PendingTable() = FourSeats();
     RunScreen(state, "3_WhoStarts", [](platform::Engine&) {});
 }
-BENCHMARK(BM_WhoStartsSpinningFrame)->Unit(benchmark::kMillisecond)->Iterations(250);
+BENCHMARK(BM_WhoStartsSpinningFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Sized(250, 3));
 
 void BM_WhoStartsBandsFrame(benchmark::State& state) {
     menus::PendingTable() = FourSeats();
     RunScreen(state, "3_WhoStarts", [](platform::Engine& engine) { engine.StepSeconds(6.0f); });
 }
-BENCHMARK(BM_WhoStartsBandsFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WhoStartsBandsFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Sized(300, 3));
 
 }  // namespace
 

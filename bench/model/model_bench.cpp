@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/brief.h"
 #include "model/content_check.h"
 #include "model/whole_game.h"
 #include "platform/engine/log.h"
@@ -131,12 +132,12 @@ void CheckShippedBoard(benchmark::State& state) {
 }
 BENCHMARK(CheckShippedBoard);
 
-// 50,000 forks (250,002 boxes); the argument is the distance between two identifiers.
-constexpr int kLargeForks = 50000;
-
+// 50,000 forks (250,002 boxes; 500 in a brief run); the argument is the distance between two
+// identifiers.
 const LargeBoard& LargeText(int stride) {
-    static LargeBoard dense = MakeLargeBoard(kLargeForks, 1);
-    static LargeBoard sparse = MakeLargeBoard(kLargeForks, 1000);
+    static const int forks = bench::Sized(50000, 500);
+    static LargeBoard dense = MakeLargeBoard(forks, 1);
+    static LargeBoard sparse = MakeLargeBoard(forks, 1000);
     return stride == 1 ? dense : sparse;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 using platform::SceneObject;
 
-class CameraTest : public ::testing::Test {
+class CameraControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SceneObject* eye = SceneObject::Create("Main Camera");
@@ -27,7 +27,7 @@ class CameraTest : public ::testing::Test {
     BryCameraController* controller = nullptr;
 };
 
-TEST_F(CameraTest, AGlideBlendsThePosesOverItsDuration) {
+TEST_F(CameraControllerTest, AGlideBlendsThePosesOverItsDuration) {
     int ended = 0;
     controller->TweenToTransform(
         Place({100, 0, 0}), [&] { ++ended; }, false, 2.0f);
@@ -42,7 +42,7 @@ TEST_F(CameraTest, AGlideBlendsThePosesOverItsDuration) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(CameraTest, AGlideFartherThan150UnitsIsAJumpOneFrameLater) {
+TEST_F(CameraControllerTest, AGlideFartherThan150UnitsIsAJumpOneFrameLater) {
     int ended = 0;
     controller->TweenToTransform(
         Place({151, 0, 0}), [&] { ++ended; }, false, 5.0f);
@@ -57,7 +57,7 @@ TEST_F(CameraTest, AGlideFartherThan150UnitsIsAJumpOneFrameLater) {
     EXPECT_EQ(controller->TweenDuration, controller->DefaultTweenDuration);
 }
 
-TEST_F(CameraTest, FollowingACameraDropsTheGlidesCallback) {
+TEST_F(CameraControllerTest, FollowingACameraDropsTheGlidesCallback) {
     int ended = 0;
     controller->TweenToTransform(
         Place({100, 0, 0}), [&] { ++ended; }, false, 1.0f);
@@ -79,7 +79,7 @@ TEST_F(CameraTest, FollowingACameraDropsTheGlidesCallback) {
     EXPECT_EQ(Eye().Position(), glm::vec3(8, 6, 7));
 }
 
-TEST_F(CameraTest, TheIntroCallsBackWhenItsAnimationEnds) {
+TEST_F(CameraControllerTest, TheIntroCallsBackWhenItsAnimationEnds) {
     int ended = 0;
     controller->LaunchIntro([&] { ++ended; });
     EXPECT_EQ(ended, 0);
