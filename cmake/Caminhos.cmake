@@ -58,22 +58,64 @@ function(caminhos_executable name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()
 
-# caminhos_test(SOURCES ... [DEPS ...]): GoogleTest cases of the game, one CTest test each. Every
-# folder's cases join one program, caminhos_tests (tests/CMakeLists.txt), so that an optimised
-# build with link-time optimisation links the game once for all of them.
+# caminhos_suite_filter(VAR SOURCES...): a GoogleTest filter for the test suites the files define
+# (parameterised ones under any instantiation), read from the files, so that a case added to one of
+# them is in it too.
+function(caminhos_suite_filter var)
+  set(suites)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} lines REGEX "^[ \t]*TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites "${suite}.*" "*/${suite}.*")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
+    message(FATAL_ERROR "no test case in ${ARGN}")
+  endif()
+  list(JOIN suites ":" filter)
+  set(${var} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# The game's cases are in two programs (tests/CMakeLists.txt), so that an optimised build with
+# link-time optimisation links the game twice for all of them: caminhos_tests, and
+# caminhos_window_tests for the cases that use the window backend (SDL's libraries, which the
+# first one never loads, so that each of its many short runs starts fast).
+
+# caminhos_test(SOURCES ... [DEPS ...] [WINDOW_BACKEND]): GoogleTest cases, one CTest test each.
 function(caminhos_test)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW_BACKEND" "" "SOURCES;DEPS" ${ARGN})
+  set(program caminhos_tests)
+  if(ARG_WINDOW_BACKEND)
+    set(program caminhos_window_tests)
+  endif()
+  target_sources(${program} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# caminhos_test_run(NAME SOURCES ... [DEPS ...] [TIMEOUT S]): GoogleTest cases run together as the
+# one CTest test NAME (for cases that share something costly to start, a database server).
+function(caminhos_test_run name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  caminhos_suite_filter(filter ${ARG_SOURCES})
   target_sources(caminhos_tests PRIVATE ${ARG_SOURCES})
   target_link_libraries(caminhos_tests PRIVATE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY CAMINHOS_RUN_TOGETHER_caminhos_tests "${filter}")
+  add_test(NAME ${name} COMMAND caminhos_tests --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
 endfunction()
 
 # caminhos_window_test(NAME SOURCES ... [DEPS ...] [SCREEN WxH] [TIMEOUT S] [SHOTS DIR] [RUNS_GAME])
 # caminhos_window_test(NAME COMMAND ... [SCREEN WxH] [TIMEOUT S]): the CTest test NAME runs in a
 # real window, inside xvfb-run (Mesa's software renderer) on a screen of WxH (1280x720 by default).
-# With SOURCES, their cases join the one windowed program, caminhos_window_tests, and NAME runs the
-# test suites those files define; with COMMAND it runs that command. SHOTS names the folder of
-# test-data/ the pictures go to (CAMINHOS_SHOT_DIR); RUNS_GAME: the cases start the game's
-# executable (CAMINHOS_EXE). Without xvfb-run the test is reported skipped.
+# With SOURCES, their cases join caminhos_window_tests and NAME runs the test suites those files
+# define; with COMMAND it runs that command. SHOTS names the folder of test-data/ the pictures go to
+# (CAMINHOS_SHOT_DIR); RUNS_GAME: the cases start the game's executable (CAMINHOS_EXE). Without
+# xvfb-run the test is reported skipped.
 function(caminhos_window_test name)
   cmake_parse_arguments(ARG "RUNS_GAME" "SCREEN;TIMEOUT;SHOTS" "SOURCES;DEPS;COMMAND" ${ARGN})
   if(NOT ARG_SCREEN)
@@ -93,22 +135,10 @@ function(caminhos_window_test name)
   if(ARG_COMMAND)
     set(command ${ARG_COMMAND})
   else()
-    # The suites of the files' cases, read from the files: a case added to one of them runs too.
-    set(suites)
-    foreach(source ${ARG_SOURCES})
-      file(STRINGS ${source} lines REGEX "^[ \t]*TEST(_F)?\\([A-Za-z0-9_]+,")
-      foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*TEST(_F)?\\(([A-Za-z0-9_]+),.*" "\\2.*" suite "${line}")
-        list(APPEND suites ${suite})
-      endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES suites)
-    if(NOT suites)
-      message(FATAL_ERROR "caminhos_window_test(${name}): no test case in ${ARG_SOURCES}")
-    endif()
-    list(JOIN suites ":" filter)
+    caminhos_suite_filter(filter ${ARG_SOURCES})
     target_sources(caminhos_window_tests PRIVATE ${ARG_SOURCES})
     target_link_libraries(caminhos_window_tests PRIVATE ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY CAMINHOS_RUN_TOGETHER_caminhos_window_tests "${filter}")
     set(command $<TARGET_FILE:caminhos_window_tests> --gtest_filter=${filter})
   endif()
   add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/in_window.sh ${ARG_SCREEN} ${command})

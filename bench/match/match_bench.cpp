@@ -25,6 +25,7 @@ void BM_AutoplayMatch(benchmark::State& state) {
     engine.Subsystem<platform::CanvasDrawList>().SetRecording(false);
     game_scene::RegisterScenes();
     debug::AutoplayOptions options;
+    options.players = bench::Sized(4, 2);
     long turns = 0;
     int failed = 0;
     for (auto _ : state) {
