@@ -154,7 +154,9 @@ const std::vector<OptionRow>& OptionTable() {
              o.newGame = v;
              return std::string();
          }},
-        {"--autoplay", "N", "play N whole matches of computer players through the game scene and exit",
+        {"--autoplay", "N",
+         "play N whole matches through the game scene and exit (computer players, or the --new-game "
+         "table with a random person at the person seats)",
          [](Options& o, const std::string& v) {
              long n = 0;
              if (!ParseInt(v, n) || n < 1 || n > 100000)

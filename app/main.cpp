@@ -189,6 +189,12 @@ int main(int argc, char** argv) {
             autoplay.players = options.simulatePlayers;
             autoplay.levels = options.simulateAi;
             autoplay.seed = runSeed;
+            if (!options.newGame.empty()) {
+                std::string error;
+                game_scene::ParseSeats(options.newGame, autoplay.seats,
+                                       error);  // checked with the command line
+            }
+            autoplay.personSeed = runSeed;
             const int code = debug::Autoplay(engine, autoplay, std::cout);
             engine.NotifyApplicationQuit();
             platform::PlayerPrefs::Close();

@@ -1,8 +1,10 @@
 #include "debug/autoplay/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
+#include "debug/autoplay/random_person.h"
 #include "match/game_scene.h"
 #include "match/main_director.h"
 #include "model/bry_player.h"
@@ -20,11 +22,16 @@ bool IsExpectedRuleNote(const std::string& logLine) {
            logLine.find("needs a target player") != std::string::npos;
 }
 
-AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options) {
+AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options,
+                                RandomPerson* person) {
     AutoplayMatch match;
     platform::LogCapture capture;
-    game_scene::StartComputerGame(options.players, options.levels, MatchSeed(options.seed, options.index),
-                                  options.index);
+    if (options.seats.empty())
+        game_scene::StartComputerGame(options.players, options.levels, MatchSeed(options.seed, options.index),
+                                      options.index);
+    else
+        game_scene::StartNewGame(options.seats);
+    const int seats = options.seats.empty() ? options.players : static_cast<int>(options.seats.size());
     Main* main = Main::Get();
     if (!main || !main->content) {
         match.errors.push_back("there is no match director or no catalogue");
@@ -45,19 +52,35 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
     bool gameEnded = false;
     const platform::Subscription ended = main->OnGameEnded.Subscribe([&gameEnded] { gameEnded = true; });
     platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
-    const int turnLimit = options.maxTurnsPerSeat * options.players;
+    const int turnLimit = options.maxTurnsPerSeat * seats;
     // Time enough for the slowest turns; a match that stalls stops here.
     const double secondsLimit = 60.0 * turnLimit;
     const double start = platform::Time::TimeSinceStart();
+    const int pressesBefore = person ? person->Presses() : 0;
+    if (person)
+        person->NewMatch();
     while (!gameEnded && main->turnsEnded <= turnLimit &&
-           platform::Time::TimeSinceStart() - start < secondsLimit)
+           platform::Time::TimeSinceStart() - start < secondsLimit) {
+        if (person)
+            person->BeforeFrame(options.frameSeconds);
         engine.Frame(options.frameSeconds);
+        if (person) {
+            person->AfterFrame(options.frameSeconds);
+            if (person->Stalled())
+                break;
+        }
+    }
     main->OnGameSaved.Unsubscribe(saved);
     main->OnGameEnded.Unsubscribe(ended);
     match.gameSeconds = platform::Time::TimeSinceStart() - start;
     match.turns = main->turnsEnded;
     match.ended = gameEnded;
-    if (!gameEnded) {
+    if (person) {
+        match.presses = person->Presses() - pressesBefore;
+        const std::vector<std::string>& faults = person->Faults();
+        match.errors.insert(match.errors.end(), faults.begin(), faults.end());
+    }
+    if (!gameEnded && !(person && person->Stalled())) {
         match.errors.push_back(main->turnsEnded > turnLimit
                                    ? "no end after " + std::to_string(turnLimit) + " turns"
                                    : "the match stopped at the step " + main->currentStep + " of turn " +
@@ -82,11 +105,14 @@ int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostr
     int passed = 0;
     long totalTurns = 0;
     double cpuSeconds = 0.0;
+    const bool people = std::any_of(options.seats.begin(), options.seats.end(),
+                                    [](const game_scene::Seat& seat) { return seat.human; });
+    RandomPerson person(options.personSeed);
     AutoplayOptions playing = options;
     for (int i = 1; i <= options.matches; ++i) {
         const std::clock_t cpuStart = std::clock();
         playing.index = i - 1;
-        const AutoplayMatch match = PlayAutoplayMatch(engine, playing);
+        const AutoplayMatch match = PlayAutoplayMatch(engine, playing, people ? &person : nullptr);
         const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         cpuSeconds += cpu;
         totalTurns += match.turns;
@@ -97,12 +123,16 @@ int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostr
         char timing[96];
         std::snprintf(timing, sizeof(timing), "; %.0f s of play in %.2f s of CPU", match.gameSeconds, cpu);
         out << timing;
+        if (people)
+            out << ", " << match.presses << " presses";
         if (match.Passed()) {
             ++passed;
             out << "; ok" << std::endl;
         } else {
             out << "; FAILED: " << match.errors.size() << " error" << (match.errors.size() == 1 ? "" : "s")
                 << ", " << (match.errors.empty() ? std::string("no end") : match.errors.front()) << "\n";
+            for (std::size_t e = 1; e < match.errors.size(); ++e)
+                out << "  then: " << match.errors[e] << "\n";
         }
     }
     char summary[200];

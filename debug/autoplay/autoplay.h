@@ -1,8 +1,10 @@
 #pragma once
-// `caminhos --headless --autoplay N`: whole matches of computer seats played through the real
-// game scene (director, router, panels, roulette, cars, camera), with the engine's clock stepped
-// in long frames as fast as the CPU allows. One line per match; a match passes when it reached
-// the end of the game with no error logged and every turn's save read back.
+// `caminhos --headless --autoplay N`: whole matches played through the real game scene (director,
+// router, panels, roulette, cars, camera), with the engine's clock stepped in long frames as fast
+// as the CPU allows. The computer seats play themselves; the person seats of a table given with
+// `--new-game` are played by a random person (random_person.h) pressing what is on screen. One
+// line per match; a match passes when it reached the end of the game with no error logged, every
+// turn's save read back and the random person met no fault.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "match/game_scene.h"
 #include "model/ai_player.h"
 
 namespace platform {
@@ -32,6 +35,11 @@ struct AutoplayOptions {
     std::uint64_t seed = 0;
     // The match's place in the run, from 0 (Autoplay counts it).
     int index = 0;
+    // The table, in turn order, when it is given seat by seat (`--new-game`); empty: `players`
+    // computer seats at `levels`.
+    std::vector<game_scene::Seat> seats;
+    // The seed of the random person's own stream (`--seed`).
+    std::uint64_t personSeed = 1;
 };
 
 struct AutoplayMatch {
@@ -44,14 +52,20 @@ struct AutoplayMatch {
     // not errors of the match) and saves that did not read back.
     std::vector<std::string> errors;
     double gameSeconds = 0.0;
+    // What the random person pressed in the match (0 without person seats).
+    int presses = 0;
     bool Passed() const { return ended && errors.empty(); }
 };
 
 // The rules' note of a card played against a player with nothing to take: expected in play.
 bool IsExpectedRuleNote(const std::string& logLine);
 
-// Plays one match in `engine` (whose scenes are registered) and reports it.
-AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options);
+class RandomPerson;
+
+// Plays one match in `engine` (whose scenes are registered) and reports it; `person` plays the
+// person seats (without one they wait).
+AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options,
+                                RandomPerson* person = nullptr);
 // Plays options.matches matches, printing one line per match and a summary; 0 when all passed.
 int Autoplay(platform::Engine& engine, const AutoplayOptions& options, std::ostream& out);
 

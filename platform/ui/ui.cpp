@@ -1,6 +1,10 @@
 #include "platform/ui/ui.h"
 
+#include <algorithm>
+
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/input/input.h"
 
 namespace platform::ui {
 
@@ -106,6 +110,37 @@ ScrollView CreateScrollView(std::string name, SceneObject* parent, glm::vec2 siz
     view.scroll->SetViewport(view.viewport);
     view.scroll->SetVerticalScrollbar(view.verticalBar);
     return view;
+}
+
+glm::vec2 MiddleOf(const SceneObject* object) {
+    glm::vec2 min{0.0f}, max{0.0f};
+    ui_geometry::ScreenBounds(object, min, max);
+    return (min + max) * 0.5f;
+}
+
+std::vector<Button*> PressableButtons() {
+    std::vector<Button*> pressable;
+    if (!Engine::HasCurrent())
+        return pressable;
+    const UiSystem& ui = Engine::Current().Subsystem<UiSystem>();
+    const glm::vec2 window = glm::vec2(Input::ScreenSize());
+    for (Graphic* graphic : ui.Graphics()) {
+        auto* button = graphic->GetGameObject()->GetComponent<Button>();
+        if (!button || !button->IsInteractable() ||
+            std::find(pressable.begin(), pressable.end(), button) != pressable.end())
+            continue;
+        const glm::vec2 middle = MiddleOf(button->GetGameObject());
+        if (middle.x < 0.0f || middle.y < 0.0f || middle.x >= window.x || middle.y >= window.y)
+            continue;
+        const Graphic* hit = ui.Raycast(middle);
+        for (const SceneObject* o = hit ? hit->GetGameObject() : nullptr; o; o = o->GetParent()) {
+            if (o == button->GetGameObject()) {
+                pressable.push_back(button);
+                break;
+            }
+        }
+    }
+    return pressable;
 }
 
 }  // namespace platform::ui

@@ -13,6 +13,7 @@
 // given (100 x 100 unless said otherwise).
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/animator.h"
 #include "platform/ui/button.h"
@@ -51,5 +52,12 @@ ScrollView CreateScrollView(std::string name, SceneObject* parent, glm::vec2 siz
 
 // Anchors the element to its parent's corners with an even margin.
 void Stretch(RectTransform* rect, float margin = 0.0f);
+
+// The buttons a pointer could press now, in draw order: interactable, the middle of their
+// rectangle inside the window, and the topmost raycast target there the button itself or
+// something inside it (a button under another panel is not pressable).
+std::vector<Button*> PressableButtons();
+// The window pixel a press of the element aims at: the middle of its rectangle.
+glm::vec2 MiddleOf(const SceneObject* object);
 
 }  // namespace platform::ui
