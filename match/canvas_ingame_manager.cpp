@@ -296,7 +296,9 @@ void CanvasIngameManager::ShowOffer(BryPlayer& player, const std::string& kind, 
         },
         panel_kit::IconForSpriteName(content ? content->GetSpriteForBoardBox(kind) : std::string()),
         Language::GetLang(kind), Language::GetLang(kind + "BuyDesc"), price,
-        panel_kit::CatalogueColor(content, kind));
+        panel_kit::CatalogueColor(content, kind),
+        // The offers are made from the card panel: a cancel goes back to it.
+        [this](int) { OnShowSelectCardsClick(); });
 }
 
 void CanvasIngameManager::OnShowSelectCardsClick() {

@@ -120,7 +120,7 @@ class CanvasIngameManager : public platform::Component {
   private:
     // The insurance or shares offer on the box result panel: `kind`'s picture, colour, title and
     // description ("<kind>BuyDesc"), `price` as the cost; the answer goes to `settle` on the
-    // director, then the player's strip comes back.
+    // director, then the player's strip comes back; a cancel goes back to the card panel.
     void ShowOffer(BryPlayer& player, const std::string& kind, float price,
                    void (MatchCommands::*settle)(const BryPlayer*, int));
 };

@@ -86,7 +86,7 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
 
 void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::SpritePtr _icon,
                           const std::string& title, const std::string& description, float money,
-                          const platform::Color& color) {
+                          const platform::Color& color, AnswerCallback onCancel) {
     InAnim();
     CurrentBox = nullptr;
     CurrentPlayer = player;
@@ -94,7 +94,7 @@ void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::S
     ProcessWhichPanelToShow();
     Cancel->GetGameObject()->SetActive(true);
     OnClose = std::move(onClose);
-    OnCancel = nullptr;
+    OnCancel = std::move(onCancel);
     GetGameObject()->SetAsLastSibling();
     IconImage->SetSprite(std::move(_icon));
     Title->SetText(title);

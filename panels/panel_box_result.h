@@ -40,9 +40,11 @@ class PanelBoxResult : public IngamePanelBase {
 
     // The box form.
     void Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose, BryPlayer* player) override;
-    // The offer form (insurance, shares): the price is a cost; cancelling only closes the panel.
+    // The offer form (insurance, shares): the price is a cost; cancelling closes the panel and
+    // calls onCancel when one is given (the caller takes the person back where the offer was made).
     void Show(BryPlayer* player, AnswerCallback onClose, platform::SpritePtr _icon, const std::string& title,
-              const std::string& description, float money, const platform::Color& color);
+              const std::string& description, float money, const platform::Color& color,
+              AnswerCallback onCancel = nullptr);
     // Lays the panel out for paying with credit or for accepting.
     void ProcessWhichPanelToShow();
     void OnAcceptButton();

@@ -14,6 +14,7 @@
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_main_ingame.h"
 #include "panels/panel_player_data.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
@@ -22,6 +23,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/time.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -76,6 +79,29 @@ class RouterTest : public ::testing::Test {
             }
         }
         return nullptr;
+    }
+
+    // The first button of that name under an object.
+    static platform::Button* ButtonNamed(platform::SceneObject* under, const std::string& name) {
+        if (under->GetName() == name)
+            if (auto* button = under->GetComponent<platform::Button>())
+                return button;
+        for (platform::SceneObject* child : under->Children())
+            if (platform::Button* button = ButtonNamed(child, name))
+                return button;
+        return nullptr;
+    }
+    // A press and a release on the middle of a button, as a mouse clicks, then time for the
+    // panels to come in.
+    void Tap(platform::Button* button) {
+        ASSERT_TRUE(button);
+        const glm::vec2 at = platform::ui::MiddleOf(button->GetGameObject());
+        platform::Input::PointerMove(at);
+        platform::Input::PointerDown(at);
+        engine_.Frame(0.1f);
+        platform::Input::PointerUp(at);
+        engine_.Frame(0.1f);
+        engine_.StepSeconds(1.0f, 0.1f);
     }
 
     platform::Engine engine_;
@@ -154,6 +180,60 @@ TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
         EXPECT_EQ(router_->PanelBoxResult->Description->GetText(), Language::GetLang("SharesBuyDesc"));
         EXPECT_FLOAT_EQ(router_->PanelBoxResult->MoneyToPay, -Current().SharesValue);
         engine_.StepSeconds(1.0f);
+    }
+}
+
+// Whatever a person opens from the strip and closes or cancels, the person is back where they
+// were: an offer cancelled (with the price in reach or only with credit) goes back to the card
+// panel the offer was made from, and the card panel, the data sheet and the map go back to the strip.
+TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
+    auto* strip = dynamic_cast<PanelMainIngame*>(router_->PanelMain);
+    ASSERT_TRUE(strip && router_->PanelSelectACard && router_->PanelUserData && router_->PanelMap);
+    PanelSelectACard* cards = router_->PanelSelectACard;
+    PanelBoxResult* offer = router_->PanelBoxResult;
+    struct Case {
+        const char* name;
+        float money;
+        std::vector<std::function<platform::Button*()>> presses;
+        IngamePanelBase* back;
+    };
+    const auto cardsButton = [strip] { return strip->CardsButton; };
+    const auto insurance = [cards] { return cards->InsuranceCardInstance->SelectButton; };
+    const auto shares = [cards] { return cards->SharesCardInstance->SelectButton; };
+    const auto cancel = [offer] { return offer->Cancel; };
+    const Case cases[] = {
+        {"insurance offer cancelled", 150000.0f, {cardsButton, insurance, cancel}, cards},
+        {"shares offer cancelled", 150000.0f, {cardsButton, shares, cancel}, cards},
+        {"shares offer on credit cancelled", 1000.0f, {cardsButton, shares, cancel}, cards},
+        {"card panel closed",
+         150000.0f,
+         {cardsButton, [cards] { return ButtonNamed(cards->GetGameObject(), "Close"); }},
+         strip},
+        {"data sheet closed",
+         150000.0f,
+         {[strip] { return strip->PlayerDataButton; },
+          [this] { return router_->PanelUserData->CloseButton; }},
+         strip},
+        {"map closed",
+         150000.0f,
+         {[strip] { return strip->MapButton; }, [this] { return router_->PanelMap->CloseButton; }},
+         strip},
+    };
+    for (const Case& c : cases) {
+        Current().Money = c.money;
+        router_->ShowPlayerUI(nullptr, true);
+        engine_.StepSeconds(1.0f, 0.1f);
+        for (const auto& press : c.presses) {
+            platform::Button* button = press();
+            ASSERT_TRUE(button && button->IsInteractable()) << c.name;
+            const std::vector<platform::Button*> pressable = platform::ui::PressableButtons();
+            ASSERT_NE(std::find(pressable.begin(), pressable.end(), button), pressable.end())
+                << c.name << ": " << button->GetGameObject()->GetName() << " cannot be pressed";
+            Tap(button);
+        }
+        EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{c.back}) << c.name;
+        EXPECT_FALSE(Current().HasInsurance) << c.name;
+        EXPECT_FALSE(Current().HasShares) << c.name;
     }
 }
 
