@@ -183,7 +183,7 @@ void CanvasIngameManager::ShowPlayerUI(PlayerController* player, bool ShowBottom
         }
     }
     if (PanelButtonPlayerData && model)
-        PanelButtonPlayerData->Show(model);
+        PanelButtonPlayerData->Show(model, commands ? commands->GetGame() : nullptr);
 }
 
 void CanvasIngameManager::ShowRouletteUI(bool RouletteNotUsedForMoving) {
@@ -260,12 +260,13 @@ void CanvasIngameManager::AcceptBoxResultOnClick() {
 }
 
 void CanvasIngameManager::ShowPanelUserDataOnClick() {
-    HideAllPanels();
-    if (PanelUserData && commands && commands->GetGame())
-        PanelUserData->Show(
-            CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); }, commands->GetGame(), true);
-    else
-        ShowPlayerMainUI(0);
+    if (!PanelUserData || !commands || !commands->GetGame()) {
+        platform::Log::Info("CanvasIngameManager: no data sheet to show");
+        return;
+    }
+    // The sheet opens over whatever is on screen (the strip, the roulette, a box's question, or a
+    // computer seat's turn) and closing it leaves that as it was: the person is back where they were.
+    PanelUserData->Show(CurrentPlayerModel(), nullptr, commands->GetGame(), true);
 }
 
 void CanvasIngameManager::HelpOnClick(const std::string&) {}

@@ -90,6 +90,7 @@ class CanvasIngameManager : public platform::Component {
     void DiceRouletteOnClick();
     void BackFromRouletteOnClick();
     void AcceptBoxResultOnClick();
+    // The data sheet over what is shown; closing it leaves the screen as it was.
     void ShowPanelUserDataOnClick();
     void HelpOnClick(const std::string& helpType);
     void InsuranceButtonOnClick();

@@ -143,7 +143,8 @@ bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {
             break;
         case CardActions::TakeFromPlayerTargetLastIncomePercent:
             if (!targetPlayer) {
-                platform::Log::Error(
+                // Played with nobody left to aim at: nothing to take, a move of the game.
+                platform::Log::Warning(
                     "BryCard.Process: TakeFromPlayerTargetLastIncomePercent needs a target player");
                 break;
             }

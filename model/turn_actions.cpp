@@ -286,8 +286,9 @@ void TurnActionStoleCardFromPlayer::Apply(BryPlayer* player, BryGame*) {
     if (!targetPlayer)
         return;
     if (targetPlayer->Cards.empty()) {
-        platform::Log::Error("TurnActionStoleCardFromPlayer: " + targetPlayer->Name +
-                             " holds no card to steal");
+        // A card aimed at a player with nothing to take is a move of the game, not a fault.
+        platform::Log::Warning("TurnActionStoleCardFromPlayer: " + targetPlayer->Name +
+                               " holds no card to steal");
         return;
     }
     // The card keeps its owner record and its state.
@@ -300,8 +301,8 @@ std::string TurnActionStoleCardFromPlayer::DebugToString() const {
 // ---- TurnActionStoleSuccessFromPlayer ----
 void TurnActionStoleSuccessFromPlayer::Apply(BryPlayer* player, BryGame*) {
     if (targetPlayer && targetPlayer->PopRandomSuccess() < 0) {
-        platform::Log::Error("TurnActionStoleSuccessFromPlayer: " + targetPlayer->Name +
-                             " has no success to steal");
+        platform::Log::Warning("TurnActionStoleSuccessFromPlayer: " + targetPlayer->Name +
+                               " has no success to steal");
         return;
     }
     // The thief draws a token of its own; the stolen value is not carried over.

@@ -20,8 +20,31 @@
 using namespace panel_kit;
 using platform::SceneObject;
 
-std::string RankText(const BryPlayer& player) {
-    return "#" + std::to_string(player.PositionInCurrentGame);
+int RankNow(const BryGame& game, const BryPlayer& player) {
+    // What the end of a turn ranks by (money less debt, with the house at its top price), worked
+    // out for everybody now: the stored ranks are each player's as its last turn ended.
+    const auto worth = [](const BryPlayer& p) {
+        return p.Money - p.Debt + (p.House ? p.House->CostMax : 0.0f);
+    };
+    const float own = worth(player);
+    int rank = 1;
+    bool before = true;
+    for (const auto& other : game.GetPlayers()) {
+        if (other.get() == &player) {
+            before = false;
+            continue;
+        }
+        const float theirs = worth(*other);
+        if (theirs > own || (before && theirs == own))
+            ++rank;
+    }
+    return rank;
+}
+
+std::string RankText(const BryPlayer& player, const BryGame* game) {
+    const bool atTheTable = game && game->GetPlayerIndex(&player) >= 0;
+    return "#" +
+           std::to_string(atTheTable ? RankNow(*game, player) : std::max(1, player.PositionInCurrentGame));
 }
 
 std::string SuccessCountText(const BryPlayer& player) {
@@ -90,7 +113,9 @@ SceneObject* MakeGroup(const std::string& name, SceneObject* parent, glm::vec2 s
 
 // ---- PanelButtonPlayerData ----
 
-void PanelButtonPlayerData::Show(BryPlayer* player) {
+void PanelButtonPlayerData::Show(BryPlayer* player, const BryGame* game) {
+    if (game)
+        Game = game;
     if (!player) {
         platform::Log::Error("PanelButtonPlayerData.Show: no player");
         return;
@@ -99,7 +124,7 @@ void PanelButtonPlayerData::Show(BryPlayer* player) {
     const platform::Color colour = ColorOf(*player);
     Money->SetText(platform::culture::FormatCurrency(player->Money));
     Name->SetText(player->Name);
-    Position->SetText(RankText(*player));
+    Position->SetText(RankText(*player, Game));
     ImageBackDown->SetColor(colour);
     ImageBackColor->SetColor(colour);
     Money->SetColor(TextOnColor(colour));
@@ -128,7 +153,7 @@ void PanelUserData::Show(BryPlayer* player, AnswerCallback onClose, BryGame* gam
     const platform::Color colour = ColorOf(*player);
     UserName->SetText(player->Name);
     Money->SetText(platform::culture::FormatCurrency(player->Money));
-    BoardPosition->SetText(RankText(*player));
+    BoardPosition->SetText(RankText(*player, game_));
     ImageTitle->SetColor(colour);
     for (platform::Text* onTitle : {UserName, Money, BoardPosition})
         onTitle->SetColor(TextOnColor(colour));
@@ -239,7 +264,7 @@ void PanelMap::Show(BryGame* _game) {
         PlayerNames[i]->SetText(player.Name);
         PlayerAvatars[i]->SetSprite(game_sprites::FaceSprite(player.sprite));
         PlayerMoney[i]->SetText(platform::culture::FormatCurrency(player.Money));
-        Position[i]->SetText(RankText(player));
+        Position[i]->SetText(RankText(player, game));
         SuccessTokensCount[i]->SetText(SuccessCountText(player));
     }
     for (std::size_t i = count; i < kSlots; ++i) {

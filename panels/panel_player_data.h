@@ -26,8 +26,12 @@
 class PathCompound;
 class WorldBuilder;
 
-// The rank as the table reads it: "#" and the position.
-std::string RankText(const BryPlayer& player);
+// The player's place at the table now, from 1: 1 + the players worth more (money less debt, with
+// the house), a tie going to the earlier in turn order.
+int RankNow(const BryGame& game, const BryPlayer& player);
+// The rank as the table reads it: "#" and the place now in `game`; without the game, the place
+// the player had at the end of its last turn (at least 1).
+std::string RankText(const BryPlayer& player, const BryGame* game);
 // "0" without a success, else how many.
 std::string SuccessCountText(const BryPlayer& player);
 // The text colour on a player's colour: dark on a light one (the yellow seat), white on the others.
@@ -48,7 +52,10 @@ class PanelButtonPlayerData : public IngamePanelBase {
     // What a press does (the router opens the data sheet).
     std::function<void()> OnPressed;
 
-    void Show(BryPlayer* player);
+    // The game the rank is counted in (kept from the last show that gave one).
+    const BryGame* Game = nullptr;
+
+    void Show(BryPlayer* player, const BryGame* game = nullptr);
     // The panels' common form fills the button too; the answer is not used.
     void Show(BryPlayer* player, AnswerCallback onClose) override;
 };

@@ -16,12 +16,6 @@
 
 namespace debug {
 
-bool IsExpectedRuleNote(const std::string& logLine) {
-    return logLine.find("has no success to steal") != std::string::npos ||
-           logLine.find("holds no card to steal") != std::string::npos ||
-           logLine.find("needs a target player") != std::string::npos;
-}
-
 AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options,
                                 RandomPerson* person) {
     AutoplayMatch match;
@@ -95,7 +89,7 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
         }
     }
     for (const platform::LogLine& line : capture.Lines()) {
-        if (line.level == platform::LogLevel::Error && !IsExpectedRuleNote(line.text))
+        if (line.level == platform::LogLevel::Error)
             match.errors.push_back(line.text);
     }
     return match;

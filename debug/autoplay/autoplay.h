@@ -48,17 +48,13 @@ struct AutoplayMatch {
     std::string winner;
     std::vector<std::string> names;
     std::vector<float> fortunes;
-    // Errors logged during the match (the rules' notes of a card that found nothing to take are
-    // not errors of the match) and saves that did not read back.
+    // Errors logged during the match, saves that did not read back and the random person's faults.
     std::vector<std::string> errors;
     double gameSeconds = 0.0;
     // What the random person pressed in the match (0 without person seats).
     int presses = 0;
     bool Passed() const { return ended && errors.empty(); }
 };
-
-// The rules' note of a card played against a player with nothing to take: expected in play.
-bool IsExpectedRuleNote(const std::string& logLine);
 
 class RandomPerson;
 

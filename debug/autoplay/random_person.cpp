@@ -151,6 +151,8 @@ void RandomPerson::NewMatch() {
     faultKinds_.clear();
     recent_.clear();
     idle_ = 0.0f;
+    still_ = 0.0f;
+    sinceLook_ = 0.0f;
     lastStep_.clear();
     lastTurns_ = -1;
     wait_ = 1.0f;
@@ -217,6 +219,13 @@ void RandomPerson::StartPress() {
 }
 
 void RandomPerson::AfterFrame(float frameSeconds) {
+    // The screen is looked at twice a second: often enough for a stall of 30 s and for a control
+    // left on screen for a computer seat, and a small share of the frame's work.
+    sinceLook_ += frameSeconds;
+    if (sinceLook_ < kLookSeconds)
+        return;
+    frameSeconds = sinceLook_;
+    sinceLook_ = 0.0f;
     const Main* main = Main::Existing();
     const CanvasIngameManager* router = CanvasIngameManager::Get();
     if (!main || !main->GetGame() || !router || main->currentStep == "GameEnded")
@@ -244,6 +253,14 @@ void RandomPerson::AfterFrame(float frameSeconds) {
     const bool acting = main->currentStep != lastStep_ || main->turnsEnded != lastTurns_;
     lastStep_ = main->currentStep;
     lastTurns_ = main->turnsEnded;
+    // A turn that stands still however much the person presses: what is there to press is dead.
+    still_ = acting ? 0.0f : still_ + frameSeconds;
+    if (still_ >= kStandingStillSeconds)
+        Fault("stall", "the turn stands still: for " +
+                           std::to_string(static_cast<int>(kStandingStillSeconds)) +
+                           " s of presses the match did not move on (step " + main->currentStep + ", " +
+                           (current ? current->Name : std::string("nobody")) + "'s turn, turn " +
+                           std::to_string(main->turnsEnded + 1) + ")");
     const bool somethingToPress = !buttons.empty() || WheelTakesADrag();
     if (acting || somethingToPress || !steps_.empty()) {
         idle_ = 0.0f;

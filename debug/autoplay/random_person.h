@@ -8,7 +8,7 @@
 //
 // While it plays it watches the match and keeps the faults a player would meet:
 //   - a stall: for 30 s of play no computer seat acts and nothing but the options button can be
-//     pressed;
+//     pressed, or for 300 s the match stays at one step however the person presses;
 //   - a person's control offered for a computer seat (the button strip, a box panel, the spin
 //     button or the wheel while a computer seat plays).
 //
@@ -34,6 +34,11 @@ class RandomPerson {
   public:
     // Seconds of play with no computer seat acting and nothing for a person to press.
     static constexpr float kStallSeconds = 30.0f;
+    // Seconds of play in which a match that moves on leaves the step it is at, however the random
+    // person presses (its slowest turns spend under a minute at one step).
+    static constexpr float kStandingStillSeconds = 300.0f;
+    // Seconds of play between two looks at the screen.
+    static constexpr float kLookSeconds = 0.5f;
 
     explicit RandomPerson(std::uint64_t seed) : draws_(seed) {}
 
@@ -65,6 +70,8 @@ class RandomPerson {
     std::vector<std::function<void()>> steps_;
     float wait_ = 1.0f;
     float idle_ = 0.0f;
+    float still_ = 0.0f;
+    float sinceLook_ = 0.0f;
     std::string lastStep_;
     int lastTurns_ = -1;
     int presses_ = 0;

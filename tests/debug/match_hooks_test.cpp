@@ -157,11 +157,8 @@ TEST(MatchHooks, OnAMatchTheConsoleGivesForcesSavesAndEndsItThroughTheDirector) 
     engine.StepSeconds(4.0f, 0.1f);  // nothing plays on after the end
     EXPECT_EQ(main->currentStep, "GameEnded");
     EXPECT_EQ(endShown, 1);
-    for (const platform::LogLine& line : log.Lines()) {
-        if (line.level == platform::LogLevel::Error) {
-            EXPECT_TRUE(debug::IsExpectedRuleNote(line.text)) << line.text;
-        }
-    }
+    for (const platform::LogLine& line : log.Lines())
+        EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
     PersistenceSystem::DeleteAllPrefs();
     debug::DisableDevTools();
     platform::Resources::SetAssetsRoot(previous);

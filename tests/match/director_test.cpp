@@ -549,7 +549,8 @@ TEST(NewGameSeats, ParsesTwoToFourSeatsAndRefusesAnythingElseInOneLine) {
 }
 
 // The player data button opens the current player's sheet, with what its successes are worth;
-// closing it brings the strip and the button back; the map and the end of the game show alone.
+// it opens over the strip and closing it leaves the strip and the button as they were; the map and
+// the end of the game show alone.
 TEST_F(DirectorTest, ThePlayerDataButtonOpensTheSheetAndTheMapAndTheEndOfTheGameShowAlone) {
     NewGame({true, false});
     auto* button = dynamic_cast<PanelButtonPlayerData*>(router_->PanelButtonPlayerData);
@@ -563,7 +564,7 @@ TEST_F(DirectorTest, ThePlayerDataButtonOpensTheSheetAndTheMapAndTheEndOfTheGame
     EXPECT_EQ(button->Name->GetText(), p.Name);
     button->OnPressed();
     engine_.StepSeconds(0.6f);
-    EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{sheet});
+    EXPECT_EQ(Shown(), (std::vector<IngamePanelBase*>{strip_, button, sheet}));
     EXPECT_EQ(sheet->UserName->GetText(), p.Name);
     EXPECT_EQ(sheet->success->GetText(), platform::culture::FormatCurrency(40000.0f));
     sheet->CloseOnClick();

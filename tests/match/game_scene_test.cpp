@@ -124,9 +124,7 @@ TEST_F(GameSceneTest, AResumedMatchOfFourComputersNearTheEndIsPlayedToTheEndWith
     for (const auto& p : main->GetGame()->Players)
         EXPECT_TRUE(p->EndedGame) << p->Name;
     for (const platform::LogLine& line : log.Lines())
-        if (line.level == platform::LogLevel::Error) {
-            EXPECT_TRUE(debug::IsExpectedRuleNote(line.text)) << line.text;
-        }
+        EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
     main->OnGameSaved.Unsubscribe(started);
 }
 

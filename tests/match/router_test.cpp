@@ -183,9 +183,10 @@ TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
     }
 }
 
-// Whatever a person opens from the strip and closes or cancels, the person is back where they
-// were: an offer cancelled (with the price in reach or only with credit) goes back to the card
-// panel the offer was made from, and the card panel, the data sheet and the map go back to the strip.
+// Whatever a person opens and closes or cancels, the person is back where they were: an offer
+// cancelled (with the price in reach or only with credit) goes back to the card panel the offer
+// was made from, the card panel and the map go back to the strip, and the data sheet leaves what
+// it was opened over as it was (the strip, or no strip between a computer seat's steps).
 TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
     auto* strip = dynamic_cast<PanelMainIngame*>(router_->PanelMain);
     ASSERT_TRUE(strip && router_->PanelSelectACard && router_->PanelUserData && router_->PanelMap);
@@ -195,7 +196,10 @@ TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
         const char* name;
         float money;
         std::vector<std::function<platform::Button*()>> presses;
+        // Shown at the end (none: nothing but the player data button).
         IngamePanelBase* back;
+        // What is on screen first (the strip when not given).
+        std::function<void()> start = nullptr;
     };
     const auto cardsButton = [strip] { return strip->CardsButton; };
     const auto insurance = [cards] { return cards->InsuranceCardInstance->SelectButton; };
@@ -218,10 +222,21 @@ TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
          150000.0f,
          {[strip] { return strip->MapButton; }, [this] { return router_->PanelMap->CloseButton; }},
          strip},
+        // Between a computer seat's steps only the player data button is there: closing the sheet
+        // brings no strip.
+        {"data sheet in a computer's turn closed",
+         150000.0f,
+         {[this] { return router_->PanelButtonPlayerData->Button; },
+          [this] { return router_->PanelUserData->CloseButton; }},
+         nullptr,
+         [this] { router_->ShowPlayerUI(nullptr, false); }},
     };
     for (const Case& c : cases) {
         Current().Money = c.money;
-        router_->ShowPlayerUI(nullptr, true);
+        if (c.start)
+            c.start();
+        else
+            router_->ShowPlayerUI(nullptr, true);
         engine_.StepSeconds(1.0f, 0.1f);
         for (const auto& press : c.presses) {
             platform::Button* button = press();
@@ -231,7 +246,8 @@ TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
                 << c.name << ": " << button->GetGameObject()->GetName() << " cannot be pressed";
             Tap(button);
         }
-        EXPECT_EQ(Shown(), std::vector<IngamePanelBase*>{c.back}) << c.name;
+        EXPECT_EQ(Shown(), c.back ? std::vector<IngamePanelBase*>{c.back} : std::vector<IngamePanelBase*>{})
+            << c.name;
         EXPECT_FALSE(Current().HasInsurance) << c.name;
         EXPECT_FALSE(Current().HasShares) << c.name;
     }

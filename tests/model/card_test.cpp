@@ -112,7 +112,8 @@ TEST(CardTest, TakesHalfOfTheTargetsLastIncome) {
     platform::LogCapture capture;
     Played(t.P(0), take)->Process(&t.game, &t.P(0), Moments::InstantUse);
     EXPECT_FLOAT_EQ(t.P(0).Money, 165000);
-    EXPECT_TRUE(capture.ContainsError("needs a target player"));
+    EXPECT_TRUE(capture.ContainsWarning("needs a target player"));
+    EXPECT_FALSE(capture.ContainsError("target"));
 }
 
 TEST(CardTest, FamilySuccessCardCountsByItsValue) {

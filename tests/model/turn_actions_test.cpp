@@ -208,8 +208,10 @@ TEST(TurnActionsTest, StealingMoneyCardsAndSuccesses) {
     t.Make<TurnActionStoleSuccessFromPlayer>(&t.P(1));
     EXPECT_EQ(t.P(0).Cards.size(), 1u);
     EXPECT_EQ(t.P(0).Successes.size(), 2u);
-    EXPECT_TRUE(capture.ContainsError("holds no card to steal"));
-    EXPECT_TRUE(capture.ContainsError("has no success to steal"));
+    // Nothing to take is a warning: an error line is a fault of the program.
+    EXPECT_TRUE(capture.ContainsWarning("holds no card to steal"));
+    EXPECT_TRUE(capture.ContainsWarning("has no success to steal"));
+    EXPECT_FALSE(capture.ContainsError("steal"));
 }
 
 TEST(TurnActionsTest, RecordsCareerCardAndEnd) {

@@ -70,16 +70,10 @@ TEST_F(ShippedContent, FourPlayersPlayToTheEndAndOneWins) {
             }
         }
     }
-    // The only errors of a played game are the model's notes of a card played against a player
-    // with nothing to take (the computer player does not look before it plays).
-    for (const auto& line : capture.Lines()) {
-        if (line.level != platform::LogLevel::Error)
-            continue;
-        const bool nothingToTake = line.text.find("has no success to steal") != std::string::npos ||
-                                   line.text.find("holds no card to steal") != std::string::npos ||
-                                   line.text.find("needs a target player") != std::string::npos;
-        EXPECT_TRUE(nothingToTake) << line.text;
-    }
+    // A played game logs no error (a card played against a player with nothing to take, which
+    // the computer player does without looking, is a warning).
+    for (const auto& line : capture.Lines())
+        EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
 }
 
 TEST_F(ShippedContent, NoHouseIsReplacedWithoutBeingSold) {
