@@ -53,7 +53,10 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
     const int pressesBefore = person ? person->Presses() : 0;
     if (person)
         person->NewMatch();
-    while (!gameEnded && main->turnsEnded <= turnLimit &&
+    const auto enough = [&] {
+        return options.stopAfterTurns > 0 && main->turnsEnded >= options.stopAfterTurns;
+    };
+    while (!gameEnded && !enough() && main->turnsEnded <= turnLimit &&
            platform::Time::TimeSinceStart() - start < secondsLimit) {
         if (person)
             person->BeforeFrame(options.frameSeconds);
@@ -68,13 +71,13 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
     main->OnGameEnded.Unsubscribe(ended);
     match.gameSeconds = platform::Time::TimeSinceStart() - start;
     match.turns = main->turnsEnded;
-    match.ended = gameEnded;
+    match.ended = gameEnded || (enough() && !(person && person->Stalled()));
     if (person) {
         match.presses = person->Presses() - pressesBefore;
         const std::vector<std::string>& faults = person->Faults();
         match.errors.insert(match.errors.end(), faults.begin(), faults.end());
     }
-    if (!gameEnded && !(person && person->Stalled())) {
+    if (!match.ended && !(person && person->Stalled())) {
         match.errors.push_back(main->turnsEnded > turnLimit
                                    ? "no end after " + std::to_string(turnLimit) + " turns"
                                    : "the match stopped at the step " + main->currentStep + " of turn " +

@@ -28,6 +28,8 @@ struct AutoplayOptions {
     std::vector<AiDecisions::AiLevel> levels;
     // A match still running after this many turns per seat counts as failed.
     int maxTurnsPerSeat = 100;
+    // When above 0, a match stops after this many turns and counts as played (a short check).
+    int stopAfterTurns = 0;
     // Seconds of game time per engine frame: the clock runs in long frames, each with its fixed
     // steps, so a match takes a fraction of its watching time.
     float frameSeconds = 0.1f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "match/canvas_ingame_manager.h"
 #include "match/game_scene.h"
@@ -13,6 +14,7 @@
 #include "panels/panel_choose_something.h"
 #include "panels/panel_end_game.h"
 #include "panels/panel_kit.h"
+#include "panels/panel_player_data.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "panels/panel_sure_exit.h"
@@ -249,6 +251,8 @@ void RandomPerson::AfterFrame(float frameSeconds) {
         }
     }
 
+    CheckRanks(*main->GetGame(), *router);
+
     // A stall: nothing moves on, and a person has nothing to press.
     const bool acting = main->currentStep != lastStep_ || main->turnsEnded != lastTurns_;
     lastStep_ = main->currentStep;
@@ -272,6 +276,38 @@ void RandomPerson::AfterFrame(float frameSeconds) {
                            " s nothing moved on and only the options button could be pressed (step " +
                            main->currentStep + ", " + (current ? current->Name : std::string("nobody")) +
                            "'s turn, turn " + std::to_string(main->turnsEnded + 1) + ")");
+}
+
+void RandomPerson::CheckRanks(const BryGame& game, const CanvasIngameManager& router) {
+    const int players = static_cast<int>(game.GetPlayers().size());
+    const auto rank = [](const platform::Text* text) {
+        const std::string& shown = text->GetText();
+        return shown.size() > 1 && shown[0] == '#' ? std::atoi(shown.c_str() + 1) : 0;
+    };
+    // The button shows a place at the table.
+    if (const auto* button = router.PanelButtonPlayerData; button && button->IsShown() && button->Position) {
+        const int place = rank(button->Position);
+        if (place < 1 || place > players)
+            Fault("rank", "the player data button shows the rank \"" + button->Position->GetText() +
+                              "\" at a table of " + std::to_string(players));
+    }
+    // The map shows every place once.
+    if (const auto* map = router.PanelMap; map && map->IsShown()) {
+        std::vector<int> places;
+        for (int i = 0; i < players && i < static_cast<int>(map->Position.size()); ++i)
+            places.push_back(rank(map->Position[static_cast<std::size_t>(i)]));
+        std::vector<int> sorted = places;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < static_cast<int>(sorted.size()); ++i) {
+            if (sorted[static_cast<std::size_t>(i)] != i + 1) {
+                std::string shown;
+                for (int place : places)
+                    shown += (shown.empty() ? "#" : ", #") + std::to_string(place);
+                Fault("rank", "the map shows the ranks " + shown + ", not each place from 1 once");
+                break;
+            }
+        }
+    }
 }
 
 bool RandomPerson::Stalled() const {

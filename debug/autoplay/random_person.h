@@ -10,7 +10,9 @@
 //   - a stall: for 30 s of play no computer seat acts and nothing but the options button can be
 //     pressed, or for 300 s the match stays at one step however the person presses;
 //   - a person's control offered for a computer seat (the button strip, a box panel, the spin
-//     button or the wheel while a computer seat plays).
+//     button while a computer seat plays);
+//   - a rank on screen that is no place at the table (the player data button), or places that do
+//     not each show once (the map).
 //
 //   debug::RandomPerson person(seed);
 //   for (;;) {
@@ -27,6 +29,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/random.h"
+
+class BryGame;
+class CanvasIngameManager;
 
 namespace debug {
 
@@ -64,6 +69,8 @@ class RandomPerson {
     std::vector<std::string> PressableNow() const;
     void StartPress();
     void Fault(const std::string& kind, const std::string& text);
+    // The ranks on screen: each a place at the table, every place once on the map.
+    void CheckRanks(const BryGame& game, const CanvasIngameManager& router);
 
     platform::RandomStream draws_;
     // Input for the coming frames, one step a frame.

@@ -1,5 +1,7 @@
 #include "panels/panel_player_data.h"
 
+#include <functional>
+
 #include "board_world/board_authoring.h"
 #include "board_world/level_creator.h"
 #include "board_world/world_builder.h"
@@ -50,6 +52,58 @@ TEST_F(PlayerDataTest, TheButtonShowsThePlayerAndPressingItOpensTheSheet) {
     Settle();
     EXPECT_FALSE(button->GetGameObject()->GetChild(0)->IsActiveSelf());
     EXPECT_TRUE(button->GetGameObject()->IsActiveSelf());  // the button's object stays on
+}
+
+// The ranks on the button, the sheet and the map count from 1 and are the places at the table as
+// the panel is shown (money less debt, with the house; a tie to the earlier in turn order), not
+// what each player's last end of turn stored: before anybody's first turn ends they read #1, #2,
+// #3, and a change of money since shows at once.
+TEST_F(PlayerDataTest, RanksCountFromOneAndAreThePlacesWhenShown) {
+    PanelButtonPlayerData* button = BuildPanelButtonPlayerData(root, content.get());
+    PanelUserData* sheet = BuildPanelUserData(root, content.get());
+    PanelMap* map = BuildPanelMap(root, content.get());
+    auto house = std::make_shared<HouseData>();
+    house->CostMax = 200000;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::string> ranks;  // Ana, Bia, Caio
+    };
+    const Case cases[] = {
+        {"before any turn ended, all alike",
+         [&] {
+             for (BryPlayer* p : {ana, bia, caio}) {
+                 p->Money = 150000.0f;
+                 p->PositionInCurrentGame = 0;
+             }
+         },
+         {"#1", "#2", "#3"}},
+        {"debt and a house count, stored ranks do not",
+         [&] {
+             ana->Money = 120000.0f;
+             ana->Debt = 50000.0f;
+             bia->Money = 80000.0f;
+             caio->Money = 5000.0f;
+             caio->House = house;
+             for (BryPlayer* p : {ana, bia, caio})
+                 p->PositionInCurrentGame = 1;
+         },
+         {"#3", "#2", "#1"}},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        map->Show(&game);
+        BryPlayer* players[] = {ana, bia, caio};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(map->Position[i]->GetText(), c.ranks[i]) << c.name << ", map, " << players[i]->Name;
+            button->Show(players[i], &game);
+            EXPECT_EQ(button->Position->GetText(), c.ranks[i]) << c.name << ", button, " << players[i]->Name;
+            sheet->Show(players[i], nullptr, &game, false);
+            EXPECT_EQ(sheet->BoardPosition->GetText(), c.ranks[i])
+                << c.name << ", sheet, " << players[i]->Name;
+        }
+        Settle();
+    }
 }
 
 // Only the opener's sheet tells what the successes are worth; both buttons page forward, round

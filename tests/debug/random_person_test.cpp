@@ -1,0 +1,86 @@
+// The random person at three tables (one person and computers, two people and a computer, four
+// people), headless in the real game scene: for a few seeds each, the first turns of a match are
+// played with presses through the pointer input, and no match may stall, offer a person's control
+// to a computer seat, show a rank that is no place at the table, log an error or leave a save that
+// does not read back. (The long run, 50 whole matches a table, is `caminhos --headless --autoplay
+// 50 --new-game ...`.)
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "debug/autoplay/autoplay.h"
+#include "debug/autoplay/random_person.h"
+#include "match/game_scene.h"
+#include "model/persistence/persistence_system.h"
+#include "platform/audio/audio_device.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
+#include "platform/input/input.h"
+
+namespace {
+
+// Turns of each short match, and its seeds.
+constexpr int kTurns = 10;
+constexpr std::uint64_t kSeeds[] = {1, 2};
+
+class RandomPersonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = platform::Resources::AssetsRoot();
+        const char* dir = std::getenv("CAMINHOS_ASSETS");
+        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
+    }
+    void TearDown() override {
+        PersistenceSystem::DeleteAllPrefs();
+        platform::Resources::SetAssetsRoot(previous_);
+    }
+
+    // Plays the seeded short matches of a table and returns what failed, one line a match.
+    std::string Play(const std::string& table) {
+        std::vector<game_scene::Seat> seats;
+        std::string error;
+        EXPECT_TRUE(game_scene::ParseSeats(table, seats, error)) << error;
+        std::ostringstream failures;
+        for (std::uint64_t seed : kSeeds) {
+            platform::Random::Seed(seed);
+            platform::Engine engine;
+            platform::InstallNullAudio(engine);
+            platform::Input::SetScreenSize({1920, 1080});
+            game_scene::RegisterScenes();
+            debug::AutoplayOptions options;
+            options.seats = seats;
+            options.personSeed = seed;
+            options.stopAfterTurns = kTurns;
+            options.frameSeconds = 0.2f;
+            debug::RandomPerson person(seed);
+            const debug::AutoplayMatch match = debug::PlayAutoplayMatch(engine, options, &person);
+            EXPECT_GT(match.presses, 0) << table << ", seed " << seed;
+            if (!match.Passed()) {
+                failures << "seed " << seed << ", " << match.turns << " turns:";
+                for (const std::string& e : match.errors)
+                    failures << "\n  " << e;
+                failures << "\n";
+            }
+        }
+        return failures.str();
+    }
+
+    std::string previous_;
+};
+
+TEST_F(RandomPersonTest, OnePersonAndTwoComputers) {
+    EXPECT_EQ(Play("Ana:human,Bia:cpu,Caio:cpu"), "");
+}
+
+TEST_F(RandomPersonTest, TwoPeopleAndAComputer) {
+    EXPECT_EQ(Play("Ana:human,Bia:human,Caio:cpu"), "");
+}
+
+TEST_F(RandomPersonTest, FourPeople) {
+    EXPECT_EQ(Play("Ana:human,Bia:human,Caio:human,Davi:human"), "");
+}
+
+}  // namespace
