@@ -356,10 +356,16 @@ void PlayerController::AvatarMovementEnded() {
     }
     if (animator)
         animator->SetTrigger("Stop");
+    KeepRoad();
     std::function<void()> callback = std::move(AvatarMovementEndedCallback);
     AvatarMovementEndedCallback = nullptr;
     if (callback)
         callback();
+}
+
+void PlayerController::KeepRoad() {
+    if (Follower && Follower->transformPath)
+        PathFollowing = Follower->transformPath;
 }
 
 bool PlayerController::IsMoving() const {
@@ -370,6 +376,7 @@ void PlayerController::ForceChangePathToSwitchers() {
     FindParts();
     if (Follower)
         Follower->ClampToNewPathOnSwitcher();
+    KeepRoad();
 }
 
 void PlayerController::SetAsActive(bool active) {
@@ -386,6 +393,7 @@ void PlayerController::OnTriggerEnter(platform::Collider* other) {
 }
 
 void PlayerController::LateUpdate() {
+    KeepRoad();
     if (!cam)
         return;
     glm::vec3 angles = cam->GetTransform().EulerAngles();

@@ -97,6 +97,8 @@ class PlayerController : public platform::Component {
   public:
     BryPlayer* PlayerModel = nullptr;
     PathFollower* Follower = nullptr;
+    // The road the car is on (the one a save names): kept as the car turns onto a branch and
+    // back onto the road the branch rejoins.
     Path* PathFollowing = nullptr;
     platform::Camera* cam = nullptr;
     std::vector<platform::SceneObject*> StartPositions;
@@ -131,6 +133,8 @@ class PlayerController : public platform::Component {
     void LateUpdate() override;
 
   private:
+    // PathFollowing follows the follower onto the road it drives on.
+    void KeepRoad();
     void FindParts();
     void AvatarMovementEnded();
     bool moving_ = false;

@@ -63,6 +63,18 @@ void WorldBuilder::StartWorld(bool debugmode) {
         game->ValidateAllPlayers();
     else
         game->SetAllPlayersToFirstBox();
+    // A resumed game's car goes on its saved road before it is placed, so that it stands on its
+    // box's point of that road from the first frame.
+    const std::vector<PathCompound*> compounds = SceneObject::FindObjectsOfType<PathCompound>();
+    const auto savedRoad = [&](std::size_t k) -> Path* {
+        if (k >= pathsPlayers.size())
+            return nullptr;
+        for (PathCompound* compound : compounds) {
+            if (Path* path = compound->FindPath(pathsPlayers[k]))
+                return path;
+        }
+        return nullptr;
+    };
     int k = 0;
     for (const auto& player : game->Players) {
         SceneObject* object =
@@ -71,7 +83,8 @@ void WorldBuilder::StartWorld(bool debugmode) {
         if (!controller)
             controller = object->AddComponent<PlayerController>();
         controller->SetPlayerModel(player.get());
-        controller->SetPathFollowing(BoardPath);
+        Path* road = savedRoad(static_cast<std::size_t>(k));
+        controller->SetPathFollowing(road ? road : BoardPath);
         controller->SetPosition(k);
         object->SetName("Player " + std::to_string(player->ID) + " " + player->Name);
         if (!debugmode) {
@@ -90,14 +103,6 @@ void WorldBuilder::StartWorld(bool debugmode) {
         }
         Players.push_back(controller);
         ++k;
-    }
-    if (!pathsPlayers.empty()) {
-        for (std::size_t i = 0; i < Players.size() && i < pathsPlayers.size(); ++i) {
-            for (PathCompound* compound : SceneObject::FindObjectsOfType<PathCompound>()) {
-                if (Path* path = compound->FindPath(pathsPlayers[i]))
-                    Players[i]->SetPathFollowing(path);
-            }
-        }
     }
     if (!ContinuesSavedGame)
         game->InitGame();

@@ -174,6 +174,31 @@ TEST_F(Junction, ChoosingTheBranchOnTheForkPointMovesOntoIt) {
     EXPECT_EQ(controller->Follower->rotationPath, branch);
 }
 
+// The road a save names is the one the car is on: onto the branch at the fork, and back onto the
+// road it rejoins at its end, whether the director turns the car or the follower does.
+TEST_F(Junction, TheCarsRoadFollowsItOntoTheBranchAndBack) {
+    PlayerController* controller = MakeController(main);
+    PathFollower* follower = controller->Follower;
+    controller->Follower->transformIndex = 430;
+    controller->ForceChangePathToSwitchers();
+    EXPECT_EQ(controller->PathFollowing, branch) << "turned at the fork";
+    follower->transformIndex = 98;
+    follower->timeInNode = 0.9f;
+    follower->Vel = 10.0f;
+    follower->Step(0.02f);
+    follower->Vel = 0.0f;
+    engine.Frame();
+    EXPECT_EQ(controller->PathFollowing, main) << "at the end of the branch";
+    follower->SwitchInNextIntersection = true;
+    follower->transformIndex = 429;
+    follower->timeInNode = 0.99f;
+    follower->Vel = 5.0f;
+    follower->Step(0.02f);
+    follower->Vel = 0.0f;
+    engine.Frame();
+    EXPECT_EQ(controller->PathFollowing, branch) << "switching on its own";
+}
+
 TEST_F(Junction, WithoutASwitcherThereTheCarStaysAndTheErrorIsLogged) {
     PlayerController* controller = MakeController(main);
     controller->Follower->transformIndex = 429;

@@ -96,6 +96,17 @@ TEST_F(World, AResumedGameKeepsItsBoxesAndPutsEachPlayerOnItsRoad) {
     EXPECT_EQ(game.Players[1]->CurrentBox->ID, 13);
     EXPECT_EQ(world->Players[0]->Follower->transformPath->Name(), "Path1");
     EXPECT_EQ(world->Players[1]->Follower->transformPath->Name(), "Path12");
+    // From the first frame the car on the branch stands at its box's point of the branch (halfway
+    // along the point's segment, as a placed car does), not at that index of the main road.
+    PathFollower* follower = world->Players[1]->Follower;
+    const std::vector<glm::vec3>& points = follower->transformPath->SampledPoints();
+    const int at = board->GetBox(13)->BezierPointIndex;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, static_cast<int>(points.size()));
+    const glm::vec3 expected =
+        glm::mix(points[static_cast<std::size_t>(at)], points[static_cast<std::size_t>(at) + 1], 0.5f);
+    EXPECT_LT(glm::distance(follower->GetTransform().Position(), expected), 1e-3f);
+    EXPECT_EQ(world->Players[1]->PathFollowing->Name(), "Path12");
 }
 
 TEST_F(World, WithTwoPathSetsTheMainRoadOfTheLastOneFoundIsTaken) {
