@@ -190,9 +190,11 @@ int main(int argc, char** argv) {
             autoplay.levels = options.simulateAi;
             autoplay.seed = runSeed;
             if (!options.newGame.empty()) {
+                // Checked with the command line.
                 std::string error;
-                game_scene::ParseSeats(options.newGame, autoplay.seats,
-                                       error);  // checked with the command line
+                game_scene::ParseSeats(options.newGame, autoplay.seats, error);
+                // Once every seat has played twice, the table leaves and resumes the match.
+                autoplay.resumeAfterTurns = 2 * static_cast<int>(autoplay.seats.size());
             }
             autoplay.personSeed = runSeed;
             const int code = debug::Autoplay(engine, autoplay, std::cout);

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "board_world/bezier_path.h"
+#include "board_world/movement.h"
+#include "board_world/world_builder.h"
 #include "debug/autoplay/random_person.h"
 #include "match/game_scene.h"
 #include "match/main_director.h"
@@ -13,8 +16,47 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
 
 namespace debug {
+
+std::vector<std::string> CarsOffTheirBoxes(const WorldBuilder& world) {
+    std::vector<std::string> off;
+    const std::vector<Path*> roads = platform::SceneObject::FindObjectsOfType<Path>();
+    for (const PlayerController* car : world.Players) {
+        const BryPlayer* player = car ? car->PlayerModel : nullptr;
+        if (!player || !player->CurrentBox || !car->Follower)
+            continue;
+        const int box = player->CurrentBox->ID;
+        const int at = player->CurrentBox->BezierPointIndex;
+        const glm::vec3 stands = car->Follower->GetTransform().Position();
+        bool onIt = false;
+        for (const Path* road : roads) {
+            if (!road->PathSource)
+                continue;
+            const auto& nodes = road->PathSource->nodes;
+            const bool holds = std::any_of(nodes.begin(), nodes.end(), [box](const BezierNode* node) {
+                const auto* boxNode = dynamic_cast<const BoardBezierNode*>(node);
+                return boxNode && boxNode->BoardBox && boxNode->BoardBox->ID == box;
+            });
+            const std::vector<glm::vec3>& points = road->SampledPoints();
+            if (!holds || at < 0 || at >= static_cast<int>(points.size()))
+                continue;
+            // A car placed on a box stands within the box point's segment of the road.
+            const auto i = static_cast<std::size_t>(at);
+            const float reach = i + 1 < points.size() ? glm::distance(points[i], points[i + 1]) : 1.0f;
+            if (glm::distance(stands, points[i]) <= reach + 0.01f)
+                onIt = true;
+        }
+        if (!onIt) {
+            const Path* road = car->Follower->transformPath;
+            off.push_back("the car of " + player->Name + " does not stand on its box " + std::to_string(box) +
+                          " but on " + (road ? road->Name() : std::string("no road")) + " at point " +
+                          std::to_string(car->Follower->transformIndex));
+        }
+    }
+    return off;
+}
 
 AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions& options,
                                 RandomPerson* person) {
@@ -53,11 +95,35 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
     const int pressesBefore = person ? person->Presses() : 0;
     if (person)
         person->NewMatch();
-    const auto enough = [&] {
-        return options.stopAfterTurns > 0 && main->turnsEnded >= options.stopAfterTurns;
-    };
-    while (!gameEnded && !enough() && main->turnsEnded <= turnLimit &&
+    // The director counts the turns of what it plays: a resumed match starts again from 0.
+    int turnsBeforeResume = 0;
+    const auto turns = [&] { return turnsBeforeResume + main->turnsEnded; };
+    const auto enough = [&] { return options.stopAfterTurns > 0 && turns() >= options.stopAfterTurns; };
+    bool resumed = false;
+    while (!gameEnded && !enough() && turns() <= turnLimit &&
            platform::Time::TimeSinceStart() - start < secondsLimit) {
+        if (!resumed && options.resumeAfterTurns > 0 && main->turnsEnded >= options.resumeAfterTurns &&
+            main->currentStep == "PlayerStartTurn") {
+            // The next turn has begun on the saved game: the player leaves and resumes it.
+            resumed = true;
+            PersistenceSystem::LoadResult read = PersistenceSystem::Load(*main->content);
+            if (!read) {
+                match.errors.push_back("the save to resume does not read back: " + read.error);
+                break;
+            }
+            turnsBeforeResume = main->turnsEnded;
+            if (person)
+                person->NewScene();
+            main->ResumeGame(std::move(read.game), std::move(read.pathsPlayers));
+            platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
+            engine.Frame(options.frameSeconds);
+            if (main->world)
+                for (const std::string& car : CarsOffTheirBoxes(*main->world))
+                    match.errors.push_back("after the resume, " + car);
+            else
+                match.errors.push_back("the resumed match has no world");
+            continue;
+        }
         if (person)
             person->BeforeFrame(options.frameSeconds);
         engine.Frame(options.frameSeconds);
@@ -70,7 +136,7 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
     main->OnGameSaved.Unsubscribe(saved);
     main->OnGameEnded.Unsubscribe(ended);
     match.gameSeconds = platform::Time::TimeSinceStart() - start;
-    match.turns = main->turnsEnded;
+    match.turns = turns();
     match.ended = gameEnded || (enough() && !(person && person->Stalled()));
     if (person) {
         match.presses = person->Presses() - pressesBefore;
@@ -78,10 +144,9 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
         match.errors.insert(match.errors.end(), faults.begin(), faults.end());
     }
     if (!match.ended && !(person && person->Stalled())) {
-        match.errors.push_back(main->turnsEnded > turnLimit
-                                   ? "no end after " + std::to_string(turnLimit) + " turns"
-                                   : "the match stopped at the step " + main->currentStep + " of turn " +
-                                         std::to_string(main->turnsEnded + 1));
+        match.errors.push_back(turns() > turnLimit ? "no end after " + std::to_string(turnLimit) + " turns"
+                                                   : "the match stopped at the step " + main->currentStep +
+                                                         " of turn " + std::to_string(turns() + 1));
     }
     if (BryGame* game = main->GetGame()) {
         BryPlayer* winner = gameEnded ? game->GetWinner() : nullptr;

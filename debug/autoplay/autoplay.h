@@ -15,6 +15,7 @@
 #include "match/game_scene.h"
 #include "model/ai_player.h"
 
+class WorldBuilder;
 namespace platform {
 class Engine;
 }
@@ -30,6 +31,9 @@ struct AutoplayOptions {
     int maxTurnsPerSeat = 100;
     // When above 0, a match stops after this many turns and counts as played (a short check).
     int stopAfterTurns = 0;
+    // When above 0, the match is left after the save of this turn and resumed from that save, as
+    // a player does from the main menu; every car must stand on its saved box from the first frame.
+    int resumeAfterTurns = 0;
     // Seconds of game time per engine frame: the clock runs in long frames, each with its fixed
     // steps, so a match takes a fraction of its watching time.
     float frameSeconds = 0.1f;
@@ -59,6 +63,10 @@ struct AutoplayMatch {
 };
 
 class RandomPerson;
+
+// The cars of `world` that do not stand on their player's box (on the road that holds the box,
+// within its point's segment), one line each.
+std::vector<std::string> CarsOffTheirBoxes(const WorldBuilder& world);
 
 // Plays one match in `engine` (whose scenes are registered) and reports it; `person` plays the
 // person seats (without one they wait).

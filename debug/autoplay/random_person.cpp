@@ -142,13 +142,19 @@ void RandomPerson::Fault(const std::string& kind, const std::string& text) {
     faults_.push_back(text + "; the last presses: " + RecentPresses());
 }
 
-void RandomPerson::NewMatch() {
-    // A press left half-way ends, so the next match starts with the pointer up.
+void RandomPerson::NewScene() {
+    // A press left half-way ends, so the next scene starts with the pointer up.
     while (!steps_.empty()) {
         steps_.front()();
         steps_.erase(steps_.begin());
     }
     viewStale = true;
+    idle_ = 0.0f;
+    still_ = 0.0f;
+}
+
+void RandomPerson::NewMatch() {
+    NewScene();
     faults_.clear();
     faultKinds_.clear();
     recent_.clear();

@@ -49,6 +49,8 @@ class RandomPerson {
 
     // A new match: the faults and the watch start again (the stream goes on).
     void NewMatch();
+    // The game scene is loaded again (a resumed match): what is on screen is found anew.
+    void NewScene();
     // Feeds the pointer input of the coming frame: the next step of a press under way, or, when
     // its wait is over, the start of a new one on a control drawn among those shown.
     void BeforeFrame(float frameSeconds);

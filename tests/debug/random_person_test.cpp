@@ -1,8 +1,9 @@
 // The random person at three tables (one person and computers, two people and a computer, four
 // people), headless in the real game scene: for a few seeds each, the first turns of a match are
-// played with presses through the pointer input, and no match may stall, offer a person's control
-// to a computer seat, show a rank that is no place at the table, log an error or leave a save that
-// does not read back. (The long run, 50 whole matches a table, is `caminhos --headless --autoplay
+// played with presses through the pointer input, left and resumed from its save once, and no match
+// may stall, offer a person's control to a computer seat, show a rank that is no place at the
+// table, put a resumed car anywhere but on its box, log an error or leave a save that does not
+// read back. (The long run, 50 whole matches a table, is `caminhos --headless --autoplay
 // 50 --new-game ...`.)
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 // Turns of each short match, and its seeds.
 constexpr int kTurns = 10;
-constexpr std::uint64_t kSeeds[] = {1, 2};
+constexpr std::uint64_t kSeeds[] = {3, 4};
 
 class RandomPersonTest : public ::testing::Test {
   protected:
@@ -54,7 +55,8 @@ class RandomPersonTest : public ::testing::Test {
             options.seats = seats;
             options.personSeed = seed;
             options.stopAfterTurns = kTurns;
-            options.frameSeconds = 0.2f;
+            // Left and resumed once every seat has played twice, as the command line does.
+            options.resumeAfterTurns = 2 * static_cast<int>(seats.size());
             debug::RandomPerson person(seed);
             const debug::AutoplayMatch match = debug::PlayAutoplayMatch(engine, options, &person);
             EXPECT_GT(match.presses, 0) << table << ", seed " << seed;

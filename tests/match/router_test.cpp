@@ -2,6 +2,7 @@
 // sound of each box, the offers, the cards with and without a target, and the splash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -250,6 +251,50 @@ TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
             << c.name;
         EXPECT_FALSE(Current().HasInsurance) << c.name;
         EXPECT_FALSE(Current().HasShares) << c.name;
+    }
+}
+
+// A box answered CANCEL (no choice: the computer player's answer at a box that asks nothing, or
+// a box whose panel is not in the scene) records no decision before the box's actions; an
+// accepted one records its 1. The box's own actions are made either way.
+TEST_F(RouterTest, ACancelledBoxRecordsNoDecisionAndAnAcceptedOneRecordsIt) {
+    router_->MethodPerBoxType[BoxTypes::RandomBad] = nullptr;  // answered at once, with CANCEL
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        bool decided;
+    };
+    const Case cases[] = {
+        {"no panel for the box",
+         [this] {
+             router_->HandleBoardBox([this](int r) { main_->OnDialogClosed(r); }, Current().CurrentBox);
+         },
+         false},
+        {"cancelled", [this] { main_->OnDialogClosed(Main::CANCEL); }, false},
+        {"accepted", [this] { main_->OnDialogClosed(Main::OK); }, true},
+    };
+    for (const Case& c : cases) {
+        BryPlayer& p = Current();
+        p.CurrentTurn.reset();
+        p.ResetDecision();
+        p.CurrentBox = BoxOf(BoxTypes::RandomBad);
+        p.CurrentBox->BoxActions = {BryBoardBox::TurnActionTypes::MoneyChange};
+        const float before = p.Money;
+        c.answer();
+        std::vector<std::string> made;
+        if (p.CurrentTurn)
+            for (const auto& action : p.CurrentTurn->TurnActions)
+                made.push_back(action->DebugToString());
+        const bool decided = std::any_of(made.begin(), made.end(), [](const std::string& a) {
+            return a.rfind("SelectSomething", 0) == 0;
+        });
+        EXPECT_EQ(decided, c.decided) << c.name;
+        // Recorded before the box's actions: the first thing of the turn.
+        if (c.decided)
+            EXPECT_EQ(made.front().rfind("SelectSomething", 0), 0u) << c.name;
+        EXPECT_EQ(p.Decision, c.decided ? Main::OK : -1) << c.name;
+        EXPECT_NE(p.Money, before) << c.name << ": the box took its money";
+        engine_.StepSeconds(3.0f, 0.1f);  // the turn ends
     }
 }
 
