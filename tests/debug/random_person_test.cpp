@@ -1,10 +1,10 @@
-// The random person at three tables (one person and computers, two people and a computer, four
-// people), headless in the real game scene: for a few seeds each, the first turns of a match are
-// played with presses through the pointer input, left and resumed from its save once, and no match
-// may stall, offer a person's control to a computer seat, show a rank that is no place at the
-// table, put a resumed car anywhere but on its box, log an error or leave a save that does not
-// read back. (The long run, 50 whole matches a table, is `caminhos --headless --autoplay
-// 50 --new-game ...`.)
+// The random person at three tables (one person with a beginner and an expert computer, two
+// people and a computer, four people), headless in the real game scene: for a few seeds each, the
+// first turns of a match are played with presses through the pointer input, left and resumed from
+// its save once, and no match may stall, offer a person's control to a computer seat, show a rank
+// that is no place at the table, put a resumed car anywhere but on its box, log an error or leave
+// a save that does not read back. (The long run, 50 whole matches a table, is `caminhos --headless
+// --autoplay 50 --new-game ...`.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,8 +73,8 @@ class RandomPersonTest : public ::testing::Test {
     std::string previous_;
 };
 
-TEST_F(RandomPersonTest, OnePersonAndTwoComputers) {
-    EXPECT_EQ(Play("Ana:human,Bia:cpu,Caio:cpu"), "");
+TEST_F(RandomPersonTest, OnePersonAndABeginnerAndAnExpertComputer) {
+    EXPECT_EQ(Play("Ana:human,Bia:cpu,Caio:cpu-strong"), "");
 }
 
 TEST_F(RandomPersonTest, TwoPeopleAndAComputer) {

@@ -188,7 +188,36 @@ TEST_F(RouterTest, InsuranceIsOfferedOnlyToThePlayerWithoutItAndSharesAlways) {
 // cancelled (with the price in reach or only with credit) goes back to the card panel the offer
 // was made from, the card panel and the map go back to the strip, and the data sheet leaves what
 // it was opened over as it was (the strip, or no strip between a computer seat's steps).
+// The director as the router sees it at a person's turn start (MayAct) or between a computer
+// seat's steps; the commands go to the director.
+class AtTurnStart : public MatchCommands {
+  public:
+    explicit AtTurnStart(Main& main) : main_(main) {}
+    bool mayAct = true;
+    BryGame* GetGame() const override { return main_.GetGame(); }
+    const GameScriptedContent* Content() const override { return main_.Content(); }
+    BryPlayer* CurrentPlayer() const override { return main_.CurrentPlayer(); }
+    bool MayAct(const BryPlayer* player) const override { return mayAct && player == CurrentPlayer(); }
+    void UseCard(const BryPlayer* p, int cardID, int target) override { main_.UseCard(p, cardID, target); }
+    void BuyInsurance(const BryPlayer* p, int select) override { main_.BuyInsurance(p, select); }
+    void SharesBuyOrSell(const BryPlayer* p, int select) override { main_.SharesBuyOrSell(p, select); }
+    void AsdkForCredit(const BryPlayer* p, float amount) override { main_.AsdkForCredit(p, amount); }
+    void GoToRoulette(const BryPlayer*) override {}
+    void BackFromRoulette(const BryPlayer*) override {}
+    void Spin(const BryPlayer*) override {}
+
+  private:
+    Main& main_;
+};
+
 TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
+    // The director looks for the roulette's chips until it finds them, and hands the router its
+    // commands each time: with chips it has found, the router keeps the commands given here.
+    for (int i = 0; i < Main::kChipCount; ++i)
+        platform::SceneObject::Create("Ficha" + std::to_string(i))->SetTag("Fichas");
+    engine_.StepSeconds(1.0f, 0.1f);
+    AtTurnStart commands(*main_);
+    router_->commands = &commands;
     auto* strip = dynamic_cast<PanelMainIngame*>(router_->PanelMain);
     ASSERT_TRUE(strip && router_->PanelSelectACard && router_->PanelUserData && router_->PanelMap);
     PanelSelectACard* cards = router_->PanelSelectACard;
@@ -230,10 +259,14 @@ TEST_F(RouterTest, EveryCancelGoesBackWhereThePersonWas) {
          {[this] { return router_->PanelButtonPlayerData->Button; },
           [this] { return router_->PanelUserData->CloseButton; }},
          nullptr,
-         [this] { router_->ShowPlayerUI(nullptr, false); }},
+         [this, &commands] {
+             commands.mayAct = false;
+             router_->ShowPlayerUI(nullptr, false);
+         }},
     };
     for (const Case& c : cases) {
         Current().Money = c.money;
+        commands.mayAct = true;
         if (c.start)
             c.start();
         else
