@@ -323,8 +323,9 @@ TEST_F(RouterTest, ACancelledBoxRecordsNoDecisionAndAnAcceptedOneRecordsIt) {
         });
         EXPECT_EQ(decided, c.decided) << c.name;
         // Recorded before the box's actions: the first thing of the turn.
-        if (c.decided)
+        if (c.decided) {
             EXPECT_EQ(made.front().rfind("SelectSomething", 0), 0u) << c.name;
+        }
         EXPECT_EQ(p.Decision, c.decided ? Main::OK : -1) << c.name;
         EXPECT_NE(p.Money, before) << c.name << ": the box took its money";
         engine_.StepSeconds(3.0f, 0.1f);  // the turn ends
