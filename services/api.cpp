@@ -30,15 +30,27 @@ std::string_view StripSlashes(std::string_view path) {
 
 }  // namespace
 
+ApiResponse BusyAnswer() {
+    ApiResponse answer = ErrorAnswer(503, "the server is busy: try again in a moment");
+    answer.headers.emplace_back("Retry-After", "1");
+    return answer;
+}
+
 ApiResponse ErrorAnswer(int status, std::string_view message, std::string_view code) {
     Json body = Json::object();
     body["code"] = code.empty() ? std::to_string(status) : std::string(code);
     body["error"] = std::string(message);
-    return ApiResponse{status, platform::WriteJson(body)};
+    ApiResponse answer;
+    answer.status = status;
+    answer.body = platform::WriteJson(body);
+    return answer;
 }
 
 ApiResponse JsonAnswer(const Json& body, int status) {
-    return ApiResponse{status, platform::WriteJson(body)};
+    ApiResponse answer;
+    answer.status = status;
+    answer.body = platform::WriteJson(body);
+    return answer;
 }
 
 Json UserJson(const SqlRow& row) {
@@ -63,7 +75,8 @@ ServiceApi::ServiceApi(const ServerConfig& config, Store& store, std::function<s
       clock_(clock ? std::move(clock) : [] { return static_cast<std::int64_t>(std::time(nullptr)); }),
       facebook_(std::move(facebook)),
       mailer_(std::make_unique<Mailer>(config.mailFolder, config.mailFrom)),
-      dummyHash_(HashPassword(RandomHex(16), config.passwordCost)) {}
+      dummyHash_(HashPassword(RandomHex(16), config.passwordCost)),
+      hashGate_(config.hashesAtOnce, config.hashQueue) {}
 
 ServiceApi::~ServiceApi() = default;
 
@@ -175,7 +188,30 @@ std::string ServiceApi::OpenSession(const std::string& userId) {
     return token;
 }
 
-bool ServiceApi::MailCode(const std::string& userId, const std::string& email, const std::string& purpose) {
+// Codes mailed and wrong codes typed per account and purpose are counted over an hour, whatever
+// code they were for: asking for a new code gives no new guesses.
+constexpr std::int64_t kCodeWindowSeconds = 3600;
+constexpr std::int64_t kCodesMailedPerWindow = 5;
+constexpr std::int64_t kWrongCodesPerWindow = 10;
+
+ServiceApi::CodeLimit ServiceApi::CodeLimits(const std::string& userId, const std::string& purpose) {
+    store_.Run(
+        "INSERT INTO code_limits (user_id, purpose, window_start, mailed, wrong) VALUES (?, ?, ?, 0, 0) "
+        "ON CONFLICT (user_id, purpose) DO UPDATE SET window_start = excluded.window_start, mailed = 0, "
+        "wrong = 0 WHERE code_limits.window_start <= ?",
+        {userId, purpose, Now(), Now() - kCodeWindowSeconds});
+    const SqlRows rows = store_.Run("SELECT mailed, wrong FROM code_limits WHERE user_id = ? AND purpose = ?",
+                                    {userId, purpose});
+    if (rows.empty())
+        return {};
+    return {CellInt(rows[0], 0), CellInt(rows[0], 1)};
+}
+
+ServiceApi::MailOutcome ServiceApi::MailCode(const std::string& userId, const std::string& email,
+                                             const std::string& purpose) {
+    if (CodeLimits(userId, purpose).mailed >= kCodesMailedPerWindow)
+        return MailOutcome::TooMany;
+    store_.Run("UPDATE code_limits SET mailed = mailed + 1 WHERE user_id = ? AND purpose = ?", {userId, purpose});
     const std::string code = RandomDigits(8);
     store_.Run(
         "INSERT INTO codes (user_id, purpose, code_hash, expires_at, attempts) VALUES (?, ?, ?, ?, 0) "
@@ -199,10 +235,10 @@ bool ServiceApi::MailCode(const std::string& userId, const std::string& email, c
             code + "\r\n\r\nThe code works once, for " + minutes + " minutes.\r\n";
     }
     if (mailer_->Send(email, subject, text))
-        return true;
+        return MailOutcome::Sent;
     platform::Log::Error("services: the mail folder " + config_.mailFolder + " cannot be written");
     store_.Run("DELETE FROM codes WHERE user_id = ? AND purpose = ?", {userId, purpose});
-    return false;
+    return MailOutcome::Failed;
 }
 
 bool ServiceApi::SpendCode(const std::string& userId, const std::string& purpose, const std::string& code) {
@@ -212,6 +248,8 @@ bool ServiceApi::SpendCode(const std::string& userId, const std::string& purpose
                    {userId, purpose});
     if (rows.empty())
         return false;
+    if (CodeLimits(userId, purpose).wrong >= kWrongCodesPerWindow)
+        return false;
     if (CellInt(rows[0], 1) < Now() || CellInt(rows[0], 2) >= kMaxAttempts) {
         store_.Run("DELETE FROM codes WHERE user_id = ? AND purpose = ?", {userId, purpose});
         return false;
@@ -219,6 +257,8 @@ bool ServiceApi::SpendCode(const std::string& userId, const std::string& purpose
     const std::string hash = Cell(rows[0], 0);
     if (!SameText(Digest(code), hash)) {
         store_.Run("UPDATE codes SET attempts = attempts + 1 WHERE user_id = ? AND purpose = ?",
+                   {userId, purpose});
+        store_.Run("UPDATE code_limits SET wrong = wrong + 1 WHERE user_id = ? AND purpose = ?",
                    {userId, purpose});
         return false;
     }

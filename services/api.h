@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,8 @@ struct ApiResponse {
     int status = 200;
     std::string body;  // JSON, unless contentType says otherwise
     std::string contentType = "application/json; charset=utf-8";
+    // Further headers of the answer (Retry-After, the page's security headers).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class Mailer;
@@ -73,7 +78,8 @@ class ServiceApi {
     ApiResponse CreateAccount(const ApiRequest& request);
     ApiResponse UpdateAccount(const ApiRequest& request, const Caller& caller);
     ApiResponse DeleteAccount(const ApiRequest& request, const Caller& caller);
-    ApiResponse FindAccount(std::string_view id);
+    // Another account's e-mail and address are not shown: only the account itself sees them.
+    ApiResponse FindAccount(std::string_view id, const Caller& caller);
     ApiResponse ResetPassword(const ApiRequest& request);
     ApiResponse NewPassword(const ApiRequest& request);
     // The page on which a person types the mailed code and a new password, and its answer.
@@ -86,12 +92,29 @@ class ServiceApi {
     // A new session for the account: its token, or the empty text when the account holds as
     // many live sessions as it may.
     std::string OpenSession(const std::string& userId);
-    // Writes a one-time code for the account and mails it; false when the mail could not be written.
-    bool MailCode(const std::string& userId, const std::string& email, const std::string& purpose);
+    // Writes a one-time code for the account and mails it, unless the account had as many codes
+    // mailed as it may this hour.
+    enum class MailOutcome { Sent, Failed, TooMany };
+    MailOutcome MailCode(const std::string& userId, const std::string& email, const std::string& purpose);
+    // The codes mailed and the wrong codes typed for the account this hour (a new hour starts
+    // them again).
+    struct CodeLimit {
+        std::int64_t mailed = 0, wrong = 0;
+    };
+    CodeLimit CodeLimits(const std::string& userId, const std::string& purpose);
     // Checks and spends a one-time code; false when it is wrong, used up or expired.
     bool SpendCode(const std::string& userId, const std::string& purpose, const std::string& code);
 
     std::int64_t Now() const { return clock_(); }
+
+    // The remote configuration's answer of each application: for any build, and for each build
+    // that has values of its own.
+    struct GameAnswer {
+        std::string anyBuild;
+        std::unordered_map<std::string, std::string> builds;
+    };
+    using GameAnswers = std::unordered_map<std::string, GameAnswer>;
+    std::shared_ptr<const GameAnswers> LoadGameAnswers();
 
     const ServerConfig& config_;
     Store& store_;
@@ -102,10 +125,16 @@ class ServiceApi {
     // wrong password costs.
     std::string dummyHash_;
     std::atomic<std::int64_t> lastPurge_{0};
+    HashGate hashGate_;
+    std::mutex gameAnswersMutex_;
+    std::shared_ptr<const GameAnswers> gameAnswers_;  // set once, then kept
+    std::atomic<const GameAnswers*> readyGameAnswers_{nullptr};
 };
 
 // The JSON answer of an error: {"code": "<code>", "error": message}.
 ApiResponse ErrorAnswer(int status, std::string_view message, std::string_view code = {});
+// 503 with Retry-After: every password hash of the moment is taken.
+ApiResponse BusyAnswer();
 ApiResponse JsonAnswer(const platform::Json& body, int status = 200);
 // The account's JSON as the client reads it (never its password or hash).
 platform::Json UserJson(const SqlRow& row);

@@ -1,5 +1,7 @@
-// The games service (the remote configuration of a build, from the games tables) and the
+// The games service (the remote configuration of a build, read once from the games tables) and the
 // analytics sessions.
+#include <map>
+
 #include "services/api.h"
 #include "services/crypto.h"
 #include "services/validation.h"
@@ -19,28 +21,73 @@ ApiResponse ServiceApi::Games(const ApiRequest& request, std::string_view path) 
     body.Text("lastUpdate", 64, false);
     if (!body.ok())
         return ErrorAnswer(400, body.problem());
-    const SqlRows games = store_.Run("SELECT id FROM games WHERE application_id = ?", {application});
-    Json answer = Json::object();
-    if (games.empty()) {
+    const GameAnswers* answers = readyGameAnswers_.load(std::memory_order_acquire);
+    if (!answers)
+        answers = LoadGameAnswers().get();
+    const auto game = answers->find(application);
+    if (game == answers->end()) {
+        Json answer = Json::object();
         answer["dictionary"] = "not found";
         return JsonAnswer(answer);
     }
-    const std::string gameId = Cell(games[0], 0);
-    // The values of every build first, then those of this build over them.
-    const SqlRows values = store_.Run(
-        "SELECT name, value FROM game_values WHERE game_id = ? AND (build_code = '' OR build_code = ?) "
-        "ORDER BY build_code, name",
-        {gameId, build});
-    Json dictionary = Json::object();
-    for (const SqlRow& row : values) {
+    const auto ofBuild = game->second.builds.find(build);
+    ApiResponse answer;
+    answer.body = ofBuild != game->second.builds.end() ? ofBuild->second : game->second.anyBuild;
+    return answer;
+}
+
+std::shared_ptr<const ServiceApi::GameAnswers> ServiceApi::LoadGameAnswers() {
+    std::lock_guard<std::mutex> lock(gameAnswersMutex_);
+    if (gameAnswers_)
+        return gameAnswers_;
+    // The tables are written once, when the server starts, from its configuration: they are read
+    // once too, and every answer is kept ready. The values of every build first, then those of a
+    // build over them.
+    const SqlRows rows = store_.Run(
+        "SELECT g.application_id, g.id, v.build_code, v.name, v.value FROM games g "
+        "LEFT JOIN game_values v ON v.game_id = g.id ORDER BY g.application_id, v.build_code, v.name");
+    struct Values {
+        std::string gameId;
+        Json any = Json::object();
+        std::map<std::string, Json> builds;
+    };
+    std::map<std::string, Values> games;
+    for (const SqlRow& row : rows) {
+        Values& game = games[Cell(row, 0)];
+        game.gameId = Cell(row, 1);
+        if (!row[3].has_value())
+            continue;
         Json value;
         std::string error;
-        if (platform::ParseJson(Cell(row, 1), value, error))
-            dictionary[Cell(row, 0)] = std::move(value);
+        if (!platform::ParseJson(Cell(row, 4), value, error))
+            continue;
+        const std::string build = Cell(row, 2);
+        if (build.empty())
+            game.any[Cell(row, 3)] = value;
+        else
+            game.builds[build][Cell(row, 3)] = std::move(value);
     }
-    answer["gameId"] = gameId;
-    answer["dictionary"] = std::move(dictionary);
-    return JsonAnswer(answer);
+    auto answers = std::make_shared<GameAnswers>();
+    for (auto& [application, game] : games) {
+        const std::string& gameId = game.gameId;
+        auto write = [&](const Json& dictionary) {
+            Json answer = Json::object();
+            answer["gameId"] = gameId;
+            answer["dictionary"] = dictionary;
+            return platform::WriteJson(answer);
+        };
+        GameAnswer& ready = (*answers)[application];
+        ready.anyBuild = write(game.any);
+        for (const auto& [build, values] : game.builds) {
+            Json dictionary = game.any;
+            for (auto it = values.begin(); it != values.end(); ++it)
+                dictionary[it.key()] = *it;
+            ready.builds[build] = write(dictionary);
+        }
+    }
+    gameAnswers_ = std::move(answers);
+    readyGameAnswers_.store(gameAnswers_.get(), std::memory_order_release);
+    return gameAnswers_;
 }
 
 ApiResponse ServiceApi::Analytics(const ApiRequest& request, std::string_view path) {

@@ -113,7 +113,7 @@ ApiResponse ServiceApi::Users(const ApiRequest& request, std::string_view path) 
     if (post && path == "user/activate")
         return Activate(request);
     if (!post && path.starts_with("user/") && path.find('/', 5) == std::string_view::npos)
-        return call(Access::User, [&] { return FindAccount(path.substr(5)); });
+        return call(Access::User, [&] { return FindAccount(path.substr(5), caller); });
     return ErrorAnswer(404, "no such call");
 }
 
@@ -130,7 +130,13 @@ ApiResponse ServiceApi::SignIn(const ApiRequest& request) {
         {email});
     const bool known = !rows.empty() && rows[0][0].has_value();
     // An unknown address is checked against the dummy hash: it takes as long as a wrong password.
-    const bool matches = VerifyPassword(known ? *rows[0][0] : dummyHash_, password);
+    bool matches = false;
+    {
+        const HashGate::Pass pass(hashGate_);
+        if (!pass)
+            return BusyAnswer();
+        matches = VerifyPassword(known ? *rows[0][0] : dummyHash_, password);
+    }
     if (!known || !matches)
         return ErrorAnswer(401, "wrong e-mail or password");
     if (CellInt(rows[0], 1) == 0)
@@ -218,7 +224,13 @@ ApiResponse ServiceApi::CreateAccount(const ApiRequest& request) {
         return ErrorAnswer(400, "the e-mail address is not valid");
     if (const std::string problem = PasswordProblem(password); !problem.empty())
         return ErrorAnswer(400, problem);
-    const std::string hash = HashPassword(password, config_.passwordCost);
+    std::string hash;
+    {
+        const HashGate::Pass pass(hashGate_);
+        if (!pass)
+            return BusyAnswer();
+        hash = HashPassword(password, config_.passwordCost);
+    }
     if (hash.empty())
         return ErrorAnswer(500, "the password could not be hashed");
     const std::string id = RandomHex(12);
@@ -238,7 +250,7 @@ ApiResponse ServiceApi::CreateAccount(const ApiRequest& request) {
             throw;
         return ErrorAnswer(409, "an account with this e-mail address already exists");
     }
-    if (!active && !MailCode(id, email, "activate")) {
+    if (!active && MailCode(id, email, "activate") != MailOutcome::Sent) {
         store_.Run("DELETE FROM users WHERE id = ?", {id});
         return ErrorAnswer(500, "the confirmation mail could not be sent");
     }
@@ -303,14 +315,19 @@ ApiResponse ServiceApi::DeleteAccount(const ApiRequest& request, const Caller& c
     return JsonAnswer(answer);
 }
 
-ApiResponse ServiceApi::FindAccount(std::string_view id) {
+ApiResponse ServiceApi::FindAccount(std::string_view id, const Caller& caller) {
     if (id.empty() || id.size() > kMaxId || !IsCleanText(id))
         return ErrorAnswer(400, "the account id is not valid");
     const SqlRows rows =
         store_.Run(std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ?", {std::string(id)});
     if (rows.empty())
         return ErrorAnswer(404, "no such account");
-    return JsonAnswer(UserJson(rows[0]));
+    Json user = UserJson(rows[0]);
+    if (id != caller.userId) {
+        user.erase("email");
+        user.erase("ipAddress");
+    }
+    return JsonAnswer(user);
 }
 
 ApiResponse ServiceApi::ResetPassword(const ApiRequest& request) {
@@ -322,7 +339,10 @@ ApiResponse ServiceApi::ResetPassword(const ApiRequest& request) {
         IsValidEmail(email) ? store_.Run("SELECT id FROM users WHERE email = ?", {email}) : SqlRows{};
     if (rows.empty())
         return ErrorAnswer(404, "no account has this e-mail address", "300");
-    if (!MailCode(Cell(rows[0], 0), email, "reset"))
+    const MailOutcome mailed = MailCode(Cell(rows[0], 0), email, "reset");
+    if (mailed == MailOutcome::TooMany)
+        return ErrorAnswer(429, "enough codes were mailed to this address for now: try again in an hour");
+    if (mailed == MailOutcome::Failed)
         return ErrorAnswer(500, "the mail could not be sent", "510");
     Json answer = Json::object();
     answer["msg"] = "a code for a new password was mailed to the address";
@@ -343,7 +363,13 @@ ApiResponse ServiceApi::NewPassword(const ApiRequest& request) {
         IsValidEmail(email) ? store_.Run("SELECT id FROM users WHERE email = ?", {email}) : SqlRows{};
     if (rows.empty() || !SpendCode(Cell(rows[0], 0), "reset", code))
         return ErrorAnswer(400, "the code is wrong, used or expired: ask for a new one");
-    const std::string hash = HashPassword(password, config_.passwordCost);
+    std::string hash;
+    {
+        const HashGate::Pass pass(hashGate_);
+        if (!pass)
+            return BusyAnswer();
+        hash = HashPassword(password, config_.passwordCost);
+    }
     if (hash.empty())
         return ErrorAnswer(500, "the password could not be hashed");
     const std::string id = Cell(rows[0], 0);
@@ -361,6 +387,14 @@ ApiResponse ServiceApi::NewPassword(const ApiRequest& request) {
 ApiResponse ServiceApi::NewPasswordPage(const ApiRequest& request) {
     ApiResponse page;
     page.contentType = "text/html; charset=utf-8";
+    // The page runs no script and loads nothing, and no other site may frame it (a framed form
+    // could be overlaid to take the code and the password).
+    page.headers = {{"Content-Security-Policy",
+                     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; "
+                     "base-uri 'none'"},
+                    {"X-Frame-Options", "DENY"},
+                    {"X-Content-Type-Options", "nosniff"},
+                    {"Referrer-Policy", "no-referrer"}};
     if (request.method != "POST") {
         page.body =
             HtmlPage("Type the e-mail address of your account, the code we mailed you and a new password.");

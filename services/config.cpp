@@ -254,6 +254,8 @@ bool ParseConfig(std::string_view text, const std::string& baseFolder, ServerCon
             ConfigReader reader(*cost, "password_hash.", error);
             reader.Whole("ops", config.passwordCost.ops, 1, 64);
             reader.Whole("memory_kib", config.passwordCost.memoryKiB, 8, 4 * 1024 * 1024);
+            reader.Whole("at_once", config.hashesAtOnce, 1, 1024);
+            reader.Whole("queue", config.hashQueue, 0, 4096);
         }
     }
     if (const Json* limit = top.Find("rate_limit")) {
@@ -267,6 +269,10 @@ bool ParseConfig(std::string_view text, const std::string& baseFolder, ServerCon
     }
     top.Whole("max_body_bytes", config.maxBodyBytes, 1024, 16 * 1024 * 1024);
     top.Whole("threads", config.threads, 1, 1024);
+    top.Whole("max_connections_per_address", config.maxConnectionsPerAddress, 1, 100000);
+    top.Whole("max_connections", config.maxConnections, 1, 1000000);
+    top.Whole("head_timeout_ms", config.headTimeoutMs, 100, 600000);
+    top.Whole("idle_timeout_ms", config.idleTimeoutMs, 100, 600000);
     top.Text("log_level", config.logLevel);
     if (top.ok() && config.logLevel != "info" && config.logLevel != "warning" && config.logLevel != "error")
         top.Fail("log_level", "must be info, warning or error");

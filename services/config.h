@@ -60,6 +60,20 @@ struct ServerConfig {
     double ratePerSecond = 20;
     std::size_t maxBodyBytes = 64 * 1024;
     int threads = 16;
+    // Connections open at once from one client address, and from all of them. Past the cap a new
+    // connection is closed at once.
+    int maxConnectionsPerAddress = 64;
+    int maxConnections = 4096;
+    // The whole time a client has for the TLS handshake and for the head of a request (its
+    // line and headers), and for its body; a kept-alive connection that sends nothing for
+    // idleTimeoutMs is closed.
+    int headTimeoutMs = 5000;
+    int idleTimeoutMs = 5000;
+    // Password hashes (argon2id, each holding passwordCost.memoryKiB) computed at once, and how
+    // many more may wait for one; past that a sign-in answers 503 with Retry-After.
+    // 0 for hashesAtOnce: the processor count.
+    int hashesAtOnce = 0;
+    int hashQueue = 16;
     std::string logLevel = "info";
     // Facebook sign-in, checked with the Graph API; off while the graph address is empty.
     FacebookSettings facebook;

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace services {
@@ -59,6 +61,37 @@ bool SameText(std::string_view a, std::string_view b) {
     if (a.empty())
         return true;
     return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace services
+
+namespace services {
+
+HashGate::HashGate(int atOnce, int queue)
+    : atOnce_(atOnce > 0 ? atOnce : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      queue_(std::max(0, queue)) {}
+
+bool HashGate::Enter() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (running_ < atOnce_) {
+        ++running_;
+        return true;
+    }
+    if (waiting_ >= queue_)
+        return false;
+    ++waiting_;
+    free_.wait(lock, [this] { return running_ < atOnce_; });
+    --waiting_;
+    ++running_;
+    return true;
+}
+
+void HashGate::Leave() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+    }
+    free_.notify_one();
 }
 
 }  // namespace services

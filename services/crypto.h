@@ -2,7 +2,9 @@
 // The server's secrets: argon2id password hashes, random tokens and codes, and the digests under
 // which tokens and one-time codes are stored (the store never holds one in clear). All libsodium.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,5 +34,46 @@ std::string RandomDigits(int digits);
 std::string Digest(std::string_view text);
 // Compares two texts in a time that depends only on their lengths.
 bool SameText(std::string_view a, std::string_view b);
+
+}  // namespace services
+
+namespace services {
+
+// Caps the password hashes computed at once (each holds its memory cost while it runs): past the
+// cap a caller waits in a short queue, and past the queue it is turned away at once.
+class HashGate {
+  public:
+    // atOnce 0: the processor count.
+    HashGate(int atOnce, int queue);
+    // Takes a place; false when the queue is full (the caller answers 503).
+    bool Enter();
+    void Leave();
+    int AtOnce() const { return atOnce_; }
+
+    // A place held for one scope.
+    class Pass {
+      public:
+        explicit Pass(HashGate& gate) : gate_(gate), held_(gate.Enter()) {}
+        ~Pass() {
+            if (held_)
+                gate_.Leave();
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        explicit operator bool() const { return held_; }
+
+      private:
+        HashGate& gate_;
+        bool held_;
+    };
+
+  private:
+    int atOnce_;
+    int queue_;
+    int running_ = 0;
+    int waiting_ = 0;
+    std::mutex mutex_;
+    std::condition_variable free_;
+};
 
 }  // namespace services

@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
     services::ServiceApi api(config, *store);
     services::ServicesServer server(config, api);
     if (!server.Valid()) {
-        std::fprintf(stderr, "caminhos-services: the certificate %s or the key %s cannot be loaded\n",
-                     config.certificateFile.c_str(), config.keyFile.c_str());
+        std::fprintf(stderr, "caminhos-services: %s\n", server.Problem().c_str());
         return 1;
     }
     if (check) {
@@ -106,8 +105,7 @@ int main(int argc, char** argv) {
 
     const int port = server.Bind();
     if (port < 0) {
-        std::fprintf(stderr, "caminhos-services: cannot listen on %s port %d\n", config.listenAddress.c_str(),
-                     config.port);
+        std::fprintf(stderr, "caminhos-services: %s\n", server.Problem().c_str());
         return 1;
     }
     const std::string host = config.listenAddress.find(':') != std::string::npos

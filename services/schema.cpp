@@ -40,6 +40,14 @@ CREATE TABLE IF NOT EXISTS codes (
   attempts INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (user_id, purpose)
 );
+CREATE TABLE IF NOT EXISTS code_limits (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL,
+  window_start BIGINT NOT NULL,
+  mailed INTEGER NOT NULL DEFAULT 0,
+  wrong INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (user_id, purpose)
+);
 CREATE TABLE IF NOT EXISTS games (
   id TEXT PRIMARY KEY,
   application_id TEXT NOT NULL UNIQUE

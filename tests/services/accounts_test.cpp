@@ -151,10 +151,17 @@ TEST_P(Accounts, AnAccountChangesFindsAndDeletesOnlyItself) {
               409);
     EXPECT_EQ(server->Post("/users/user/update/", Json{{"id", ana}}, Bearer(anaToken)).status, 400);
 
+    // Another account shows its public members only: its e-mail and address are its own.
     const Answer found = server->Get("/users/user/" + bia, Bearer(anaToken));
     ASSERT_EQ(found.status, 200);
-    EXPECT_EQ(found.body["email"], "bia@example.com");
+    EXPECT_EQ(found.body["id"], bia);
+    EXPECT_FALSE(found.body.contains("email")) << found.raw;
+    EXPECT_FALSE(found.body.contains("ipAddress")) << found.raw;
     EXPECT_FALSE(found.body.contains("password"));
+    const Answer own = server->Get("/users/user/" + ana, Bearer(anaToken));
+    ASSERT_EQ(own.status, 200);
+    EXPECT_EQ(own.body["email"], "ana@example.com");
+    EXPECT_TRUE(own.body.contains("ipAddress"));
     EXPECT_EQ(server->Get("/users/user/nobody-has-this-id", Bearer(anaToken)).status, 404);
 
     EXPECT_EQ(server->Post("/users/user/destroy/", Json{{"user", {{"id", bia}}}}, Bearer(anaToken)).status,

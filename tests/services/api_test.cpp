@@ -86,7 +86,7 @@ TEST_P(Registration, MapsEachRefusalToItsCode) {
 
 TEST_P(Registration, AStoreThatFailsAnswers500) {
     server->store().RunScript(
-        "DROP TABLE user_achievements; DROP TABLE user_points; DROP TABLE codes; "
+        "DROP TABLE user_achievements; DROP TABLE user_points; DROP TABLE codes; DROP TABLE code_limits; "
         "DROP TABLE sessions; DROP TABLE users");
     platform::LogCapture capture;
     const Answer answer =
