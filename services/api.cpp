@@ -211,7 +211,8 @@ ServiceApi::MailOutcome ServiceApi::MailCode(const std::string& userId, const st
                                              const std::string& purpose) {
     if (CodeLimits(userId, purpose).mailed >= kCodesMailedPerWindow)
         return MailOutcome::TooMany;
-    store_.Run("UPDATE code_limits SET mailed = mailed + 1 WHERE user_id = ? AND purpose = ?", {userId, purpose});
+    store_.Run("UPDATE code_limits SET mailed = mailed + 1 WHERE user_id = ? AND purpose = ?",
+               {userId, purpose});
     const std::string code = RandomDigits(8);
     store_.Run(
         "INSERT INTO codes (user_id, purpose, code_hash, expires_at, attempts) VALUES (?, ?, ?, ?, 0) "

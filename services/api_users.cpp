@@ -389,12 +389,13 @@ ApiResponse ServiceApi::NewPasswordPage(const ApiRequest& request) {
     page.contentType = "text/html; charset=utf-8";
     // The page runs no script and loads nothing, and no other site may frame it (a framed form
     // could be overlaid to take the code and the password).
-    page.headers = {{"Content-Security-Policy",
-                     "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; "
-                     "base-uri 'none'"},
-                    {"X-Frame-Options", "DENY"},
-                    {"X-Content-Type-Options", "nosniff"},
-                    {"Referrer-Policy", "no-referrer"}};
+    page.headers = {
+        {"Content-Security-Policy",
+         "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; "
+         "base-uri 'none'"},
+        {"X-Frame-Options", "DENY"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Referrer-Policy", "no-referrer"}};
     if (request.method != "POST") {
         page.body =
             HtmlPage("Type the e-mail address of your account, the code we mailed you and a new password.");

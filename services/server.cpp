@@ -46,25 +46,44 @@ std::int64_t NowMs() {
 
 const char* Reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 406: return "Not Acceptable";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 440: return "Login Time-out";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Internal Server Error";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 406:
+            return "Not Acceptable";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 440:
+            return "Login Time-out";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        case 505:
+            return "HTTP Version Not Supported";
+        default:
+            return status < 400 ? "OK" : status < 500 ? "Bad Request" : "Internal Server Error";
     }
 }
 
@@ -207,9 +226,9 @@ int ParseHead(std::string_view text, Head& head) {
             const std::string_view pair = query.substr(0, amp);
             if (!pair.empty()) {
                 const std::size_t eq = pair.find('=');
-                head.query.emplace_back(Decode(pair.substr(0, eq), true),
-                                        eq == std::string_view::npos ? std::string()
-                                                                     : Decode(pair.substr(eq + 1), true));
+                head.query.emplace_back(
+                    Decode(pair.substr(0, eq), true),
+                    eq == std::string_view::npos ? std::string() : Decode(pair.substr(eq + 1), true));
             }
             if (amp == std::string_view::npos)
                 break;
@@ -260,8 +279,7 @@ struct ServicesServer::Impl {
         bool expired = false;
     };
 
-    Impl(const ServerConfig& c, ServiceApi& a)
-        : config(c), api(a), limiter(c.rateBurst, c.ratePerSecond) {
+    Impl(const ServerConfig& c, ServiceApi& a) : config(c), api(a), limiter(c.rateBurst, c.ratePerSecond) {
         context = SSL_CTX_new(TLS_server_method());
         if (!context) {
             problem = "TLS cannot be set up";
@@ -273,8 +291,8 @@ struct ServicesServer::Impl {
                                 "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
                                 "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
                                 "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305");
-        SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION |
-                                         SSL_OP_CIPHER_SERVER_PREFERENCE);
+        SSL_CTX_set_options(
+            context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
         SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS);
         if (SSL_CTX_use_certificate_chain_file(context, config.certificateFile.c_str()) != 1 ||
             SSL_CTX_use_PrivateKey_file(context, config.keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -315,11 +333,10 @@ struct ServicesServer::Impl {
             ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
             const int error = errno;
-            problem = error == EADDRINUSE
-                          ? "port " + port + " of " + config.listenAddress +
-                                " is in use by another program (another caminhos-services?)"
-                          : "cannot listen on " + config.listenAddress + " port " + port + ": " +
-                                std::strerror(error);
+            problem = error == EADDRINUSE ? "port " + port + " of " + config.listenAddress +
+                                                " is in use by another program (another caminhos-services?)"
+                                          : "cannot listen on " + config.listenAddress + " port " + port +
+                                                ": " + std::strerror(error);
             if (fd >= 0)
                 ::close(fd);
             freeaddrinfo(found);
@@ -647,8 +664,7 @@ struct ServicesServer::Impl {
         const ApiResponse answer = api.Handle(request);
         const bool keepAlive = c->head.keepAlive && c->served + 1 < kMaxRequestsPerConnection;
         const bool sent = Send(c, answer, keepAlive);
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         platform::Log::Write(answer.status >= 500 ? platform::LogLevel::Warning : platform::LogLevel::Info,
                              "services: " + LogSafe(request.method, 16) + " " + LogSafe(request.path) + " " +
                                  std::to_string(answer.status) + " " + std::to_string(ms) + " ms from " +
