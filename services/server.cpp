@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -356,6 +357,8 @@ struct ServicesServer::Impl {
     bool Run() {
         if (listener < 0 || !context)
             return false;
+        // A client that leaves while its answer is written makes the write fail, not the process end.
+        std::signal(SIGPIPE, SIG_IGN);
         epoll = ::epoll_create1(EPOLL_CLOEXEC);
         wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         epoll_event event{};
@@ -414,9 +417,11 @@ struct ServicesServer::Impl {
     }
 
     void Work() {
-        epoll_event events[16];
+        // One event at a time: a thread busy with a long request (a password hash) holds no other
+        // connection's event.
+        epoll_event events[1];
         while (!stopping.load()) {
-            const int n = ::epoll_wait(epoll, events, 16, -1);
+            const int n = ::epoll_wait(epoll, events, 1, -1);
             for (int i = 0; i < n && !stopping.load(); ++i) {
                 void* tag = events[i].data.ptr;
                 if (tag == &wake)

@@ -3,6 +3,8 @@
 # unknown address: all three cost one argon2id check) and the remote-configuration read, each
 # with CONNECTIONS connections for SECONDS seconds through wrk, on SQLite and on PostgreSQL (a
 # cluster started here in a temporary folder). Prints requests per second and latencies.
+# Then the remote-configuration read of caminhos-services against a minimal cpp-httplib HTTPS
+# server in the same run, and their ratio.
 #
 #   bash bench/services/run.sh [SECONDS] [CONNECTIONS]
 #   HASH_OPS=1 HASH_MEMORY_KIB=8 bash bench/services/run.sh   (the lightest argon2id: what the
@@ -43,8 +45,8 @@ start_server() {  # $1: storage object of the configuration
   cat >"$WORK/services.json" <<JSON
 {"listen_address": "127.0.0.1", "port": $PORT, "certificate_file": "cert.pem", "key_file": "key.pem",
  "client_credential": "$(echo "$CREDENTIAL" | base64 -d)", "storage": $1, "mail_folder": "mail",
- "log_level": "warning", "threads": 64,
- "password_hash": {"ops": ${HASH_OPS:-2}, "memory_kib": ${HASH_MEMORY_KIB:-65536}}, "rate_limit": {"burst": 1000000000, "per_second": 1000000000},
+ "log_level": "warning", "threads": 64, "max_connections_per_address": 100000,
+ "password_hash": {"ops": ${HASH_OPS:-2}, "memory_kib": ${HASH_MEMORY_KIB:-65536}, "queue": 64}, "rate_limit": {"burst": 1000000000, "per_second": 1000000000},
  "games": [{"id": "caminhos", "application_id": "org.caminhos.game",
             "values": {"welcome": "Olá", "showNews": 1, "seats": 4, "news": {"en": "New boards", "pt": "Novos tabuleiros"}},
             "builds": {"4": {"welcome": "Olá, build 4"}}}]}
@@ -82,7 +84,33 @@ echo "caminhos-services under $CONNECTIONS connections for ${SECONDS_EACH}s each
   "argon2id ops ${HASH_OPS:-2} memory ${HASH_MEMORY_KIB:-65536} KiB"
 start_server "{\"sqlite_file\": \"services.db\"}"
 run_all sqlite
+# The most memory the server held, the sign-in floods included (each argon2id check holds its
+# memory cost while it runs; the checks run at once are capped at the processor count).
+echo "sqlite      peak memory (VmHWM)              $(awk '/VmHWM/ {print $2, $3}' /proc/$SERVER_PID/status)"
 stop_server
+
+# The yardstick: a minimal cpp-httplib HTTPS server answering the same read, loaded by the same
+# wrk run right after caminhos-services.
+g++ -O2 -std=c++20 -DCPPHTTPLIB_OPENSSL_SUPPORT "$HERE/minimal_server.cpp" -o "$WORK/minimal_server" \
+  $(pkg-config --cflags --libs cpp-httplib) -lssl -lcrypto -lpthread
+start_server "{\"sqlite_file\": \"services.db\"}"
+OURS="$(measure sqlite "remote configuration" builddata.lua /games/game/builddata)"
+stop_server
+MINIMAL_PORT=$((PORT + 1))
+"$WORK/minimal_server" "$WORK/cert.pem" "$WORK/key.pem" "$MINIMAL_PORT" 64 &
+SERVER_PID=$!
+for _ in $(seq 100); do
+  curl -sk -X POST "https://127.0.0.1:$MINIMAL_PORT/games/game/builddata" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+MINIMAL="$(PORT=$MINIMAL_PORT measure minimal "remote configuration (cpp-httplib)" builddata.lua /games/game/builddata)"
+stop_server
+echo "$OURS"
+echo "$MINIMAL"
+ratio() { echo "$1" | sed -n 's/.*requests\/s \([0-9.]*\).*/\1/p'; }
+awk -v a="$(ratio "$OURS")" -v b="$(ratio "$MINIMAL")" \
+  'BEGIN { printf "remote configuration: caminhos-services / minimal cpp-httplib server = %.2f\n", a / b }'
+[ "${SQLITE_ONLY:-0}" = 1 ] && exit 0
 
 PG_BIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 if [ -z "$PG_BIN" ]; then
