@@ -10,6 +10,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/scene_object.h"
 #include "platform/facebook/facebook.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
 using TavikModule::LoginManager;
@@ -298,6 +299,82 @@ void PanelLogin::RestorePassword() {
 void PanelLogin::Logout() {
     if (LoginManager* manager = LoginManager::instance())
         manager->LogOut();
+    // Signed out: the sign-out dialog has nothing left to ask.
+    GetGameObject()->SetActive(false);
+}
+
+std::vector<platform::InputField*> PanelLogin::FieldsOf(SubPanel subPanel) const {
+    switch (subPanel) {
+        case SubPanel::Login:
+            return {login_EmailInputField, login_PasswordInputField};
+        case SubPanel::Register:
+            return {register_EmailInputField, register_PasswordInputField, register_RePasswordInputField};
+        case SubPanel::RecoverPass:
+            return {restore_RestorePassweordEmail};
+        default:
+            return {};
+    }
+}
+
+void PanelLogin::Submit(SubPanel subPanel) {
+    switch (subPanel) {
+        case SubPanel::Login:
+            LogInWithEmail();
+            break;
+        case SubPanel::Register:
+            RegisterUserOnQvs();
+            break;
+        case SubPanel::RecoverPass:
+            RestorePassword();
+            break;
+        default:
+            break;
+    }
+}
+
+void PanelLogin::Update() {
+    // In the forms, Tab goes to the next field (Shift+Tab to the one before) and Return sends the
+    // form, as the form's button would.
+    const int open = OpenSubPanel();
+    if (open < 0)
+        return;
+    const auto subPanel = static_cast<SubPanel>(open);
+    const std::vector<platform::InputField*> fields = FieldsOf(subPanel);
+    platform::InputSystem& input = platform::Input::System();
+    const bool tab = input.KeyPressedOrRepeatedThisFrame(platform::Key::Tab);
+    const bool enter = input.KeyPressedThisFrame(platform::Key::Return) ||
+                       input.KeyPressedThisFrame(platform::Key::KeypadEnter);
+    if (!tab && !enter)
+        return;
+    int focused = -1;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] && (fields[i]->IsFocused() || fields[i] == lastFocused_))
+            focused = static_cast<int>(i);
+    if (focused < 0)
+        return;
+    if (tab) {
+        const bool back = input.KeyHeld(platform::Key::LeftShift) || input.KeyHeld(platform::Key::RightShift);
+        const int count = static_cast<int>(fields.size());
+        const int next = (focused + (back ? count - 1 : 1)) % count;
+        fields[static_cast<std::size_t>(focused)]->DeactivateInputField();
+        fields[static_cast<std::size_t>(next)]->ActivateInputField();
+        lastFocused_ = nullptr;
+        return;
+    }
+    lastFocused_ = nullptr;
+    Submit(subPanel);
+}
+
+void PanelLogin::LateUpdate() {
+    // Return also ends the field's editing, before or after this panel's Update: the field that
+    // had the focus this frame is kept for the next one.
+    lastFocused_ = nullptr;
+    const int open = OpenSubPanel();
+    if (open < 0)
+        return;
+    for (platform::InputField* field : FieldsOf(static_cast<SubPanel>(open)))
+        if (field && field->IsFocused())
+            lastFocused_ = field;
 }
 
 void PanelLogin::OpenTermsAndConditions() {
@@ -330,6 +407,10 @@ std::string PanelLogin::handleErrorCode(const std::string& errorCode, ErrorEvent
             table = &genericErrorMsg;
             break;
     }
+    // No answer at all (the server is down, or the network): the server is unavailable, whatever
+    // the call.
+    if (errorCode.starts_with("no answer:"))
+        return "logIn_txt_error_unreachable";
     if (table)
         for (const auto& [code, key] : *table)
             if (errorCode.find(code) != std::string::npos || key.find(errorCode) != std::string::npos)

@@ -94,7 +94,13 @@ class PanelLogin : public platform::Component {
     // The sub-panel on screen, or -1.
     int OpenSubPanel() const;
 
+    // The form fields of a sub-panel, in the order Tab walks them, and the form's sending.
+    std::vector<platform::InputField*> FieldsOf(SubPanel subPanel) const;
+    void Submit(SubPanel subPanel);
+
   protected:
+    void Update() override;
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -102,4 +108,6 @@ class PanelLogin : public platform::Component {
   private:
     std::vector<platform::Subscription> subscriptions_;
     platform::Weak<TavikModule::LoginManager> subscribedTo_;
+    // The field that had the focus at the end of the last frame (Return ends its editing).
+    platform::InputField* lastFocused_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "account/dynamic_values.h"
+#include "account/login_manager.h"
 #include "account/panel_login.h"
 #include "front_end/common/style.h"
 #include "front_end/common/version_tracker_from_file.h"
@@ -27,6 +29,19 @@ std::function<void(PersistenceSystem::LoadResult&&)> CanvasMainMenu::ResumeMatch
         if (LoadingScreen* loading = LoadingScreen::Get())
             loading->LoadNewScene(SceneNames::GameNew, false, false);
     };
+
+void CanvasMainMenu::OnCreated() {
+    // The remote configuration is read once a run, from the first menu on.
+    using Moray::DynamicValuesPlugin::DynamicValues;
+    if (DynamicValues* values = DynamicValues::Get(); values && !values->isInitialized())
+        values->Initialize();
+    // A player signed in earlier this run is shown signed in again (the menu is built anew after
+    // the set-up's Back and after every match).
+    if (panelLogin)
+        if (TavikModule::LoginManager* manager = TavikModule::LoginManager::instance();
+            manager && manager->currentLoggedUser)
+            panelLogin->OnAutoLogIn(*manager->currentLoggedUser);
+}
 
 void CanvasMainMenu::Start() {
     Instance = this;
@@ -175,5 +190,6 @@ CanvasMainMenu* BuildMainMenu() {
 
     menu->Settings = BuildPanelSettings(canvas);
     menu->panelLogin = PanelLogin::Create(canvas);
+    menu->OnCreated();
     return menu;
 }

@@ -59,6 +59,9 @@ class CanvasMainMenu : public platform::Component {
     void ShowDamagedSaveDialog(bool shown);
     // Ends the program.
     void Quit();
+    // The menu's creation steps (BuildMainMenu runs them): the remote configuration is made sure
+    // of, and a player signed in this run is signed in again on the sign-in panel.
+    void OnCreated();
 
     // Why the last Resume could not read the save (empty when it could).
     const std::string& LastResumeError() const { return lastResumeError_; }

@@ -11,6 +11,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "tests/account/account_fixture.h"
 #include "tests/account/stand_in_server.h"
@@ -81,7 +82,9 @@ TEST_P(PanelLoginTest, ErrorTablesMapTheCodes) {
         {"510", Type::Generic, "logIn_txt_error_g_510"},
         {"300", Type::Generic, "logIn_txt_error_g_300"},
         {"", Type::Login, "logIn_txt_error_s_401"},  // the first row's key holds the empty text
-        {"no answer: the server cannot be reached", Type::Login, "Unknow Error"},
+        {"no answer: the server cannot be reached", Type::Login, "logIn_txt_error_unreachable"},
+        {"no answer: the server took too long", Type::Register, "logIn_txt_error_unreachable"},
+        {"no answer: the connection was closed", Type::Generic, "logIn_txt_error_unreachable"},
         {"the answer is not JSON", Type::Register, "Unknow Error"},
     };
     for (const auto& c : cases)
@@ -138,6 +141,7 @@ TEST_P(PanelLoginTest, APlayerRegistersSignsOutAndFailsToSignInAgain) {
     ASSERT_EQ(panel->OpenSubPanel(), static_cast<int>(SubPanel::CloseSession));
     Press(ButtonOf(SubPanel::CloseSession, "SignOut"));
     EXPECT_FALSE(manager->currentLoggedUser);
+    EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf()) << "the sign-out dialog closes once signed out";
     EXPECT_TRUE(panel->LogInBtn->IsActiveSelf());
     EXPECT_EQ(panel->playerName->GetText(), "");
 
@@ -198,7 +202,63 @@ TEST_P(PanelLoginTest, RecoveryAndAServerThatIsNotThere) {
     panel->login_PasswordInputField->SetText("long enough");
     Press(panel->loginForm->FindChild("SignIn"));
     AwaitResult();
-    EXPECT_EQ(Message(), Language::GetLang("Unknow Error"));
+    EXPECT_EQ(Message(), Language::GetLang("logIn_txt_error_unreachable"));
+    EXPECT_NE(Message().find(GetParam() == "English" ? "unavailable" : "indisponível"), std::string::npos)
+        << Message();
+}
+
+TEST_P(PanelLoginTest, TabMovesToTheNextFieldAndReturnSendsTheForm) {
+    StartServer();
+    server->SignedInAccount("dora@example.com", "dora's password");
+    MakePanel();
+    Press(panel->LogInBtn);
+    auto press = [&](platform::Key key) {
+        platform::Input::KeyDown(key);
+        engine->Frame();
+        platform::Input::KeyUp(key);
+        engine->Frame();
+    };
+    auto type = [&](const std::string& text) {
+        platform::Input::TextTyped(text);
+        engine->Frame();
+    };
+    panel->login_EmailInputField->ActivateInputField();
+    engine->Frame();
+    type("dora@example.com");
+    press(platform::Key::Tab);
+    type("dora's password");
+    EXPECT_EQ(panel->login_EmailInputField->GetText(), "dora@example.com") << "the password stays out of it";
+    EXPECT_EQ(panel->login_PasswordInputField->GetText(), "dora's password");
+    EXPECT_TRUE(panel->login_PasswordInputField->IsFocused());
+    // Tab from the last field goes round to the first.
+    press(platform::Key::Tab);
+    EXPECT_TRUE(panel->login_EmailInputField->IsFocused());
+    press(platform::Key::Tab);
+    press(platform::Key::Return);
+    AwaitResult();
+    auto* manager = TavikModule::LoginManager::instance();
+    ASSERT_TRUE(manager->currentLoggedUser) << Message();
+    EXPECT_EQ(manager->currentLoggedUser->email, "dora@example.com");
+
+    // The register form walks its three fields, and Return sends it (here: passwords that differ).
+    Press(panel->LogOutBtn);
+    Press(ButtonOf(SubPanel::CloseSession, "SignOut"));
+    Press(panel->LogInBtn);
+    Press(panel->loginForm->FindChild("Register"));
+    panel->register_EmailInputField->ActivateInputField();
+    engine->Frame();
+    type("eva@example.com");
+    press(platform::Key::Tab);
+    type("long enough");
+    press(platform::Key::Tab);
+    type("not the same");
+    EXPECT_EQ(panel->register_RePasswordInputField->GetText(), "not the same");
+    press(platform::Key::Return);
+    EXPECT_TRUE(panel->wrongPasswordField->IsActiveSelf());
+}
+
+TEST_P(PanelLoginTest, TheSignOutAndTheQuitButtonsReadDifferently) {
+    EXPECT_NE(Language::GetLang("account_btn_signOut"), Language::GetLang("Exit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PanelLoginTest,
