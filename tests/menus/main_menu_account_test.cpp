@@ -6,7 +6,7 @@
 #include "account/dynamic_values.h"
 #include "account/login_manager.h"
 #include "account/panel_login.h"
-#include "front_end/menus/canvas_main_menu.h"
+#include "menus/canvas_main_menu.h"
 #include "platform/device/device.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
