@@ -342,8 +342,36 @@ class Store {
             }
         } else {
             problem = Message(rc);
+            // A header this SQLite reads as a later file format (or rubbish in its version bytes)
+            // is as unreadable as any damage.
+            if ((rc & 0xff) == SQLITE_ERROR && problem.find("unsupported file format") != std::string::npos)
+                rc = SQLITE_NOTADB;
         }
         sqlite3_finalize(statement);
+        if (rc == SQLITE_OK)
+            rc = CheckTable(problem);
+        return rc;
+    }
+
+    // A prefs table must have exactly the store's columns: one with others is not this store's
+    // (every read and write of it would fail), so it counts as damage. No table is fine: it is
+    // made.
+    int CheckTable(std::string& problem) {
+        sqlite3_stmt* statement = nullptr;
+        int rc =
+            sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &statement, nullptr);
+        std::string columns;
+        while (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            columns += (columns.empty() ? "" : ", ") + std::string(name ? name : "");
+        }
+        if (rc != SQLITE_OK)
+            problem = Message(rc);
+        sqlite3_finalize(statement);
+        if (rc == SQLITE_OK && !columns.empty() && columns != "key, kind, value") {
+            problem = "its prefs table has the columns " + columns + " instead of key, kind, value";
+            rc = SQLITE_CORRUPT;
+        }
         return rc;
     }
 

@@ -222,6 +222,68 @@ TEST_F(PrefsTest, NotADatabaseIsMovedAsideWithItsJournalsUntouched) {
     EXPECT_EQ(after.at(aside + "-journal"), before.at(std::string(PlayerPrefs::kFileName) + "-journal"));
 }
 
+// Files SQLite opens but that are not a store this program can use: a later file format (a
+// schema format past what this SQLite reads) and a prefs table with other columns. Each is moved aside with its journal, and a fresh store is used.
+TEST_F(PrefsTest, AStoreOfAnotherFormatOrShapeIsDamage) {
+    const fs::path file = dir / PlayerPrefs::kFileName;
+    auto patch = [&](std::streamoff offset, const std::string& bytes) {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(offset);
+        out << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"a schema format past this SQLite's",
+         [&] {
+             sqlite3_close(RawStore(file, "WAL"));
+             patch(44, std::string("\x00\x00\x00\x09", 4));
+             std::ofstream(file.string() + "-wal") << std::string(64, '\x07');
+         },
+         "unsupported file format"},
+        {"a prefs table with other columns",
+         [&] {
+             fs::create_directories(dir);
+             sqlite3* db = nullptr;
+             sqlite3_open(file.c_str(), &db);
+             Exec(db, "CREATE TABLE prefs (name TEXT PRIMARY KEY, data TEXT)");
+             Exec(db, "INSERT INTO prefs VALUES ('Game', 'saved')");
+             sqlite3_close(db);
+         },
+         "columns name, data"},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::Close();
+        fs::remove_all(dir);
+        c.arrange();
+        const auto before = Snapshot(dir);
+        platform::LogCapture log;
+        EXPECT_TRUE(PlayerPrefs::Open(dir.string())) << c.name;
+        EXPECT_TRUE(log.ContainsError("damaged")) << c.name;
+        EXPECT_TRUE(log.ContainsError(c.said)) << c.name;
+        EXPECT_TRUE(log.ContainsError("started a new one")) << c.name;
+        EXPECT_FALSE(PlayerPrefs::FilePath().empty()) << c.name << ": the new store is on disk";
+        EXPECT_TRUE(PlayerPrefs::SetString("Game", "new game")) << c.name;
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string())) << c.name;
+        EXPECT_EQ(PlayerPrefs::GetString("Game"), "new game") << c.name << ": later runs save again";
+        PlayerPrefs::Close();
+        const auto after = Snapshot(dir);
+        const std::string aside = Damaged(after, "");
+        ASSERT_FALSE(aside.empty()) << c.name;
+        EXPECT_TRUE(after.at(aside) == before.at(PlayerPrefs::kFileName)) << c.name;
+        for (const auto& [name, bytes] : before)
+            if (name != PlayerPrefs::kFileName) {
+                const std::string suffix = name.substr(std::string(PlayerPrefs::kFileName).size());
+                ASSERT_TRUE(after.count(aside + suffix)) << c.name << ": " << name;
+                EXPECT_TRUE(after.at(aside + suffix) == bytes) << c.name << ": " << name;
+            }
+    }
+}
+
 // A store in write-ahead mode whose last writer died leaves its newest pages in the journal. When
 // the file turns out to be malformed, closing the failed connection must not merge that journal
 // into it: the file and the journal are kept aside exactly as they were.
