@@ -483,6 +483,11 @@ PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& conte
         return std::move(result);
     };
     const std::string text = platform::PlayerPrefs::GetString(kGameKey);
+    // A row of another kind (a number where the text belongs) is a save that can't be read, not
+    // the absence of one.
+    if (const auto kind = platform::PlayerPrefs::KindOf(kGameKey);
+        kind && *kind != platform::PlayerPrefs::ValueKind::String)
+        return unreadable("the saved game is stored as a number, not as its text");
     if (text.empty()) {
         result.error = "no saved game";
         return result;
@@ -586,6 +591,9 @@ void PersistenceSystem::ReadFortunes(const std::string& text, BryGame& game) {
 }
 
 bool PersistenceSystem::IsGameInProgress() {
+    const auto kind = platform::PlayerPrefs::KindOf(kGameKey);
+    if (kind && *kind != platform::PlayerPrefs::ValueKind::String)
+        return true;  // there, though unreadable: resuming says so rather than a new game overwriting it
     return !platform::PlayerPrefs::GetString(kGameKey).empty();
 }
 

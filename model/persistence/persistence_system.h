@@ -66,7 +66,7 @@ class PersistenceSystem {
     // players, a member of the wrong type) fails with the reason. A value replaced while reading
     // (the turn index, a face, the road) is logged.
     static LoadResult Load(GameScriptedContent& content);
-    // "Game" holds a non-empty text.
+    // "Game" holds a non-empty text, or a value of another kind (which Load reports as unreadable).
     static bool IsGameInProgress();
     // Removes "Game", the four player records and the fortunes; every other preference stays.
     static void DeleteAllPrefs();

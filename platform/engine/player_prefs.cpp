@@ -604,6 +604,27 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     return sqlite3_step(statement.get()) == SQLITE_ROW;
 }
 
+std::optional<PlayerPrefs::ValueKind> PlayerPrefs::KindOf(std::string_view key) {
+    Store& store = TheStore();
+    std::lock_guard<std::mutex> lock(store.Mutex());
+    Statement statement(store.Db(), "SELECT kind FROM prefs WHERE key = ?1");
+    if (!statement)
+        return std::nullopt;
+    statement.Text(1, key);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return std::nullopt;
+    switch (sqlite3_column_int(statement.get(), 0)) {
+        case static_cast<int>(Kind::String):
+            return ValueKind::String;
+        case static_cast<int>(Kind::Int):
+            return ValueKind::Int;
+        case static_cast<int>(Kind::Float):
+            return ValueKind::Float;
+        default:
+            return ValueKind::Other;
+    }
+}
+
 bool PlayerPrefs::DeleteKey(std::string_view key) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());

@@ -46,6 +46,10 @@ class PlayerPrefs {
     static bool SetFloat(std::string_view key, float value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
     static bool HasKey(std::string_view key);
+    // What a key holds: the getter of another kind reads it as absent. Other: a kind this
+    // program never writes. None when the key is absent.
+    enum class ValueKind { String, Int, Float, Other };
+    static std::optional<ValueKind> KindOf(std::string_view key);
     static bool DeleteKey(std::string_view key);
     static bool DeleteAll();
     // Every change is already durable; kept for callers that mark the end of a batch of changes.

@@ -302,6 +302,22 @@ TEST_F(SavedGameTest, UnreadableGameTextIsReportedAndLeftInTheStore) {
     }
     PlayerPrefs::DeleteKey("Game");
     EXPECT_EQ(PersistenceSystem::Load(*content).error, "no saved game");
+    EXPECT_FALSE(PersistenceSystem::IsGameInProgress());
+}
+
+TEST_F(SavedGameTest, ASaveStoredAsANumberIsUnreadableNotAbsent) {
+    for (const auto& store : {std::function<void()>([] { PlayerPrefs::SetInt("Game", 7); }),
+                              std::function<void()>([] { PlayerPrefs::SetFloat("Game", 1.5f); })}) {
+        store();
+        EXPECT_TRUE(PersistenceSystem::IsGameInProgress())
+            << "the resume button shows it, so it is not overwritten";
+        platform::LogCapture log;
+        const auto loaded = PersistenceSystem::Load(*content);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.error.find("stored as a number"), std::string::npos) << loaded.error;
+        EXPECT_TRUE(log.ContainsError("stored as a number"));
+        EXPECT_TRUE(PlayerPrefs::HasKey("Game")) << "a failed read deletes nothing";
+    }
 }
 
 TEST_F(SavedGameTest, DamagedRecordItemsAreSkippedAndTheRestRestored) {
