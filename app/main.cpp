@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
                 autoplay.resumeAfterTurns = 2 * static_cast<int>(autoplay.seats.size());
             }
             autoplay.personSeed = runSeed;
+            autoplay.savesOnDisk = !options.dataDir.empty();
             const int code = debug::Autoplay(engine, autoplay, std::cout);
             engine.NotifyApplicationQuit();
             platform::PlayerPrefs::Close();

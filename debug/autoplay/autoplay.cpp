@@ -15,6 +15,7 @@
 #include "model/whole_game.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/player_prefs.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 
@@ -74,7 +75,12 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
         return match;
     }
     // Every turn's save must read back as a game of this table.
-    const platform::Subscription saved = main->OnGameSaved.Subscribe([&match, main](bool written) {
+    const platform::Subscription saved = main->OnGameSaved.Subscribe([&match, main, &options](bool written) {
+        if (written && options.savesOnDisk && platform::PlayerPrefs::FilePath().empty()) {
+            match.errors.push_back("the save after turn " + std::to_string(main->turnsEnded) +
+                                   " was kept in memory only: the data directory's store can't be used");
+            return;
+        }
         if (!written) {
             match.errors.push_back("the save after turn " + std::to_string(main->turnsEnded) +
                                    " was not written");

@@ -46,6 +46,9 @@ struct AutoplayOptions {
     std::vector<game_scene::Seat> seats;
     // The seed of the random person's own stream (`--seed`).
     std::uint64_t personSeed = 1;
+    // The run was given a data directory: a turn's save kept in memory only (the store there
+    // can't be used) is a turn that could not be saved.
+    bool savesOnDisk = false;
 };
 
 struct AutoplayMatch {
