@@ -3,14 +3,16 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/http/http_client.h"
+#include "platform/render/image_codec.h"
 #include "platform/ui/graphic.h"
 
 ImageDownloader* ImageDownloader::GetImageByUrl(const std::string& imageURL, platform::Image* target,
-                                                std::function<void()> onFinish) {
+                                                std::function<void()> onFinish, bool saveImage,
+                                                const std::string& path) {
     auto* downloader = platform::SceneObject::Create("ImageDownloader")->AddComponent<ImageDownloader>();
     if (onFinish)
         downloader->OnDownloadFinish.Subscribe(std::move(onFinish));
-    downloader->getImageByUrl(imageURL, target);
+    downloader->getImageByUrl(imageURL, target, saveImage, path);
     return downloader;
 }
 
@@ -21,17 +23,23 @@ ImageDownloader* ImageDownloader::GetImageByUrl(const std::string& imageURL,
     return downloader;
 }
 
-void ImageDownloader::getImageByUrl(const std::string& imageURL, platform::Image* target) {
-    StartRoutine(Download(imageURL, platform::Weak<platform::Image>(target), {}));
+void ImageDownloader::getImageByUrl(const std::string& imageURL, platform::Image* target, bool saveImage,
+                                    const std::string& path) {
+    StartRoutine(Download(imageURL, platform::Weak<platform::Image>(target), {}, saveImage, path));
 }
 
 void ImageDownloader::getImageByUrl(const std::string& imageURL,
                                     std::function<void(platform::TexturePtr)> callBack) {
-    StartRoutine(Download(imageURL, {}, std::move(callBack)));
+    StartRoutine(Download(imageURL, {}, std::move(callBack), false, {}));
 }
 
 platform::Routine ImageDownloader::Download(std::string url, platform::Weak<platform::Image> target,
-                                            std::function<void(platform::TexturePtr)> callBack) {
+                                            std::function<void(platform::TexturePtr)> callBack,
+                                            bool saveImage, std::string path) {
+    // What is saved when the download fails.
+    const platform::TexturePtr placeholder =
+        saveImage ? platform::Texture::FromPixels(1, 1, {255, 255, 255, 255}, "picture placeholder")
+                  : nullptr;
     platform::HttpRequest request;
     request.url = url;
     request.followRedirects = true;  // profile pictures answer with a redirect to where they are
@@ -58,6 +66,22 @@ platform::Routine ImageDownloader::Download(std::string url, platform::Weak<plat
             image->SetColor(platform::Color::White());
         }
         OnDownloadFinish.Raise();
+    }
+    if (saveImage) {
+        const platform::TexturePtr saved = texture ? texture : placeholder;
+        std::string error;
+        platform::ImageCodec* codec = platform::GetImageCodec();
+        if (!saved)
+            error = "there is no picture";
+        else if (!codec)
+            error = "no image codec is installed";
+        if (error.empty()) {
+            const glm::vec2 size = saved->Size();
+            codec->WritePng(path, static_cast<int>(size.x), static_cast<int>(size.y), saved->Pixels().data(),
+                            error);
+        }
+        if (!error.empty())
+            platform::Log::Error("Image couldn't save. Error: " + error);
     }
     platform::SceneObject::Destroy(GetGameObject());
 }

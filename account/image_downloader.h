@@ -1,7 +1,9 @@
 #pragma once
 // Shows a picture from an address: a downloader lives on a scene object of its own for one
 // download, puts the picture on the target image when it came and could be read, and leaves the
-// image as it was otherwise.
+// image as it was otherwise. Asked to, it also writes the picture as a PNG file (a 1 by 1
+// placeholder when the download failed); a file that can't be written is logged with
+// "Image couldn't save. Error: " and the reason.
 
 #include <functional>
 #include <string>
@@ -20,17 +22,21 @@ class ImageDownloader : public platform::Component {
     platform::Event<> OnDownloadFinish;
 
     // Downloads into the image (when it still exists at the end); `onFinish`, when given, is
-    // subscribed to the downloader's finish event.
+    // subscribed to the downloader's finish event. With `saveImage`, the picture is also written
+    // as PNG to `path`.
     static ImageDownloader* GetImageByUrl(const std::string& imageURL, platform::Image* target,
-                                          std::function<void()> onFinish = {});
+                                          std::function<void()> onFinish = {}, bool saveImage = false,
+                                          const std::string& path = {});
     // Downloads and hands the texture to `callBack` (not called when the download failed).
     static ImageDownloader* GetImageByUrl(const std::string& imageURL,
                                           std::function<void(platform::TexturePtr)> callBack);
 
-    void getImageByUrl(const std::string& imageURL, platform::Image* target);
+    void getImageByUrl(const std::string& imageURL, platform::Image* target, bool saveImage = false,
+                       const std::string& path = {});
     void getImageByUrl(const std::string& imageURL, std::function<void(platform::TexturePtr)> callBack);
 
   private:
     platform::Routine Download(std::string url, platform::Weak<platform::Image> target,
-                               std::function<void(platform::TexturePtr)> callBack);
+                               std::function<void(platform::TexturePtr)> callBack, bool saveImage,
+                               std::string path);
 };

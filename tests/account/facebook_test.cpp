@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "account/login_manager.h"
+#include "account/panel_login.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/facebook/facebook.h"
+#include "platform/ui/ui.h"
 #include "tests/account/account_fixture.h"
 #include "tests/account/stand_in_server.h"
 
@@ -126,6 +130,36 @@ TEST_F(FacebookTest, TheBrowsersAnswerSignsTheFacebookAccountIn) {
 
     manager->LogOut();
     EXPECT_FALSE(platform::facebook::Facebook::IsLoggedIn());
+}
+
+TEST_F(FacebookTest, ThePicturesAreAskedOfTheGraphAtTheirSizes) {
+    std::vector<std::string> asked;
+    std::mutex askedMutex;
+    graph.server().Get("/fb-1/picture", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard<std::mutex> lock(askedMutex);
+        asked.push_back(req.get_param_value("width") + "x" + req.get_param_value("height"));
+        res.status = 404;  // no picture: the default one stays
+    });
+    platform::Canvas* canvas = platform::ui::CreateCanvas("Canvas");
+    PanelLogin* panel = PanelLogin::Create(canvas->GetGameObject());
+    panel->SuscribeToLogInManager();
+    std::optional<TavikModule::User> user;
+    manager->OnQvsLogInSuccess.Subscribe([&](const TavikModule::User& u, const std::string&) { user = u; });
+    BrowserAnswers(std::string("access_token=") + kToken + "&expires_in=3600");
+    manager->LogInFB();
+    ASSERT_TRUE(Step([&] {
+        std::lock_guard<std::mutex> lock(askedMutex);
+        return user.has_value() && !asked.empty();
+    }));
+    const std::string base = TavikModule::TavikManager::Config().graphUrl + "fb-1/picture?";
+    // The large picture and the small one are the account's on the server.
+    EXPECT_EQ(user->profilePicturePath, base + "width=179&height=222");
+    EXPECT_EQ(user->thumbnailPicturePath, base + "width=80&height=80");
+    // The menu shows the small one and remembers its address.
+    EXPECT_EQ(platform::PlayerPrefs::GetString(PanelLogin::FACEBOOK_PROFILE_PIC),
+              base + "width=80&height=80");
+    std::lock_guard<std::mutex> lock(askedMutex);
+    EXPECT_EQ(asked.front(), "80x80");
 }
 
 TEST_F(FacebookTest, ACancelledOrForgedAnswerFails) {
