@@ -95,7 +95,11 @@ class PostgresStore final : public Store {
             PQclear(result);
             if (code == "23505")
                 throw StoreError(StoreError::Kind::Conflict, message);
-            if (PQstatus(conn) != CONNECTION_OK || code.starts_with("08") || code.starts_with("57P"))
+            // No SQLSTATE: libpq itself failed (the connection broke, a send or a read failed), so
+            // the database was not reached. 08: connection, 57P: shutting down or starting,
+            // 53: out of connections or memory.
+            if (PQstatus(conn) != CONNECTION_OK || code.empty() || code.starts_with("08") ||
+                code.starts_with("57P") || code.starts_with("53"))
                 throw StoreError(StoreError::Kind::Unavailable, message);
             throw StoreError(StoreError::Kind::Failed, message);
         }

@@ -451,3 +451,37 @@ TEST(Attacks, ThePasswordPageCannotBeFramedOrRunScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Attacks, ALostDatabaseConnectionAnswers503) {
+    if (!services_test::PostgresCluster::Get().Available())
+        GTEST_SKIP() << services_test::PostgresCluster::Get().Problem();
+    Harness server("postgresql");
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    server.SignedInAccount("ana@example.com");
+    // Every other connection of the server is ended by the database, as a restart would.
+    server.store().Run(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+        "AND datname = current_database()");
+    // Requests at once take every connection of the pool.
+    std::vector<std::string> answers(12);
+    std::vector<std::thread> clients;
+    const std::string body = R"({"email": "ana@example.com", "password": "long enough"})";
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        clients.emplace_back([&, i] {
+            RawTls client(server.Port());
+            client.Send(PostHead("/users/auth/", body.size()) + body);
+            answers[i] = client.ReadAnswers(1);
+        });
+    for (std::thread& t : clients)
+        t.join();
+    for (const std::string& answer : answers)
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200") || answer.starts_with("HTTP/1.1 503")) << answer;
+    // Then the pool is whole again: the connections that were lost are made anew.
+    EXPECT_EQ(
+        server.Post("/users/auth/", Json{{"email", "ana@example.com"}, {"password", "long enough"}}).status,
+        200);
+}
+
+}  // namespace
