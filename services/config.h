@@ -71,7 +71,7 @@ struct ServerConfig {
     int idleTimeoutMs = 5000;
     // Password hashes (argon2id, each holding passwordCost.memoryKiB) computed at once, and how
     // many more may wait for one; past that a sign-in answers 503 with Retry-After.
-    // 0 for hashesAtOnce: the processor count.
+    // 0 for hashesAtOnce: the processors the server may run on.
     int hashesAtOnce = 0;
     int hashQueue = 16;
     std::string logLevel = "info";

@@ -1,5 +1,6 @@
 #include "services/crypto.h"
 
+#include <sched.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -67,9 +68,22 @@ bool SameText(std::string_view a, std::string_view b) {
 
 namespace services {
 
+namespace {
+
+// The processors this process may run on (fewer than the machine's under taskset or a container's
+// limit).
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 HashGate::HashGate(int atOnce, int queue)
-    : atOnce_(atOnce > 0 ? atOnce : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
-      queue_(std::max(0, queue)) {}
+    : atOnce_(atOnce > 0 ? atOnce : UsableProcessors()), queue_(std::max(0, queue)) {}
 
 bool HashGate::Enter() {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -43,7 +43,7 @@ namespace services {
 // cap a caller waits in a short queue, and past the queue it is turned away at once.
 class HashGate {
   public:
-    // atOnce 0: the processor count.
+    // atOnce 0: the processors this process may run on.
     HashGate(int atOnce, int queue);
     // Takes a place; false when the queue is full (the caller answers 503).
     bool Enter();
