@@ -17,7 +17,7 @@ PACKAGES=(
   # its tests start), openssl for the certificate scripts/services.sh makes, wrk for its benchmark
   libsodium-dev libpq-dev postgresql openssl wrk
   # real frames without a display: X virtual framebuffer and Mesa's software renderer
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
+  xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 mesa-utils
   # xprop reads the window's icon back from the X server in its test
   x11-utils
   # the Debian package (dpkg-shlibdeps finds its dependencies) and the checks of the desktop entry
