@@ -141,6 +141,7 @@ struct Head {
     std::string authorization, contentType;
     std::size_t contentLength = 0;
     bool keepAlive = true;
+    bool expectContinue = false;  // the client waits for "100 Continue" before its body
 };
 
 // Reads a head (without its final empty line). 0 when it is good; otherwise the status to
@@ -207,6 +208,8 @@ int ParseHead(std::string_view text, Head& head) {
             head.authorization = std::string(value);
         } else if (key == "content-type") {
             head.contentType = std::string(value);
+        } else if (key == "expect") {
+            head.expectContinue = Lower(value) == "100-continue";
         } else if (key == "connection") {
             const std::string v = Lower(value);
             if (v.find("close") != std::string::npos)
@@ -640,6 +643,9 @@ struct ServicesServer::Impl {
                 return Refuse(c, 405, "only GET and POST are served", ""), false;
             c->stage = Stage::Body;
             SetDeadline(c, NowMs() + config.headTimeoutMs);
+            if (c->head.expectContinue && c->in.size() < c->headBytes + c->head.contentLength &&
+                !WriteAll(c, "HTTP/1.1 100 Continue\r\n\r\n"))
+                return StartDrain(c), false;
         }
         if (c->stage == Stage::Body) {
             if (c->in.size() < c->headBytes + c->head.contentLength)
@@ -699,6 +705,11 @@ struct ServicesServer::Impl {
             out += name + ": " + value + "\r\n";
         out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
         out += answer.body;
+        return WriteAll(c, out);
+    }
+
+    // Writes the bytes whole within the write deadline.
+    bool WriteAll(Connection* c, const std::string& out) {
         const std::int64_t deadline = NowMs() + kWriteTimeoutMs;
         std::size_t done = 0;
         while (done < out.size()) {

@@ -85,6 +85,17 @@ class RawTls {
         return SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) ==
                static_cast<int>(bytes.size());
     }
+    // Exactly `size` bytes (fewer when the connection ends first).
+    int ReadSome(char* out, int size) {
+        int done = 0;
+        while (done < size) {
+            const int r = SSL_read(ssl_, out + done, size - done);
+            if (r <= 0)
+                break;
+            done += r;
+        }
+        return done;
+    }
     // All the server sends until it closes the connection (or 3 s pass without a byte).
     std::string ReadAll() {
         std::string out;
@@ -252,6 +263,20 @@ TEST(Attacks, LengthsThatDisagreeAreRefusedAndTheConnectionClosed) {
         body + PostHead("/users/auth/", body.size()) + body);
     const std::string answers = client.ReadAnswers(2);
     EXPECT_EQ(Occurrences(answers, "HTTP/1.1 401"), 2) << answers;
+}
+
+TEST(Attacks, AClientThatWaitsForContinueGetsIt) {
+    Harness server("sqlite");
+    ASSERT_TRUE(server.Started()) << server.Problem();
+    RawTls client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    const std::string body = SignInBody();
+    client.Send(PostHead("/users/auth/", body.size(), "Expect: 100-continue\r\n"));
+    char interim[25] = {};
+    ASSERT_EQ(client.ReadSome(interim, sizeof interim), 25);
+    EXPECT_EQ(std::string(interim, 25), "HTTP/1.1 100 Continue\r\n\r\n");
+    client.Send(body);
+    EXPECT_EQ(client.ReadAnswers(1).rfind("HTTP/1.1 401", 0), 0u);
 }
 
 TEST(Attacks, SilentAndSlowClientsDoNotStallANormalRequest) {
