@@ -616,8 +616,10 @@ struct ServicesServer::Impl {
         if (c->stage == Stage::Head) {
             const std::size_t end = c->in.find("\r\n\r\n");
             if (end == std::string::npos) {
-                if (c->in.size() > kMaxHeadBytes)
+                if (c->in.size() > kMaxHeadBytes) {
+                    c->head = Head{};
                     Refuse(c, 431, "the request head is too large", "");
+                }
                 return false;
             }
             if (end + 4 > kMaxHeadBytes)
