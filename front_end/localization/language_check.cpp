@@ -77,9 +77,8 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "logIn_title_error", "logIn_txt_error_s_401", "logIn_txt_error_s_403", "logIn_txt_error_s_406",
         "logIn_txt_error_s_409", "logIn_txt_error_s_500", "logIn_txt_error_s_503", "logIn_txt_error_r_400",
         "logIn_txt_error_r_409", "logIn_txt_error_r_500", "logIn_txt_error_g_300", "logIn_txt_error_g_510",
-        "logIn_txt_error_unreachable",
-        "Unknow Error", "Congratulations", "MailSended", "last_register_step_title",
-        "last_register_step_text"};
+        "logIn_txt_error_unreachable", "Unknow Error", "Congratulations", "MailSended",
+        "last_register_step_title", "last_register_step_text"};
     return keys;
 }
 
