@@ -5,13 +5,14 @@
 // killed at any moment leaves each key with either its old or its new value. Several keys that
 // must change together are written inside one PrefsTransaction.
 //
-// A store file that SQLite finds is not a database, is damaged, is of a file format it can't read,
-// or whose table has other columns than the store's, is moved aside with its journal files, untouched, to a
-// dated name that no other file has, with a logged error, and a fresh store is used. Any other failure (a
-// full disk, an I/O error, a store locked by another program, a file or folder that can't be written, a store
-// that is a symbolic link) leaves every file where and as it is, and this run keeps its preferences in
-// memory, saying so in the log: the program never refuses to start because of the store, and never loses one.
-// Until Open is called the store lives in memory only.
+// A store file that SQLite finds is not a database, is damaged, is of a file format it can't
+// read, or whose table has other columns than the store's, is moved aside with its journal files,
+// untouched, to a dated name that no other file has, with a logged error, and a fresh store is
+// used. Any other failure (a full disk, an I/O error, a store locked by another program, a file
+// or folder that can't be written, a store that is a symbolic link) leaves every file where and as
+// it is, and this run keeps its preferences in memory, saying so in the log: the program never
+// refuses to start because of the store, and never loses one. Until Open is called the store lives
+// in memory only.
 
 #include <optional>
 #include <string>

@@ -223,7 +223,8 @@ TEST_F(PrefsTest, NotADatabaseIsMovedAsideWithItsJournalsUntouched) {
 }
 
 // Files SQLite opens but that are not a store this program can use: a later file format (a
-// schema format past what this SQLite reads) and a prefs table with other columns. Each is moved aside with its journal, and a fresh store is used.
+// schema format past what this SQLite reads) and a prefs table with other columns. Each is moved
+// aside with its journal, and a fresh store is used.
 TEST_F(PrefsTest, AStoreOfAnotherFormatOrShapeIsDamage) {
     const fs::path file = dir / PlayerPrefs::kFileName;
     auto patch = [&](std::streamoff offset, const std::string& bytes) {
