@@ -363,7 +363,10 @@ class Store {
         std::string columns;
         while (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            columns += (columns.empty() ? "" : ", ") + std::string(name ? name : "");
+            if (!columns.empty())
+                columns += ", ";
+            if (name)
+                columns += name;
         }
         if (rc != SQLITE_OK)
             problem = Message(rc);
