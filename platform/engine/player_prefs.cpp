@@ -357,25 +357,28 @@ class Store {
     // (every read and write of it would fail), so it counts as damage. No table is fine: it is
     // made.
     int CheckTable(std::string& problem) {
+        if (!HasTable())
+            return SQLITE_OK;
         sqlite3_stmt* statement = nullptr;
-        int rc =
-            sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &statement, nullptr);
+        const int rc = sqlite3_prepare_v2(db_, "SELECT * FROM prefs LIMIT 0", -1, &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            problem = Message(rc);
+            sqlite3_finalize(statement);
+            return rc;
+        }
         std::string columns;
-        while (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
             if (!columns.empty())
                 columns += ", ";
-            if (name)
+            if (const char* name = sqlite3_column_name(statement, i))
                 columns += name;
         }
-        if (rc != SQLITE_OK)
-            problem = Message(rc);
         sqlite3_finalize(statement);
-        if (rc == SQLITE_OK && !columns.empty() && columns != "key, kind, value") {
+        if (columns != "key, kind, value") {
             problem = "its prefs table has the columns " + columns + " instead of key, kind, value";
-            rc = SQLITE_CORRUPT;
+            return SQLITE_CORRUPT;
         }
-        return rc;
+        return SQLITE_OK;
     }
 
     bool HasTable() {
