@@ -20,6 +20,7 @@
 #include "panels/panel_select_a_card.h"
 #include "panels/panel_select_direction.h"
 #include "platform/culture/culture.h"
+#include "platform/engine/fail_if.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -135,8 +136,7 @@ void CanvasIngameManager::HideAllPanels(IngamePanelBase* exceptionPanel) {
 }
 
 void CanvasIngameManager::HandleBoardBox(AnswerCallback onClose, std::shared_ptr<BryBoardBox> box) {
-    if (!box)
-        return;
+    FAIL_IF(!box, "a box question with no box");
     OnAction = onClose;
     currentBox = box;
     HideAllPanels();
@@ -284,8 +284,11 @@ void CanvasIngameManager::SharesButtonOnClick() {
 
 void CanvasIngameManager::ShowOffer(BryPlayer& player, const std::string& kind, float price,
                                     void (MatchCommands::*settle)(const BryPlayer*, int)) {
-    if (!PanelBoxResult)
+    if (!PanelBoxResult) {
+        platform::Log::Info(
+            "CanvasIngameManager: no box result panel to make the offer on; nothing is offered");
         return;
+    }
     HideAllPanels();
     const GameScriptedContent* content = commands ? commands->Content() : nullptr;
     PanelBoxResult->Show(
@@ -304,8 +307,11 @@ void CanvasIngameManager::ShowOffer(BryPlayer& player, const std::string& kind, 
 
 void CanvasIngameManager::OnShowSelectCardsClick() {
     HideAllPanels();
-    if (!PanelSelectACard)
+    if (!PanelSelectACard) {
+        platform::Log::Info("CanvasIngameManager: no card panel to show; back to the strip");
+        ShowPlayerMainUI(0);
         return;
+    }
     PanelSelectACard->SetOnSelectedCardCallback([this](int id) { SelectedCardOnClick(id); });
     PanelSelectACard->Show(CurrentPlayerModel(), [this](int b) { ShowPlayerMainUI(b); });
 }
@@ -336,8 +342,7 @@ void CanvasIngameManager::ShowOptions(bool b) {
 }
 
 void CanvasIngameManager::AskForCredit() {
-    if (!PanelBoxResult)
-        return;
+    FAIL_IF(!PanelBoxResult, "credit asked for with no payment panel to name the amount");
     if (commands)
         commands->AsdkForCredit(PersonActing(), PanelBoxResult->MoneyToPay);
     PanelBoxResult->ProcessWhichPanelToShow();
@@ -354,8 +359,7 @@ void CanvasIngameManager::ShowPlayerMainUI(int) {
 
 void CanvasIngameManager::SelectedCardOnClick(int cardID) {
     BryPlayer* player = CurrentPlayerModel();
-    if (!player)
-        return;
+    FAIL_IF(!player, "card " + std::to_string(cardID) + " chosen with nobody playing");
     const std::shared_ptr<BryCard> card = player->GetCard(cardID);
     if (card && card->DoesItNeedsTarget()) {
         HideAllPanels();
