@@ -450,8 +450,5 @@ void Main::OnCloseHarmlessDialog() {
 void Main::HelperSharesHack(BoxTypes t) {
     BryPlayer* p = CurrentPlayer();
     FAIL_IF(!p, "the shares of nobody cannot move");
-    if (t == BoxTypes::RandomGood)
-        p->ChangeSharesValue(true);
-    else if (t == BoxTypes::RandomBad)
-        p->ChangeSharesValue(false);
+    turn_flow::MoveSharesValue(*p, t);
 }

@@ -197,12 +197,7 @@ Step ApplySpin(BryGame& game, const GameScriptedContent&, int number) {
 Step Landed(BryGame& game) {
     BryPlayer* p = game.CurrentPlayer;
     FAIL_IF_V(!p || !p->CurrentBox, Of(StepKind::EndOfTurn), "the current player stands on no box");
-    const BoxTypes type = p->CurrentBox->BoxType;
-    // A lucky or unlucky box moves the value of the player's shares, held or not.
-    if (type == BoxTypes::RandomGood)
-        p->ChangeSharesValue(true);
-    else if (type == BoxTypes::RandomBad)
-        p->ChangeSharesValue(false);
+    MoveSharesValue(*p, p->CurrentBox->BoxType);
     return Ask(game, QuestionKind::Box, p->CurrentBox);
 }
 
@@ -326,6 +321,13 @@ void AskForCredit(BryGame& game, float amount) {
     FAIL_IF(amount > 0.0f,
             "credit is asked for a payment, not for a gain (" + FormatAmount(amount) + "); nothing changes");
     Make<TurnActionAskForCredit>(game, amount);
+}
+
+void MoveSharesValue(BryPlayer& player, BoxTypes type) {
+    if (type == BoxTypes::RandomGood)
+        player.ChangeSharesValue(true);
+    else if (type == BoxTypes::RandomBad)
+        player.ChangeSharesValue(false);
 }
 
 int DrawSpin(const BryGame& game) {

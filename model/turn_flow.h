@@ -145,6 +145,10 @@ void BuyInsurance(BryGame& game);
 void SharesBuyOrSell(BryGame& game);
 void AskForCredit(BryGame& game, float amount);
 
+// A lucky box raises the value of the player's shares, held or not, and an unlucky one lowers it;
+// other boxes leave it.
+void MoveSharesValue(BryPlayer& player, BryBoardBox::BoxTypes type);
+
 // A computer player's spin, from the game's own stream.
 int DrawSpin(const BryGame& game);
 
