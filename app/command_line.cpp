@@ -116,6 +116,15 @@ const std::vector<OptionRow>& OptionTable() {
              o.lang = v;
              return std::string();
          }},
+        {"--pace", "PACE",
+         "the pace of the matches for this run, normal or fast (default: the setting); the same rules and "
+         "draws",
+         [](Options& o, const std::string& v) {
+             if (v != "normal" && v != "fast")
+                 return std::string("--pace needs normal or fast, not '") + v + "'";
+             o.pace = v;
+             return std::string();
+         }},
         {"--export-sounds", "DIR", "write every sound and music loop as WAV into DIR and exit",
          [](Options& o, const std::string& v) {
              o.exportSoundsDir = v;

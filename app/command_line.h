@@ -35,6 +35,7 @@ struct Options {
     // --services-config FILE; empty: $XDG_CONFIG_HOME/caminhos/services.json (or ~/.config/...)
     std::string servicesConfig;
     std::string lang;  // --lang pt|en for this run; empty: the stored setting
+    std::string pace;  // --pace normal|fast for this run; empty: the stored setting
 
     // Not empty: write the game's sounds there as WAV files and exit.
     std::string exportSoundsDir;

@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
     // first start).
     Language::Choose(GameSettings::StartLanguage(options.lang, GameSettings::SystemLanguage()));
     platform::Log::Info("Texts in " + Language::Get().ISOID);
+    // The pace of the matches: --pace for this run, else the player's setting.
+    if (!options.pace.empty())
+        GameSettings::SetRunPace(GameSettings::PaceFromName(options.pace));
 
     // Money is shown in one culture for the whole run, chosen before anything is on screen.
     const platform::culture::CultureChoice culture =

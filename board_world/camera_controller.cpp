@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "front_end/common/game_settings.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
@@ -14,13 +15,20 @@ void BryCameraController::Awake() {
 
 void BryCameraController::LaunchIntro(std::function<void()> callback) {
     CallOnEndCallback = std::move(callback);
-    if (Animatore)
+    introPlaying_ = true;
+    const float speed = GameSettings::FastPace() ? FastIntroSpeed : 1.0f;
+    if (Animatore) {
+        Animatore->SetSpeed(speed);
         Animatore->SetTrigger("StartGameAnim");
-    if (PlaneAnimator)
+    }
+    if (PlaneAnimator) {
+        PlaneAnimator->SetSpeed(speed);
         PlaneAnimator->SetTrigger("StartLandingAnim");
+    }
 }
 
 void BryCameraController::IntroAnimationEnded() {
+    introPlaying_ = false;
     std::function<void()> callback = std::move(CallOnEndCallback);
     CallOnEndCallback = nullptr;
     if (callback)
@@ -34,7 +42,9 @@ void BryCameraController::TweenToTransform(const platform::Transform& t, std::fu
     NewPos = t.Position();
     NewRot = t.Rotation();
     TweenTime = 0.0f;
-    const float length = duration < 0.0f ? DefaultTweenDuration : duration;
+    const float length = duration >= 0.0f           ? duration
+                         : GameSettings::FastPace() ? FastTweenDuration
+                                                    : DefaultTweenDuration;
     TweenDuration = instant || glm::distance(LastPos, NewPos) > kJumpDistance ? 0.0f : length;
     Tweening = true;
     CallOnEndCallback = std::move(callback);
@@ -56,6 +66,30 @@ void BryCameraController::CurrentTweenEnded() {
     CallOnEndCallback = nullptr;
     if (callback)
         callback();
+}
+
+bool BryCameraController::SkipUnderway() {
+    if (introPlaying_) {
+        // The intro's clips run to their ends in one go, their end events included; the camera's
+        // fires IntroAnimationEnded. A few steps: a state entered in a step plays from the next.
+        constexpr float kWholeClip = 3600.0f;
+        for (int i = 0; i < 4 && introPlaying_; ++i) {
+            if (PlaneAnimator)
+                PlaneAnimator->Advance(kWholeClip);
+            if (Animatore)
+                Animatore->Advance(kWholeClip);
+            else
+                IntroAnimationEnded();
+        }
+        if (introPlaying_)
+            IntroAnimationEnded();
+        return true;
+    }
+    if (Tweening && !ClampedCam) {
+        CurrentTweenEnded();
+        return true;
+    }
+    return false;
 }
 
 void BryCameraController::LateUpdate() {

@@ -21,6 +21,10 @@ class BryCameraController : public platform::Component {
     platform::Animator* Animatore = nullptr;
     platform::Animator* PlaneAnimator = nullptr;
     float DefaultTweenDuration = 5.0f;
+    // The glide of the fast pace when the caller gives no duration, and how much faster the intro
+    // plays then.
+    float FastTweenDuration = 0.7f;
+    float FastIntroSpeed = 2.5f;
     glm::vec3 LastPos{0.0f};
     glm::quat LastRot{1, 0, 0, 0};
     glm::vec3 NewPos{0.0f};
@@ -41,12 +45,19 @@ class BryCameraController : public platform::Component {
     // Follows c from now on (a glide running is dropped without its callback); null releases.
     void ClampCameraTo(platform::Camera* c);
     void CurrentTweenEnded();
+    // Skips what the camera is playing to its end, as if it had played out: the intro, or a glide
+    // (not the follow of a clamped camera). True when there was one.
+    bool SkipUnderway();
+    bool IntroPlaying() const { return introPlaying_; }
     // What LateUpdate does each frame, with the frame's seconds.
     void Advance(float dt);
 
   protected:
     void Awake() override;
     void LateUpdate() override;
+
+  private:
+    bool introPlaying_ = false;
 };
 
 class Orbiter : public platform::Component {

@@ -5,6 +5,7 @@
 
 #include "board_world/camera_controller.h"
 #include "board_world/floor_icons.h"
+#include "front_end/common/game_settings.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/render/renderer.h"
@@ -74,7 +75,7 @@ void PathFollower::Step(float dt) {
     SetRotation();
 
     const float span = glm::distance(a, b);
-    timeInNode += span > 0.0f ? dt * Vel / span : 1.0f;
+    timeInNode += span > 0.0f ? dt * Vel * SpeedFactor / span : 1.0f;
     if (timeInNode <= 1.0f)
         return;
     while (timeInNode > 1.0f) {
@@ -196,7 +197,7 @@ void AvatarMover::Tick(float dt) {
         follower->Vel = 0.0f - 42.0f * dt;
         return;
     }
-    const float curve = AccelCurve ? AccelCurve(TimeMoving) : 1.0f;
+    const float curve = (AccelCurve ? AccelCurve(TimeMoving) : 1.0f) * AccelFactor;
     float& speed = follower->Vel;
     if (speed < SpeedMin) {
         speed += curve * Accel;
@@ -210,6 +211,32 @@ void AvatarMover::Tick(float dt) {
             speed += curve * Accel;
     }
     speed = std::min(speed, SpeedMax);
+}
+
+bool AvatarMover::RunToStop(float frameSeconds) {
+    if (!moving || !follower)
+        return false;
+    const float frame = std::clamp(frameSeconds, 0.001f, 0.25f);
+    constexpr float kStep = platform::Time::kFixedDeltaTime;
+    constexpr int kMaxStepsPerFrame = 8;
+    // A drive is seconds long; this bound only keeps a road that never ends the move from hanging.
+    constexpr int kMaxFrames = 200000;
+    double accumulator = 0.0;
+    for (int f = 0; f < kMaxFrames && moving; ++f) {
+        accumulator += frame;
+        int steps = 0;
+        for (; steps < kMaxStepsPerFrame && accumulator + 1e-7 >= kStep; ++steps) {
+            accumulator -= kStep;
+            follower->Step(kStep);
+        }
+        if (steps == kMaxStepsPerFrame && accumulator >= kStep)
+            accumulator = 0.0;
+        Tick(frame);
+    }
+    if (moving)
+        platform::Log::Error("AvatarMover: the move to point " + std::to_string(stopAtBezierPointIndex) +
+                             " does not end; it plays on");
+    return !moving;
 }
 
 void AvatarMover::MoveToBezierIndex(int to, std::function<void()> onEnded) {
@@ -341,6 +368,10 @@ void PlayerController::MoveAvatar(std::function<void()> EndMoveCallback) {
             car->isMoving = true;
     }
     AvatarMovementEndedCallback = std::move(EndMoveCallback);
+    const bool fast = GameSettings::FastPace();
+    if (Follower)
+        Follower->SpeedFactor = fast ? kFastDriveSpeed : 1.0f;
+    avatarMover->AccelFactor = fast ? kFastDriveAccel : 1.0f;
     avatarMover->MoveToBezierIndex(target, [this] { AvatarMovementEnded(); });
     if (animator)
         animator->SetTrigger("Start");
@@ -366,6 +397,13 @@ void PlayerController::AvatarMovementEnded() {
 void PlayerController::KeepRoad() {
     if (Follower && Follower->transformPath)
         PathFollowing = Follower->transformPath;
+}
+
+bool PlayerController::SkipMove(float frameSeconds) {
+    if (!moving_ || !avatarMover)
+        return false;
+    avatarMover->RunToStop(frameSeconds);
+    return true;
 }
 
 bool PlayerController::IsMoving() const {

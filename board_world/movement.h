@@ -27,6 +27,8 @@ class PathFollower : public platform::Component {
     float Vel = 1.0f;
     float timeInNode = 0.0f;
     int seeDistance = 5;
+    // How many times its speed the object covers (the fast pace drives faster); 1 otherwise.
+    float SpeedFactor = 1.0f;
     Path* rotationPath = nullptr;
     int rotationIndex = 0;
     int ViewRangeToCurve = 0;
@@ -66,6 +68,8 @@ class AvatarMover : public platform::Component {
     int NextCurveViewRangeMin = 10;
     int NextCurveViewRangeMax = 20;
     int CurveAngleToDeaccelerate = 15;
+    // How many times Accel and DeAccel a frame changes the speed by (the fast pace: 1 otherwise).
+    float AccelFactor = 1.0f;
     PathFollower* follower = nullptr;
     // The share of Accel or DeAccel applied, by the seconds since the move started: a gentle
     // start that reaches full strength after a second.
@@ -87,6 +91,10 @@ class AvatarMover : public platform::Component {
     void ForceIndexInBezier(int index);
     // One frame of `dt` seconds (Update calls it).
     void Tick(float dt);
+    // Plays the rest of the move at once, in frames of `frameSeconds` with their physics steps, as
+    // the engine would: the move ends where it ends when it plays out, and calls back. False when
+    // it was not moving (or, for a road that never lets it stop, still is).
+    bool RunToStop(float frameSeconds);
 
   protected:
     void Awake() override;
@@ -122,6 +130,13 @@ class PlayerController : public platform::Component {
     void MoveAvatar(std::function<void()> EndMoveCallback);
     // The point index MoveAvatar drives to.
     int TargetIndex() const;
+    // The drive under way ends at once where it would have stopped (its callback is called); the
+    // frames it skips are as long as `frameSeconds`. True when the car was driving.
+    bool SkipMove(float frameSeconds);
+    // At the fast pace the car covers this many times the ground at each speed, and changes speed
+    // this many times faster.
+    static constexpr float kFastDriveSpeed = 4.0f;
+    static constexpr float kFastDriveAccel = 3.0f;
     void ForceChangePathToSwitchers();
     void SetAsActive(bool active);
     bool IsMoving() const;

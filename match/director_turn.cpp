@@ -6,6 +6,7 @@
 #include "board_world/floor_icons.h"
 #include "board_world/movement.h"
 #include "board_world/world_builder.h"
+#include "front_end/common/game_settings.h"
 #include "front_end/sound/game_sounds.h"
 #include "front_end/sound/sound_system.h"
 #include "match/ai_player_scene.h"
@@ -16,6 +17,7 @@
 #include "model/turn_flow.h"
 #include "platform/engine/fail_if.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 
 using BoxTypes = BryBoardBox::BoxTypes;
 using turn_flow::Step;
@@ -62,15 +64,45 @@ void Main::StartAnimEnded() {
     if (!CurrentPlayerController)
         CurrentPlayerController = world->Players.front();
     CurrentPlayerController->SetAsActive(true);
-    Invoke(
-        [this] {
-            if (cam && CurrentPlayerController && CurrentPlayerController->cam)
-                cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(),
-                                      [this] { PlayerStartTurn(); });
-            else
-                PlayerStartTurn();
-        },
-        kCameraToPlayerDelay);
+    Invoke([this] { GlideToPlayerThenStartTurn(); }, kCameraToPlayerDelay);
+}
+
+void Main::GlideToPlayerThenStartTurn() {
+    if (!cam || !CurrentPlayerController || !CurrentPlayerController->cam) {
+        Invoke([this] { PlayerStartTurn(); }, 0.0f);
+        return;
+    }
+    const platform::Transform& eye = CurrentPlayerController->cam->GetTransform();
+    if (GameSettings::FastPace()) {
+        // The glide plays under the your-turn card, which covers most of the screen anyway.
+        cam->TweenToTransform(eye, nullptr);
+        Invoke([this] { PlayerStartTurn(); }, 0.0f);
+    } else {
+        cam->TweenToTransform(eye, [this] { PlayerStartTurn(); });
+    }
+}
+
+bool Main::SkipUnderway() {
+    const long frame = platform::Time::FrameCount();
+    // One press skips one thing; whoever asks again in the same frame hears that it was used.
+    if (frame == lastSkipFrame_)
+        return true;
+    // The options pause the match: nothing plays to skip.
+    if (platform::Time::TimeScale() <= 0.0f)
+        return false;
+    bool skipped = false;
+    if (TransitionsManager* transitions = TransitionsManager::Get();
+        transitions && transitions->SkipUnderway())
+        skipped = true;
+    else if (CurrentPlayerController && CurrentPlayerController->IsMoving()) {
+        const float frameSeconds =
+            platform::Time::DeltaTime() > 0.0f ? platform::Time::DeltaTime() : 1.0f / 60.0f;
+        skipped = CurrentPlayerController->SkipMove(frameSeconds);
+    } else if (cam && cam->SkipUnderway())
+        skipped = true;
+    if (skipped)
+        lastSkipFrame_ = frame;
+    return skipped;
 }
 
 // ---- The turn ----
@@ -78,6 +110,7 @@ void Main::StartAnimEnded() {
 void Main::PlayerStartTurn() {
     currentStep = "PlayerStartTurn";
     BryPlayer* p = CurrentPlayer();
+    platform::Log::Info("Main: the turn of " + (p ? p->Name : std::string("nobody")) + " begins");
     if (TransitionsManager* transitions = TransitionsManager::Get())
         transitions->Launch(
             PanelTransitionBase::TransitionType::YourTurn, [this] { ShowYourTurnTransitionEnd(); }, p);
@@ -254,7 +287,7 @@ void Main::EndTurn(bool delayed) {
     currentStep = "EndTurn";
     step_.kind = StepKind::EndOfTurn;
     if (delayed)
-        Invoke([this] { DelayedEndTurn(); }, kEndTurnDelay);
+        Invoke([this] { DelayedEndTurn(); }, GameSettings::FastPace() ? kFastEndTurnDelay : kEndTurnDelay);
     else
         DelayedEndTurn();
 }
@@ -289,11 +322,7 @@ void Main::DelayedEndTurn() {
     CurrentPlayerController = world ? world->GetPlayerController(game->CurrentPlayer) : nullptr;
     if (CurrentPlayerController) {
         CurrentPlayerController->SetAsActive(true);
-        if (cam && CurrentPlayerController->cam)
-            cam->TweenToTransform(CurrentPlayerController->cam->GetTransform(),
-                                  [this] { PlayerStartTurn(); });
-        else
-            Invoke([this] { PlayerStartTurn(); }, 0.0f);
+        GlideToPlayerThenStartTurn();
     } else {
         platform::Log::Error("Main: there is no piece for the player whose turn it is");
     }

@@ -24,9 +24,12 @@
 #include "platform/engine/random.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/input/input.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/events.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 
 using platform::SceneObject;
 
@@ -298,10 +301,37 @@ void GameSceneStarter::Start() {
     }
 }
 
+namespace {
+
+// A press of the pointer this frame that no control takes (a button, a field, a list's drag):
+// it lands on the board or on a card.
+bool FreePress() {
+    if (!platform::Input::GetPointerDown())
+        return false;
+    auto& ui = platform::Engine::Current().Subsystem<platform::UiSystem>();
+    const platform::Graphic* hit = ui.Raycast(platform::Input::PointerPosition());
+    for (platform::SceneObject* at = hit ? hit->GetGameObject() : nullptr; at; at = at->GetParent()) {
+        for (const auto& component : at->AllComponents()) {
+            platform::Component* c = component.get();
+            if (c->IsActiveAndEnabled() &&
+                (dynamic_cast<platform::PointerDownHandler*>(c) ||
+                 dynamic_cast<platform::PointerClickHandler*>(c) || dynamic_cast<platform::DragHandler*>(c)))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void GameSceneStarter::Update() {
+    Main* main = Main::Existing();
+    // A click or a tap on the board, or Space, skips the animation under way to its end.
+    if (main && (FreePress() || (platform::Input::GetKeyDown(platform::Key::Space) &&
+                                 !platform::Input::System().TextInputWanted())))
+        main->SkipUnderway();
     if (!spinButton || !roulette)
         return;
-    const Main* main = Main::Existing();
     spinButton->SetInteractable(roulette->CanSpin() && main && main->CurrentIsHuman());
 }
 

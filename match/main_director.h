@@ -50,6 +50,8 @@ class Main : public platform::Component, public MatchCommands {
     static constexpr float kStartGameDelay = 1.0f;
     static constexpr float kCameraToPlayerDelay = 0.1f;
     static constexpr float kEndTurnDelay = 2.0f;
+    // The pause after a turn at the fast pace.
+    static constexpr float kFastEndTurnDelay = 0.5f;
     static constexpr int kChipCount = 10;
 
     enum class ScenesNames {
@@ -129,6 +131,11 @@ class Main : public platform::Component, public MatchCommands {
     void BoardBoxResultTransitionEnd();
     void EndTurn(bool delayed);
     void DelayedEndTurn();
+    // Skips the animation under way to its end state, as if it had played out: a transition card,
+    // the car's drive, the camera's intro or glide, the final count. One a frame: a second call in
+    // the same frame answers true (the press was used). True when something was skipped; false
+    // when nothing plays (or the options have paused the match), so the press is free for other use.
+    bool SkipUnderway();
 
     // ---- Box outcomes: the seat's answer to the question asked ----
     void OnDialogClosed(int result);
@@ -188,6 +195,9 @@ class Main : public platform::Component, public MatchCommands {
     void ShowPlayerUI(bool strip);
     void HideAllPanels();
     void AnimatePieceTo(const std::function<void()>& then);
+    // The camera glides to the current piece and its turn starts: after the glide, or at the fast
+    // pace with the glide under the your-turn card.
+    void GlideToPlayerThenStartTurn();
     // Shows the flow's step: what the director animates or asks of the seat.
     void Follow(turn_flow::Step step);
     // The seat's answer settled by a box type's rule (every box callback).
@@ -212,4 +222,5 @@ class Main : public platform::Component, public MatchCommands {
     bool referencesRetrying_ = false;
     bool atRoulette_ = false;
     bool gameOverShown_ = false;
+    long lastSkipFrame_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "front_end/common/game_settings.h"
 #include "front_end/common/game_sprites.h"
 #include "front_end/sound/sound_system.h"
 #include "platform/engine/log.h"
@@ -167,30 +168,33 @@ void Roulette::DiceRouletteDebug(std::function<void(int)> callback) {
     OnDicedCallback = std::move(callback);
     active = true;
     isMoving = true;
+    const bool aimed = ForcedNextNumber >= 1 && ForcedNextNumber <= 10;
+    // A number already known needs no long spin at the fast pace; a pushed wheel reads where it stops.
+    const float wait = aimed && GameSettings::FastPace() ? fastAimedWaitTime : waitTime;
     if (rouletteRigidBody) {
         // The last spin's slowing down is over: this one turns freely until its own.
         rouletteRigidBody->SetAngularDrag(angularDrag);
         // A number already known (a computer's draw, a forced spin) is where the wheel stops, so the
         // pin shows the number the game reads.
-        if (ForcedNextNumber >= 1 && ForcedNextNumber <= 10) {
+        if (aimed) {
             const glm::vec3 axis =
                 roulette->GetTransform().Rotation() * glm::vec3(0.0f, rotateDirection, 0.0f);
-            rouletteRigidBody->SetAngularVelocity(glm::normalize(axis) * AimedSpeed(ForcedNextNumber));
+            rouletteRigidBody->SetAngularVelocity(glm::normalize(axis) * AimedSpeed(ForcedNextNumber, wait));
         } else {
             rouletteRigidBody->AddRelativeTorque({0.0f, rotateDirection * 40.0f * 1000.0f, 0.0f});
         }
     }
-    StartRoutine(WaitForRouletteToEnd());
+    StartRoutine(WaitForRouletteToEnd(wait));
 }
 
-float Roulette::AimedSpeed(int number) const {
+float Roulette::AimedSpeed(int number, float wait) const {
     if (!roulette || !rouletteRigidBody)
         return angularVelocity;
     // Each fixed step slows the wheel by 1 / (1 + dt x drag) and then turns it, so a start speed w
     // turns it by w x reach before the reading: the free part of the spin, then the last second at
     // three times the drag.
     const float dt = platform::Time::kFixedDeltaTime;
-    const int freeSteps = static_cast<int>(std::lround((waitTime - 1.0f) / dt));
+    const int freeSteps = static_cast<int>(std::lround(std::max(0.0f, wait - 1.0f) / dt));
     const int slowSteps = static_cast<int>(std::lround(1.0f / dt));
     const double freeKeep = 1.0 / (1.0 + dt * angularDrag);
     const double slowKeep = 1.0 / (1.0 + dt * 3.0 * angularDrag);
@@ -244,8 +248,8 @@ int Roulette::End() {
     return number;
 }
 
-platform::Routine Roulette::WaitForRouletteToEnd() {
-    co_await platform::WaitForSeconds{waitTime - 1.0f};
+platform::Routine Roulette::WaitForRouletteToEnd(float wait) {
+    co_await platform::WaitForSeconds{std::max(0.0f, wait - 1.0f)};
     if (rouletteRigidBody)
         rouletteRigidBody->SetAngularDrag(3.0f * angularDrag);
     if (rouletteParticles)
@@ -254,7 +258,7 @@ platform::Routine Roulette::WaitForRouletteToEnd() {
     LastNumber = End();
     if (panelRoulette)
         panelRoulette->ShowNumberAnimation(LastNumber);
-    co_await platform::WaitForSeconds{1.5f};
+    co_await platform::WaitForSeconds{GameSettings::FastPace() ? fastResultTime : resultTime};
     if (panelRoulette)
         panelRoulette->HideAnimations();
     if (OnDicedCallback) {
@@ -340,7 +344,7 @@ void Roulette::TouchRelease() {
             if (particles_)
                 particles_->Play();
         }
-        StartRoutine(WaitForRouletteToEnd());
+        StartRoutine(WaitForRouletteToEnd(waitTime));
     }
 }
 

@@ -79,6 +79,11 @@ class Roulette : public platform::Component {
     int LastNumber = 0;
     float minAngleForce = 15.0f;
     float waitTime = 5.0f;
+    // At the fast pace: the wait of a spin whose number is known (a computer's, a forced one),
+    // and how long the number is shown before it is reported.
+    float fastAimedWaitTime = 1.6f;
+    float resultTime = 1.5f;
+    float fastResultTime = 0.6f;
     PanelRoulette* panelRoulette = nullptr;
     bool active = false;
     std::function<void(int)> OnDicedCallback;
@@ -124,7 +129,8 @@ class Roulette : public platform::Component {
     // The speed (radians a second) an automatic spin starts with so that the wheel comes to rest
     // with the middle of `number`'s sector under the pin: the full speed, less by under a turn's
     // worth, as the wheel's drags and the reading's time give it.
-    float AimedSpeed(int number) const;
+    float AimedSpeed(int number) const { return AimedSpeed(number, waitTime); }
+    float AimedSpeed(int number, float wait) const;
     // The spin button: the automatic spin, only while the wheel is armed and not already
     // spinning (a second press, or a press after the result, does nothing). True when it spun.
     bool TrySpin(std::function<void(int)> callback);
@@ -144,7 +150,7 @@ class Roulette : public platform::Component {
     void Update() override;
 
   private:
-    platform::Routine WaitForRouletteToEnd();
+    platform::Routine WaitForRouletteToEnd(float wait);
     bool DragPoint(glm::vec3& point) const;
     void ProjectWheel();
     void TouchBegin();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board_world/board_art.h"
+#include "front_end/common/game_settings.h"
 #include "front_end/common/game_sprites.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/sound_system.h"
@@ -76,10 +77,13 @@ void PanelTransitionBase::Awake() {
 }
 
 void PanelTransitionBase::Launch(std::function<void()> onEnded) {
+    ++launches_;
     GetGameObject()->SetActive(true);
     OnEnded = std::move(onEnded);
-    if (animator)
+    if (animator) {
+        animator->SetSpeed(GameSettings::FastPace() ? kFastSpeed : 1.0f);
         animator->SetTrigger("Show");
+    }
     GetGameObject()->SetAsLastSibling();
 }
 
@@ -98,6 +102,28 @@ void PanelTransitionBase::TransitionEnded() {
         const std::function<void()> next = OnEnded;  // it may launch this card again
         next();
     }
+}
+
+bool PanelTransitionBase::IsPlaying() const {
+    return GetGameObject()->IsActiveSelf();
+}
+
+bool PanelTransitionBase::SkipToEnd() {
+    if (!IsPlaying())
+        return false;
+    if (!animator) {
+        TransitionEnded();
+        return true;
+    }
+    // A card just launched enters its clip in the first step and plays it out in the next; the
+    // clip's end event ends the card (and may launch it again, which is not played here).
+    constexpr float kWholeClip = 3600.0f;
+    const long launches = launches_;
+    for (int i = 0; i < 4 && IsPlaying() && launches == launches_; ++i)
+        animator->Advance(kWholeClip);
+    if (IsPlaying() && launches == launches_)
+        TransitionEnded();
+    return true;
 }
 
 void PanelTransitionBase::PlaySound(const std::string& soundName) {
@@ -180,6 +206,14 @@ void TransitionsManager::Launch(PanelTransitionBase::TransitionType type, std::f
     ToCallOnTransitionEnded = std::move(OnEnded);
     if (PanelTransitionBase* card = FirstOfType(type))
         card->Launch([this] { TransitionEnded(); }, box);
+}
+
+bool TransitionsManager::SkipUnderway() {
+    for (PanelTransitionBase* card : Transitions) {
+        if (card && card->SkipToEnd())
+            return true;
+    }
+    return false;
 }
 
 void TransitionsManager::TransitionEnded() {

@@ -36,12 +36,24 @@ class PanelTransitionBase : public platform::Component {
     virtual void Launch(std::function<void()> onEnded);
     virtual void Launch(std::function<void()> onEnded, const BryPlayer* player);
     virtual void Launch(std::function<void()> onEnded, const BryBoardBox* box);
+    // How many times faster the cards play at the fast pace.
+    static constexpr float kFastSpeed = 2.5f;
+
     // The card's animation has played: it goes behind, switches off and calls its continuation.
     void TransitionEnded();
+    // The card is on screen, playing.
+    bool IsPlaying() const;
+    // Plays the card to its end at once (its end event calls the continuation, as when it plays
+    // out). True when it was playing.
+    bool SkipToEnd();
     void PlaySound(const std::string& soundName);
 
   protected:
     void Awake() override;
+
+  private:
+    // Counts the launches: a skip stops when its card was launched anew.
+    long launches_ = 0;
 };
 
 class TransitionYourTurn : public PanelTransitionBase {
@@ -82,6 +94,8 @@ class TransitionsManager : public platform::Component {
     void Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
                 const BryBoardBox* box);
     void TransitionEnded();
+    // Plays the card on screen to its end at once; true when one was playing.
+    bool SkipUnderway();
 
   protected:
     void Awake() override;

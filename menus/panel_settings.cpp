@@ -47,6 +47,9 @@ void PanelSettings::Refresh() {
     const std::string language = Language::Get().ISOID;
     ShowChoice(PortugueseButton, language == GameSettings::kPortuguese);
     ShowChoice(EnglishButton, language == GameSettings::kEnglish);
+    const bool fast = GameSettings::FastPace();
+    ShowChoice(NormalPaceButton, !fast);
+    ShowChoice(FastPaceButton, fast);
     ShowSwitch(SoundButton, GameSettings::SoundOn());
     ShowSwitch(MusicButton, GameSettings::MusicOn());
     shownFullScreen_ = GameSettings::FullScreen();
@@ -70,9 +73,16 @@ void PanelSettings::ChooseLanguage(const char* languageName) {
         if (platform::SceneObject* label = loading->Screen->FindChild("Card/LoadingText"))
             SetLocalizedLabel(label, "Loading");
     }
-    // Every label of the menu is built again in the new language.
-    if (LoadingScreen* loading = LoadingScreen::Get())
+    // Every label of the menu is built again in the new language, the settings open as they were.
+    if (LoadingScreen* loading = LoadingScreen::Get()) {
+        reopenOnNextBuild = true;
         loading->LoadNewScene(SceneNames::MainMenu, true, false);
+    }
+}
+
+void PanelSettings::ChoosePace(bool fast) {
+    GameSettings::SetFastPace(fast);
+    Refresh();
 }
 
 void PanelSettings::ToggleSound() {
@@ -99,13 +109,13 @@ PanelSettings* BuildPanelSettings(platform::SceneObject* canvas) {
     using menus::MakeText;
     using menus::Place;
     using menus::RectOf;
-    platform::SceneObject* root = menus::MakeModal("Settings", canvas, {1100.0f, 760.0f});
+    platform::SceneObject* root = menus::MakeModal("Settings", canvas, {1100.0f, 860.0f});
     auto* settings = root->AddComponent<PanelSettings>();
     platform::SceneObject* card = root->FindChild("Card");
 
     Place(RectOf(
               MakeText("Title", card, Language::GetLang("Settings"), style::kHeadingSize, true, style::kInk)),
-          {0.0f, 300.0f}, {1000.0f, 80.0f});
+          {0.0f, 350.0f}, {1000.0f, 80.0f});
 
     const glm::vec2 small = {300.0f, 88.0f};
     const float labelX = -230.0f;
@@ -115,32 +125,45 @@ PanelSettings* BuildPanelSettings(platform::SceneObject* canvas) {
                               false, style::kInk, platform::TextAnchor::MiddleLeft)),
               {labelX, y}, {500.0f, 88.0f});
     };
-    row("Language", 170.0f);
+    row("Language", 230.0f);
     settings->PortugueseButton =
         MakeButton("Portuguese", card, Language::GetLang("Portuguese Language"), style::kPrimary,
                    {230.0f, 88.0f}, [settings] { settings->ChooseLanguage(GameSettings::kPortuguese); });
-    Place(RectOf(settings->PortugueseButton), {valueX - 120.0f, 170.0f}, {230.0f, 88.0f});
+    Place(RectOf(settings->PortugueseButton), {valueX - 120.0f, 230.0f}, {230.0f, 88.0f});
     settings->EnglishButton =
         MakeButton("English", card, Language::GetLang("English Language"), style::kPrimary, {230.0f, 88.0f},
                    [settings] { settings->ChooseLanguage(GameSettings::kEnglish); });
-    Place(RectOf(settings->EnglishButton), {valueX + 120.0f, 170.0f}, {230.0f, 88.0f});
+    Place(RectOf(settings->EnglishButton), {valueX + 120.0f, 230.0f}, {230.0f, 88.0f});
 
-    row("Sound", 50.0f);
+    row("Pace", 120.0f);
+    settings->NormalPaceButton =
+        MakeButton("Normal Pace", card, Language::GetLang("Pace Normal"), style::kPrimary, {230.0f, 88.0f},
+                   [settings] { settings->ChoosePace(false); });
+    Place(RectOf(settings->NormalPaceButton), {valueX - 120.0f, 120.0f}, {230.0f, 88.0f});
+    settings->FastPaceButton = MakeButton("Fast Pace", card, Language::GetLang("Pace Fast"), style::kPrimary,
+                                          {230.0f, 88.0f}, [settings] { settings->ChoosePace(true); });
+    Place(RectOf(settings->FastPaceButton), {valueX + 120.0f, 120.0f}, {230.0f, 88.0f});
+
+    row("Sound", 10.0f);
     settings->SoundButton =
         MakeButton("Sound", card, "", style::kPrimary, small, [settings] { settings->ToggleSound(); });
-    Place(RectOf(settings->SoundButton), {valueX, 50.0f}, small);
-    row("Music", -70.0f);
+    Place(RectOf(settings->SoundButton), {valueX, 10.0f}, small);
+    row("Music", -100.0f);
     settings->MusicButton =
         MakeButton("Music", card, "", style::kPrimary, small, [settings] { settings->ToggleMusic(); });
-    Place(RectOf(settings->MusicButton), {valueX, -70.0f}, small);
-    row("Full Screen", -190.0f);
+    Place(RectOf(settings->MusicButton), {valueX, -100.0f}, small);
+    row("Full Screen", -210.0f);
     settings->FullScreenButton = MakeButton("Full Screen", card, "", style::kPrimary, small,
                                             [settings] { settings->ToggleFullScreen(); });
-    Place(RectOf(settings->FullScreenButton), {valueX, -190.0f}, small);
+    Place(RectOf(settings->FullScreenButton), {valueX, -210.0f}, small);
 
     settings->CloseButton = MakeButton("Close", card, Language::GetLang("Close"), style::kDanger,
                                        {360.0f, 96.0f}, [settings] { settings->Hide(); });
-    Place(RectOf(settings->CloseButton), {0.0f, -310.0f}, {360.0f, 96.0f});
+    Place(RectOf(settings->CloseButton), {0.0f, -340.0f}, {360.0f, 96.0f});
     settings->Refresh();
+    if (PanelSettings::reopenOnNextBuild) {
+        PanelSettings::reopenOnNextBuild = false;
+        settings->Show();
+    }
     return settings;
 }

@@ -18,6 +18,7 @@
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 
 namespace debug {
 
@@ -63,6 +64,8 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
                                 RandomPerson* person) {
     AutoplayMatch match;
     platform::LogCapture capture;
+    // A match left with its options open (the clock paused) must not start the next one paused.
+    platform::Time::SetTimeScale(1.0f);
     if (options.seats.empty())
         game_scene::StartComputerGame(options.players, options.levels, MatchSeed(options.seed, options.index),
                                       options.index);

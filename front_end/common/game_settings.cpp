@@ -121,3 +121,30 @@ void GameSettings::SetFullScreen(bool on) {
     if (FullScreenHandler)
         FullScreenHandler(on);
 }
+
+std::optional<bool> GameSettings::PaceFromName(std::string_view name) {
+    const std::string lower = Lower(name);
+    if (lower == kPaceNormal)
+        return false;
+    if (lower == kPaceFast)
+        return true;
+    return std::nullopt;
+}
+
+bool GameSettings::FastPace() {
+    if (runPace_)
+        return *runPace_;
+    const std::string stored = platform::PlayerPrefs::GetString(kPaceKey);
+    if (stored.empty())
+        return false;
+    const std::optional<bool> pace = PaceFromName(stored);
+    if (!pace)
+        platform::Log::Warning("Settings: the stored pace '" + stored + "' is not one of the game's; normal");
+    return pace.value_or(false);
+}
+
+void GameSettings::SetFastPace(bool fast) {
+    platform::PlayerPrefs::SetString(kPaceKey, fast ? kPaceFast : kPaceNormal);
+    // A choice made in the settings counts from now on, over the run's --pace.
+    runPace_.reset();
+}

@@ -1,8 +1,9 @@
 #pragma once
 // The player's settings, kept in the preference store next to the saved game: the language of
-// the texts, sound effects and music on or off, and full screen. A setting never chosen reads as
-// its default (sound and music on, a window); the language of the very first start follows the
-// system's and is then kept.
+// the texts, sound effects and music on or off, full screen, and the pace of a match (normal, or
+// fast: shorter glides, cards, drives and pauses; the rules and draws are the same). A setting
+// never chosen reads as its default (sound and music on, a window, normal pace); the language of
+// the very first start follows the system's and is then kept.
 //
 //   Language::Choose(GameSettings::StartLanguage(options.lang, GameSettings::SystemLanguage()));
 //   if (GameSettings::SoundOn()) ...
@@ -21,6 +22,9 @@ class GameSettings {
     static constexpr const char* kSoundKey = "Settings.SoundOn";
     static constexpr const char* kMusicKey = "Settings.MusicOn";
     static constexpr const char* kFullScreenKey = "Settings.FullScreen";
+    static constexpr const char* kPaceKey = "Settings.Pace";
+    static constexpr const char* kPaceNormal = "normal";
+    static constexpr const char* kPaceFast = "fast";
     static constexpr const char* kPortuguese = "Portuguese";
     static constexpr const char* kEnglish = "English";
 
@@ -48,6 +52,18 @@ class GameSettings {
     // Stores the choice and, when the program gave one, calls the handler that switches the window.
     static void SetFullScreen(bool on);
 
+    // The pace of this run's matches: the one given for the run (--pace) when there is one,
+    // otherwise the stored setting.
+    static bool FastPace();
+    static void SetFastPace(bool fast);
+    // "normal" or "fast" as a pace (fast: true); nothing for any other text.
+    static std::optional<bool> PaceFromName(std::string_view name);
+    // The pace for this run only (nothing stored); none: the stored setting counts again.
+    static void SetRunPace(std::optional<bool> fast) { runPace_ = fast; }
+
     // Switches the window to full screen (true) or back; none when there is no window.
     static std::function<void(bool)> FullScreenHandler;
+
+  private:
+    static inline std::optional<bool> runPace_;
 };

@@ -53,6 +53,7 @@ const std::vector<GoodUse>& GoodUses() {
         {"--locale", "de_DE.UTF-8", [](const Options& o) { return o.locale == "de_DE.UTF-8"; }},
         {"--services-config", "s.json", [](const Options& o) { return o.servicesConfig == "s.json"; }},
         {"--lang", "en", [](const Options& o) { return o.lang == "en"; }},
+        {"--pace", "fast", [](const Options& o) { return o.pace == "fast"; }},
         {"--export-sounds", "out", [](const Options& o) { return o.exportSoundsDir == "out"; }},
         {"--check-board", "b.json", [](const Options& o) { return o.checkBoard == "b.json"; }},
         {"--check-content", nullptr, [](const Options& o) { return o.checkContent; }},
@@ -158,6 +159,7 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption) {
         {{"--log-level", "debug"}, "--log-level"},
         {{"--lang", "es"}, "--lang"},
         {{"--lang", "pt_BR"}, "--lang"},
+        {{"--pace", "quick"}, "--pace"},
     };
     for (const auto& c : cases) {
         const auto result = ParseCommandLine(c.arguments);

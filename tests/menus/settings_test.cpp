@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "front_end/common/style.h"
 #include "front_end/common/url_opener.h"
 #include "front_end/sound/sound_system.h"
 #include "menus/panel_settings.h"
@@ -103,6 +105,32 @@ TEST_F(Settings, SoundMusicAndFullScreenAreStoredAndShown) {
     EXPECT_FALSE(panel->IsShown());
 }
 
+TEST_F(Settings, ThePaceIsStoredAndShownAndTheRunsPaceCountsUntilOneIsChosen) {
+    auto chosen = [](platform::Button* button) {
+        return button->GetGameObject()->GetComponent<platform::Image>()->GetColor() == style::kPrimary;
+    };
+    EXPECT_FALSE(GameSettings::FastPace()) << "never chosen: normal";
+    EXPECT_TRUE(chosen(panel->NormalPaceButton));
+    EXPECT_FALSE(chosen(panel->FastPaceButton));
+    EXPECT_EQ(LabelOf(panel->FastPaceButton), "Rápido");
+    Tap(panel->FastPaceButton);
+    EXPECT_TRUE(GameSettings::FastPace());
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kPaceKey), "fast");
+    EXPECT_TRUE(chosen(panel->FastPaceButton));
+    EXPECT_FALSE(chosen(panel->NormalPaceButton));
+    // --pace is for the run: nothing stored, and a choice in the settings counts over it.
+    GameSettings::SetRunPace(false);
+    EXPECT_FALSE(GameSettings::FastPace());
+    EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kPaceKey), "fast");
+    Tap(panel->NormalPaceButton);
+    Tap(panel->FastPaceButton);
+    EXPECT_TRUE(GameSettings::FastPace());
+    platform::PlayerPrefs::SetString(GameSettings::kPaceKey, "quick");
+    EXPECT_FALSE(GameSettings::FastPace()) << "a stored value that is none";
+    EXPECT_EQ(GameSettings::PaceFromName("FAST"), std::optional<bool>(true));
+    EXPECT_EQ(GameSettings::PaceFromName("slow"), std::nullopt);
+}
+
 TEST_F(Settings, FullScreenSwitchedElsewhereShowsOnTheOpenPanel) {
     EXPECT_EQ(LabelOf(panel->FullScreenButton), "Desligado");
     GameSettings::SetFullScreen(true);  // as F11 does
@@ -119,9 +147,12 @@ TEST_F(Settings, ChoosingEnglishStoresItAndBuildsTheMenuAgainInEnglish) {
     platform::SceneObject* loadingText = LoadingScreen::Get()->Screen->FindChild("Card/LoadingText");
     ASSERT_NE(loadingText, nullptr);
     EXPECT_EQ(loadingText->GetComponent<platform::Text>()->GetText(), Language::GetLang("Loading"));
+    // The settings stay open, in the new language, for the next choice.
+    ASSERT_TRUE(CanvasMainMenu::Instance->Settings->IsShown());
+    EXPECT_EQ(LabelOf(CanvasMainMenu::Instance->Settings->FastPaceButton), "Fast");
 
-    Tap(CanvasMainMenu::Instance->SettingsButton);
     Tap(CanvasMainMenu::Instance->Settings->PortugueseButton);
+    EXPECT_TRUE(CanvasMainMenu::Instance->Settings->IsShown());
     EXPECT_EQ(LabelOf(CanvasMainMenu::Instance->PlayButton), "Novo jogo");
     EXPECT_EQ(platform::PlayerPrefs::GetString(GameSettings::kLanguageKey), "Portuguese");
 }
