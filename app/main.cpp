@@ -172,7 +172,13 @@ int main(int argc, char** argv) {
 
     app::RunResult run;
     {
+#ifdef __EMSCRIPTEN__
+        // In a browser the page goes on after main has handed its loop over (RunFrames never
+        // returns there, and the stack is the page's again): the engine lives with the page.
+        platform::Engine& engine = *new platform::Engine(std::move(backend));
+#else
         platform::Engine engine(std::move(backend));
+#endif
         if (!window) {
             platform::InstallSdlServices(engine);  // real text measurement and images, without a window
             // Nothing shows the UI's quads without a window: the UI lays out and takes input, but

@@ -7,7 +7,52 @@
 #include "platform/engine/log.h"
 #include "platform/render/frame_stats.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace app {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// In a browser the page owns the loop: each frame is one call from the browser when it paints,
+// and the engine never blocks it. The console gets the first frame's time since the page opened
+// and, every few seconds, the median frame of the last ones.
+struct BrowserFrames {
+    platform::Engine* engine = nullptr;
+    double last = 0.0;
+    long frames = 0;
+    std::vector<double> frameMs;
+};
+
+void BrowserFrame(void* data) {
+    auto& loop = *static_cast<BrowserFrames*>(data);
+    platform::Backend& backend = loop.engine->GetBackend();
+    const double now = backend.Now();
+    const float dt =
+        loop.frames == 0 ? platform::Engine::kDefaultFrameTime : static_cast<float>(now - loop.last);
+    if (loop.frames > 0)
+        loop.frameMs.push_back((now - loop.last) * 1000.0);
+    loop.last = now;
+    loop.engine->Frame(dt);
+    if (loop.frames++ == 0)
+        EM_ASM(console.log("caminhos: first frame " + performance.now().toFixed(0) +
+                           " ms after the page opened"));
+    if (loop.frameMs.size() >= 300) {
+        const platform::FrameStats stats = platform::FrameStats::FromTimes(loop.frameMs);
+        std::printf("caminhos: frames %s\n", stats.Describe().c_str());
+        std::fflush(stdout);
+        loop.frameMs.clear();
+    }
+    if (loop.engine->QuitRequested()) {
+        emscripten_cancel_main_loop();
+        loop.engine->NotifyApplicationQuit();
+    }
+}
+
+}  // namespace
+#endif
 
 RunResult RunFrames(platform::Engine& engine, const Options& options, platform::SdlBackend* window,
                     std::chrono::steady_clock::time_point start) {
@@ -19,6 +64,16 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
         limit = 60;
 
     RunResult result;
+#ifdef __EMSCRIPTEN__
+    // Hands the loop to the browser and never returns: main's frame, the engine with it, stays
+    // as it is while the page runs.
+    static BrowserFrames browser;
+    browser.engine = &engine;
+    browser.last = engine.GetBackend().Now();
+    (void)window;
+    (void)start;
+    emscripten_set_main_loop_arg(BrowserFrame, &browser, 0, 1);
+#endif
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(limit > 0 ? limit : 1024));
     double firstFrameMs = 0.0;

@@ -5,6 +5,9 @@
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <random>
@@ -108,6 +111,11 @@ bool OpenInBrowser(const std::string& url) {
         Log::Warning("Only web addresses are opened in the browser");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In the web edition: a new tab of the player's browser, which knows nothing of this page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+#else
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -122,6 +130,7 @@ bool OpenInBrowser(const std::string& url) {
     std::erase_if(openers, [](pid_t opener) { return ::waitpid(opener, nullptr, WNOHANG) != 0; });
     openers.push_back(pid);
     return true;
+#endif
 }
 
 void SetBrowserOpener(std::function<bool(const std::string&)> opener) {

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,22 @@ constexpr const char* kNothingSaved =
 // The files SQLite keeps beside the store while it writes.
 constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
 
+#ifdef __EMSCRIPTEN__
+// In a browser the file lives in memory and reaches the browser's storage whole, after each
+// change (Persisted): a plain rollback journal, gone at each commit, leaves the file the whole
+// store each time (the browser has no shared memory for a write-ahead journal's index).
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+// Hands the changed store to the page, which copies the file system to the browser's storage in
+// one transaction: a page closed during a save keeps the store as it was before that change.
+void Persisted() {
+    EM_ASM(if (Module.caminhosPersist) Module.caminhosPersist(););
+}
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+// On the desktop the file is the storage: a change is durable when SQLite returns.
+void Persisted() {}
+#endif
+
 // Only these two say the file itself is bad; a full disk, an I/O error, a lock held by another
 // program or a file that can't be written say nothing about what the file holds.
 bool IsDamage(int rc) {
@@ -48,6 +67,13 @@ bool Exists(const std::string& path) {
 
 // Renames without ever replacing a file that is already there; 0 or the errno.
 int MoveNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither an exclusive rename nor hard links; the page is the
+    // only one using its files, so nothing can come between the look and the rename.
+    if (Exists(to))
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
@@ -57,6 +83,7 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
         return errno;
     ::unlink(from.c_str());
     return 0;
+#endif
 }
 
 // A file with something in it that doesn't start as every SQLite database does is not one. Seen
@@ -418,7 +445,7 @@ class Store {
         // The check reads before anything is written, so a damaged file is met unchanged.
         if (rc == SQLITE_OK)
             rc = QuickCheck(problem);
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kTable}) {
+        for (const char* sql : {kJournalMode, "PRAGMA synchronous=FULL", kTable}) {
             if (rc == SQLITE_OK)
                 rc = Run(sql, problem);
         }
@@ -495,6 +522,8 @@ bool Write(Store& store, Statement& statement, std::string_view what) {
         store.WriteFailed();
         return false;
     }
+    if (!store.inTransaction)
+        Persisted();
     return true;
 }
 
@@ -708,6 +737,8 @@ bool PrefsTransaction::Commit() {
     }
     const bool committed = store.Exec("COMMIT");
     store.RollBack();
+    if (committed)
+        Persisted();
     return committed;
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/engine/log.h"
+#include "platform/http/http_address.h"
 
 namespace platform {
 
@@ -20,6 +21,9 @@ struct HttpClient::Transfer {
 };
 
 namespace {
+
+using http_address::IsLoopbackHost;
+using http_address::Lower;
 
 void InitCurlOnce() {
     static const bool done = [] {
@@ -83,11 +87,6 @@ std::string FailureText(CURLcode code, bool tooLarge) {
     }
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // The scheme and host of an address, through libcurl's own parser; false when it is not one.
 bool SchemeAndHost(const std::string& url, std::string& scheme, std::string& host) {
     CURLU* parsed = curl_url();
@@ -107,22 +106,6 @@ bool SchemeAndHost(const std::string& url, std::string& scheme, std::string& hos
     }
     curl_url_cleanup(parsed);
     return ok;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "[::1]" || host == "::1")
-        return true;
-    // 127.0.0.0/8 written as a dotted address.
-    if (!host.starts_with("127."))
-        return false;
-    int dots = 0;
-    for (char c : host) {
-        if (c == '.')
-            ++dots;
-        else if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return dots == 3;
 }
 
 }  // namespace
@@ -160,15 +143,8 @@ bool HttpClient::IsLoopbackUrl(const std::string& url) {
 
 std::string HttpClient::AddressProblem(const std::string& url) {
     std::string scheme, host;
-    if (!SchemeAndHost(url, scheme, host))
-        return "not a web address";
-    if (scheme == "https")
-        return {};
-    if (scheme == "http" && IsLoopbackHost(host))
-        return {};
-    if (scheme == "http")
-        return "plain http is refused except on this machine's loopback";
-    return "only https addresses are asked for";
+    const bool parsed = SchemeAndHost(url, scheme, host);
+    return http_address::Problem(parsed, scheme, host);
 }
 
 HttpOperationPtr HttpClient::Send(const HttpRequest& request) {

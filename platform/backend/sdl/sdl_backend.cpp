@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -83,6 +86,7 @@ SDL_Keycode SdlKeyOf(Key key) {
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, std::string& error) {
+#ifndef __EMSCRIPTEN__
     // Without a display SDL would pick a "dummy" or "offscreen" video driver on its own; a window
     // nobody sees is not what was asked for.
     const char* display = std::getenv("DISPLAY");
@@ -92,14 +96,22 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
         error = "no display (DISPLAY is not set); run with --headless, or under xvfb-run";
         return nullptr;
     }
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser: WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -168,6 +180,11 @@ double SdlBackend::Now() const {
 }
 
 void SdlBackend::SetVsync(bool vsync) {
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (one each time it paints).
+    (void)vsync;
+    return;
+#endif
     // Adaptive vsync first, plain vsync next; a driver that has neither runs free.
     if (vsync) {
         if (SDL_GL_SetSwapInterval(-1) != 0)
@@ -244,6 +261,20 @@ bool SdlBackend::IsFullScreen() const {
 }
 
 void SdlBackend::RefreshSizes() {
+#ifdef __EMSCRIPTEN__
+    // The canvas takes the page's size (its style says so): the window follows it live, in
+    // portrait or landscape, and SDL gives the canvas the screen's pixels for it.
+    double cssWidth = 0.0, cssHeight = 0.0;
+    if (windowHandle_ &&
+        emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS) {
+        const int width = static_cast<int>(std::lround(cssWidth)),
+                  height = static_cast<int>(std::lround(cssHeight));
+        int current = 0, currentHeight = 0;
+        SDL_GetWindowSize(windowHandle_, &current, &currentHeight);
+        if (width > 0 && height > 0 && (width != current || height != currentHeight))
+            SDL_SetWindowSize(windowHandle_, width, height);
+    }
+#endif
     SDL_GetWindowSize(windowHandle_, &window_.x, &window_.y);
     SDL_GL_GetDrawableSize(windowHandle_, &drawable_.x, &drawable_.y);
 }
