@@ -46,8 +46,22 @@ void BrowserFrame(void* data) {
         loop.frameMs.clear();
     }
     if (loop.engine->QuitRequested()) {
+        // A page can't close itself: it says the game has ended and how to start again.
         emscripten_cancel_main_loop();
         loop.engine->NotifyApplicationQuit();
+        EM_ASM({
+            const canvas = Module.canvas;
+            if (canvas)
+                canvas.style.visibility = "hidden";
+            const note = document.createElement("div");
+            note.id = "ended";
+            note.textContent = navigator.language.startsWith("pt")
+                                   ? "Caminhos terminou. Recarregue a página para jogar de novo."
+                                   : "Caminhos has ended. Reload the page to play again.";
+            note.style.cssText =
+                "position:fixed;left:0;right:0;top:45%;text-align:center;color:#fff;font:18px sans-serif";
+            document.body.appendChild(note);
+        });
     }
 }
 
