@@ -77,6 +77,18 @@ export async function pixel(game, x, y) {
   return [...decodePng(Buffer.from(png)).subarray(0, 3)];
 }
 
+// The first point of the column x, from yFrom down to yTo, whose colour is within `tolerance` of
+// `rgb` (a button of that colour), or null.
+export async function findInColumn(game, x, yFrom, yTo, rgb, tolerance = 10) {
+  const { width } = game.page.viewport();
+  const pixels = decodePng(Buffer.from(await game.page.screenshot({ type: "png" })));
+  for (let y = yFrom; y <= yTo; y += 2) {
+    const at = (y * width + x) * 4;
+    if (rgb.every((value, i) => Math.abs(pixels[at + i] - value) <= tolerance)) return { x, y };
+  }
+  return null;
+}
+
 // True when the colour at (x, y) is within `tolerance` of `rgb` on each channel.
 export async function isColour(game, x, y, rgb, tolerance = 24) {
   const got = await pixel(game, x, y);

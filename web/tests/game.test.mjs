@@ -7,12 +7,13 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { isColour, openGame, pixel, shot, sleep, startServer, waitFor, waitForLine } from "./browser.mjs";
+import { findInColumn, isColour, openGame, pixel, shot, sleep, startServer, waitFor, waitForLine } from "./browser.mjs";
 
 // Colours of the game's buttons (the middle of a button, away from its text).
 const BLUE = [30, 111, 217];
 const GREEN = [46, 158, 79];
 const AMBER = [255, 179, 0];
+const PAPER = [255, 248, 231];
 
 let server;
 const profiles = [];
@@ -120,7 +121,7 @@ async function personsTurn(game) {
     (await isColour(game, 790, 640, AMBER, 12));
 }
 
-test("a match set up with a person and two computers, the person's spin by touch and a drag of the wheel", async () => {
+test("a match set up with a person and two computers: the person spins by touch and drag, answers, and a reload resumes it", async () => {
   const game = await openGame(server, { profile: newProfile(), beforeLoad: speaking(["en-US", "en"]) });
   const { page } = game;
   try {
@@ -129,6 +130,7 @@ test("a match set up with a person and two computers, the person's spin by touch
     await setUpPersonAndTwoComputers(game);
     await waitFor("the person's turn", () => personsTurn(game), { timeoutMs: 120000, every: 500 });
     await shot(game, "match-persons-turn");
+    const savedBefore = await saves(game);
     await page.touchscreen.tap(490, 657); // Spin
     await sleep(1500);
     await shot(game, "match-roulette");
@@ -145,16 +147,48 @@ test("a match set up with a person and two computers, the person's spin by touch
     await sleep(300);
     const turning = Buffer.from(await page.screenshot({ clip: wheel }));
     assert.ok(!still.equals(turning), "the wheel did not turn");
-    // The car drives the boxes drawn and the box has its say.
-    await sleep(8000);
-    await shot(game, "match-after-the-spin");
+    // Every road from the start stops at the career's fork: "Start working", then its "Choose".
+    await waitFor("the fork's two ways", async () => (await isColour(game, 640, 240, PAPER, 8)) &&
+      (await isColour(game, 900, 460, [102, 162, 241], 30)) && (await isColour(game, 380, 460, [255, 199, 68], 30)),
+    { timeoutMs: 60000 });
+    await sleep(1500); // the panel grows in
+    await shot(game, "match-fork");
+    await waitFor("the way's help", async () => {
+      if (await isColour(game, 893, 545, GREEN, 12)) return true;
+      await page.mouse.click(443, 430); // Start working
+      return false;
+    }, { every: 1500 });
+    await shot(game, "match-fork-help");
+    await page.mouse.click(893, 527); // Choose
+    // Then the box where the car stops: its panel's green button (Accept, OK) until the turn is saved.
+    await waitFor("the person's turn saved", async () => {
+      if ((await saves(game)) > savedBefore) return true;
+      const button = await findInColumn(game, 640, 300, 700, GREEN, 6);
+      if (button) {
+        await shot(game, "match-box-panel");
+        await page.mouse.click(button.x, button.y);
+      }
+      return false;
+    }, { timeoutMs: 90000, every: 1000 });
+    await shot(game, "match-after-the-turn");
+
+    const from = game.lines.length;
+    await page.reload();
+    await waitForLine(game, /first frame/, { from });
+    await sleep(1000);
+    await shot(game, "match-reloaded-menu");
+    assert.ok(await isColour(game, 470, 350, GREEN, 12), `no "Continue" in the menu: ${await pixel(game, 470, 350)}`);
+    await page.mouse.click(640, 350); // Continue
+    await waitForLine(game, /Scene loaded: 5_Game new/, { from });
+    await sleep(4000);
+    await shot(game, "match-resumed");
     assert.deepEqual(game.errors, []);
   } finally {
     await game.browser.close();
   }
 });
 
-test("a reload in the middle of a match resumes it from the menu", async () => {
+test("a reload between two computer turns resumes the match from the menu", async () => {
   const profile = newProfile();
   const game = await openGame(server, { profile, beforeLoad: speaking(["en-US", "en"]),
     query: "?arg=--new-game&arg=Bia:cpu,Caio:cpu,Ana:human" });
