@@ -69,6 +69,7 @@ void BuildScene() {
     eye->AddComponent<platform::Camera>()->backgroundColor = style::kSky;
     platform::Canvas* canvas = platform::ui::CreateCanvas("Canvas");
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    canvas->SetScaleMode(platform::Canvas::ScaleMode::FitReference);
     PanelLogin* panel = PanelLogin::Create(canvas->GetGameObject());
     panel->SuscribeToLogInManager();
     panel->Init();

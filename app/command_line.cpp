@@ -140,6 +140,14 @@ const std::vector<OptionRow>& OptionTable() {
              o.checkContent = true;
              return std::string();
          }},
+        {"--check-layout", nullptr,
+         "lay out every screen and panel in both languages at 800x600, 1280x720, 1920x1080 and 720x1280, "
+         "list "
+         "each text that overflows or lacks contrast and each control the window cuts, and exit",
+         [](Options& o, const std::string&) {
+             o.checkLayout = true;
+             return std::string();
+         }},
         {"--show-save", nullptr, "print the saved game of the preference store and exit (changes nothing)",
          [](Options& o, const std::string&) {
              o.showSave = true;

@@ -44,6 +44,7 @@ struct Options {
     std::string checkBoard;
     // Check the shipped board and catalogue together, print the result and exit.
     bool checkContent = false;
+    bool checkLayout = false;
     // Print the saved game of the preference store and exit.
     bool showSave = false;
     // Above 0: play that many games between computer players through the model, print how they

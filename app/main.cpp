@@ -10,6 +10,7 @@
 
 #include "account/account_start.h"
 #include "app/check_commands.h"
+#include "app/check_layout.h"
 #include "app/command_line.h"
 #include "app/game_window.h"
 #include "app/paths.h"
@@ -87,6 +88,13 @@ int main(int argc, char** argv) {
         if (assetsDir.empty())
             return 1;
         return app::CheckContent(assetsDir, std::cout);
+    }
+    if (options.checkLayout) {
+        app::LayoutCheckOptions check;
+        check.assetsDir = FindAssetsOrSay(options);
+        if (check.assetsDir.empty())
+            return 1;
+        return app::CheckLayout(check, std::cout);
     }
 
     if (options.showSave)

@@ -386,6 +386,7 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     using namespace platform;
     Canvas* canvas = ui::CreateCanvas("Canvas Ingame");
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    canvas->SetScaleMode(platform::Canvas::ScaleMode::FitReference);
     canvas->SetSortingOrder(100);
     SceneObject* root = canvas->GetGameObject();
     auto* router = root->AddComponent<CanvasIngameManager>();

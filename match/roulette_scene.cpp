@@ -232,7 +232,10 @@ SceneObject* Card(const std::string& name, SceneObject* parent, SceneObject*& ba
     platform::ui::Stretch(shade->GetRectTransform());
     shade->GetRectTransform()->SetOffsets({-40.0f, -40.0f}, {40.0f, 40.0f});
     shade->GetGameObject()->AddComponent<platform::CanvasGroup>();
-    band = platform::ui::CreateElement("Band", shade->GetGameObject(), {1920.0f, 460.0f})->GetGameObject();
+    platform::RectTransform* bandRect =
+        platform::ui::CreateElement("Band", shade->GetGameObject(), {0.0f, 460.0f});
+    bandRect->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+    band = bandRect->GetGameObject();
     return shade->GetGameObject();
 }
 
@@ -357,6 +360,7 @@ RouletteView BuildRouletteView(const BryGame* game) {
 
     // The canvas of the view.
     Canvas* canvas = ui::CreateCanvas("RouletteCanvas");
+    canvas->SetScaleMode(Canvas::ScaleMode::FitReference);
     view.canvas = canvas;
 
     // The players' faces in the four corners, a person's larger than a computer's.
@@ -470,6 +474,7 @@ RouletteView BuildRouletteView(const BryGame* game) {
 TransitionsManager* BuildTransitions(const GameScriptedContent* content) {
     using namespace platform;
     Canvas* canvas = ui::CreateCanvas("TransitionsCanvas");
+    canvas->SetScaleMode(Canvas::ScaleMode::FitReference);
     canvas->SetSortingOrder(500);
     SceneObject* root = SceneObject::Create("Transitions", canvas->GetGameObject());
 
@@ -499,7 +504,9 @@ TransitionsManager* BuildTransitions(const GameScriptedContent* content) {
     auto stripe = [&](const char* stripeName, float height, float y) {
         Image* image = ui::CreateImage(stripeName, band, Color::White());
         image->SetRaycastTarget(false);
-        image->GetRectTransform()->SetSize({1920.0f, height});
+        // Across the whole window, however wide it is.
+        image->GetRectTransform()->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+        image->GetRectTransform()->SetSizeDelta({0.0f, height});
         image->GetRectTransform()->SetAnchoredPosition({0.0f, y});
         return image;
     };

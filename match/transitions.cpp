@@ -6,8 +6,10 @@
 #include "board_world/board_art.h"
 #include "front_end/common/game_settings.h"
 #include "front_end/common/game_sprites.h"
+#include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/sound_system.h"
+#include "panels/panel_kit.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
@@ -154,10 +156,18 @@ void TransitionBoxResult::Launch(std::function<void()> onEnded, const BryBoardBo
         Title->SetText(Language::GetLang(box->Title));
     platform::Color color = platform::Color::White();
     if (content) {
-        if (Icon)
-            Icon->SetSprite(board_art::BoxIconSprite(content->GetSpriteForBoardBox(box->BoxType)));
         color = game_sprites::ToColor(content->GetColor(box->BoxType));
     }
+    // The box type's picture, also for the types the road shows without one (a plain box).
+    if (Icon) {
+        platform::SpritePtr picture =
+            content ? board_art::BoxIconSprite(content->GetSpriteForBoardBox(box->BoxType)) : nullptr;
+        Icon->SetSprite(picture ? picture : panel_kit::BoxTypeIcon(box->BoxType));
+    }
+    // The band keeps the box type's colour, a shade darker where its title would not read on it.
+    color = style::ReadableFill(color);
+    if (Title)
+        Title->SetColor(style::TextOn(color));
     float h = 0.0f, s = 0.0f, v = 0.0f;
     RgbToHsv(color, h, s, v);
     if (Middle)

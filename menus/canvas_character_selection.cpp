@@ -68,8 +68,12 @@ void CharacterSelectionPanel::SetPreparedToPlay(bool b, const platform::SpritePt
     if (b) {
         NameInputField->GetGameObject()->SetActive(true);
         AddButtonText->GetGameObject()->SetActive(false);
-        addImage->SetColor(Back->GetColor());
-        AddButtonText->SetColor(platform::Color::White());
+        // The seat's colour, a shade darker where the name would not read on it.
+        const platform::Color fill = style::ReadableFill(Back->GetColor());
+        addImage->SetColor(fill);
+        AddButtonText->SetColor(style::TextOn(fill));
+        for (platform::Text* text : {NameInputField->TextComponent(), NameInputField->Placeholder()})
+            text->SetColor(style::TextOn(fill));
         SwitchFace();
         SwitchName();
     } else {

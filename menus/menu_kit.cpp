@@ -43,6 +43,7 @@ platform::SceneObject* MakeScreen(const std::string& canvasName) {
     platform::SceneObject::Create("Front-end layout")->AddComponent<FrontEndLayout>();
     platform::Canvas* canvas = platform::ui::CreateCanvas(canvasName);
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    canvas->SetScaleMode(platform::Canvas::ScaleMode::FitReference);
     return canvas->GetGameObject();
 }
 

@@ -63,11 +63,13 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
     MoneyIconImage->SetSprite(MoneyToPay > 0 ? cashPlus : cashMinus);
     ProcessWhichPanelToShow();
     Cancel->GetGameObject()->SetActive(false);
+    // The badge keeps the box type's colour; the title and the amount take the shade of it that
+    // reads on the paper and on the amount's pill.
     const platform::Color color = CatalogueColor(Content, b.BoxType);
     Back->SetColor(color);
-    MoneyBack->SetColor(color);
-    Title->SetColor(color);
-    Money->SetColor(platform::Color::White());
+    MoneyBack->SetColor(style::ReadableFill(color));
+    Title->SetColor(style::TextShade(color));
+    Money->SetColor(style::TextOn(style::ReadableFill(color)));
     IconImage->SetSprite(BoxTypeIcon(b.BoxType));
     Title->SetText(Language::GetLang(b.Title));
     Description->SetText(Language::ExpandEscapes(Language::GetLang(DescriptionKey(b.Text))));
@@ -98,12 +100,13 @@ void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::S
     GetGameObject()->SetAsLastSibling();
     IconImage->SetSprite(std::move(_icon));
     Title->SetText(title);
-    Title->SetColor(color);
+    Title->SetColor(style::TextShade(color));
     Description->SetText(description);
     Money->SetText(platform::culture::FormatCurrency(money));
     MoneyIconImage->SetSprite(cashMinus);
     Back->SetColor(color);
-    MoneyBack->SetColor(color);
+    MoneyBack->SetColor(style::ReadableFill(color));
+    Money->SetColor(style::TextOn(style::ReadableFill(color)));
     PlaceButtons();
 }
 
@@ -170,7 +173,7 @@ void PanelPreAction::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
                       : type == BoxTypes::FamilyGrow ? "Accept"
                       : type == BoxTypes::Vengeance  ? "Choose Player"
                                                      : nullptr;
-    Accept->GetGameObject()->GetComponent<platform::Image>()->SetColor(CatalogueColor(Content, type));
+    style::PaintButton(Accept, CatalogueColor(Content, type));
     if (key)
         ButtonLabel(Accept)->SetText(Language::GetLang(key));
 }

@@ -169,6 +169,7 @@ bool BuildScene(const GamePlayer& play) {
 
     platform::Canvas* canvas = platform::ui::CreateCanvas("Canvas Ingame");
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
+    canvas->SetScaleMode(platform::Canvas::ScaleMode::FitReference);
     SceneObject* root = canvas->GetGameObject();
 
     auto* demo = SceneObject::Create("Panels Demo")->AddComponent<PanelsDemo>();

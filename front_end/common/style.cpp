@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_check.h"
 
 namespace style {
 
@@ -24,12 +25,64 @@ const SpritePtr& CircleSprite() {
     return sprite;
 }
 
+namespace {
+
+// A little above the figure, so that the 8-bit colours drawn still reach it.
+constexpr float kAim = kMinTextContrast + 0.1f;
+
+// The colour scaled towards black by `k` (hue and saturation kept), its alpha unchanged.
+Color Darker(const Color& color, float k) {
+    return {color.r * k, color.g * k, color.b * k, color.a};
+}
+
+}  // namespace
+
+float Contrast(const Color& a, const Color& b) {
+    return platform::layout_check::ContrastRatio(a, b);
+}
+
+Color TextOn(const Color& fill) {
+    return Contrast(Color::White(), fill) >= Contrast(kInk, fill) ? Color::White() : kInk;
+}
+
+Color ReadableFill(const Color& fill) {
+    if (Contrast(TextOn(fill), fill) >= kAim)
+        return fill;
+    for (float k = 0.98f; k > 0.0f; k -= 0.02f) {
+        const Color darker = Darker(fill, k);
+        if (Contrast(Color::White(), darker) >= kAim)
+            return darker;
+    }
+    return Darker(fill, 0.0f);
+}
+
+Color TextShade(const Color& color, const Color& background) {
+    if (Contrast(color, background) >= kAim)
+        return color;
+    for (float k = 0.98f; k > 0.0f; k -= 0.02f) {
+        const Color darker = Darker(color, k);
+        if (Contrast(darker, background) >= kAim)
+            return darker;
+    }
+    return kInk;
+}
+
+void PaintButton(platform::Button* button, const Color& color) {
+    platform::SceneObject* object = button->GetGameObject();
+    const Color fill = ReadableFill(color);
+    if (auto* image = object->GetComponent<platform::Image>())
+        image->SetColor(fill);
+    if (platform::SceneObject* labelObject = object->FindChild("Text")) {
+        if (auto* label = labelObject->GetComponent<platform::Text>())
+            label->SetColor(TextOn(fill));
+    }
+}
+
 void StyleButton(platform::Button* button, const Color& color) {
     platform::SceneObject* object = button->GetGameObject();
     if (auto* image = object->GetComponent<platform::Image>()) {
         image->SetSprite(ButtonSprite());
         image->SetType(platform::Image::Type::Sliced);
-        image->SetColor(color);
     }
     platform::ColorBlock tints;
     tints.normal = kNormalTint;
@@ -39,11 +92,11 @@ void StyleButton(platform::Button* button, const Color& color) {
     button->SetColors(tints);
     if (platform::SceneObject* labelObject = object->FindChild("Text")) {
         if (auto* label = labelObject->GetComponent<platform::Text>()) {
-            label->SetColor(kOnPrimary);
             label->SetBold(true);
             label->SetFontSize(36);
         }
     }
+    PaintButton(button, color);
 }
 
 TexturePtr MakeFaceTexture(int size, const Color& background, const Color& skin, const Color& hair) {

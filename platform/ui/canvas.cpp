@@ -26,6 +26,8 @@ float Canvas::ScaleFactor() const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize)
         return constantScale_;
     const glm::vec2 screen(Input::ScreenSize());
+    if (scaleMode_ == ScaleMode::FitReference)
+        return std::min(screen.x / reference_.x, screen.y / reference_.y);
     const float logWidth = std::log2(screen.x / reference_.x);
     const float logHeight = std::log2(screen.y / reference_.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match_);

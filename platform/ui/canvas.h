@@ -5,8 +5,11 @@
 // and then scaled by
 //     scale = 2 ^ lerp(log2(window width / 1920), log2(window height / 1080), match)
 // so a window of another shape keeps the layout's proportions in between the width and the
-// height (match 0: follow the width, 1: follow the height). The canvas's rectangle is the window
-// divided by that scale; children anchored to its edges follow the window when it is resized.
+// height (match 0: follow the width, 1: follow the height). With FitReference the scale is the
+// smaller of the two ratios, so the whole reference rectangle fits in any window (a narrower or a
+// portrait window gets more room above and below, a wider one more room at the sides). The
+// canvas's rectangle is the window divided by that scale; children anchored to its edges follow
+// the window when it is resized.
 //
 // Draw order: canvases by sorting order (then creation order); inside a canvas, parents before
 // their children and earlier siblings before later ones, so later siblings are drawn over
@@ -26,7 +29,7 @@ class RectTransform;
 
 class Canvas : public Component {
   public:
-    enum class ScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+    enum class ScaleMode { ScaleWithScreenSize, ConstantPixelSize, FitReference };
 
     const glm::vec2& ReferenceResolution() const { return reference_; }
     void SetReferenceResolution(const glm::vec2& reference);

@@ -109,6 +109,15 @@ std::vector<Graphic*> UiSystem::Graphics() const {
     return out;
 }
 
+std::vector<UiSystem::DrawnGraphic> UiSystem::DrawnGraphics() const {
+    std::vector<DrawnGraphic> out;
+    for (Canvas* canvas : Canvases())
+        Walk(canvas->GetGameObject(), {}, [&](Graphic* graphic, const WalkState& state) {
+            out.push_back({graphic, state.alpha, state.clip});
+        });
+    return out;
+}
+
 std::vector<Graphic*> UiSystem::RaycastAll(const glm::vec2& pixel) const {
     std::vector<Graphic*> hits;
     for (Canvas* canvas : Canvases()) {

@@ -9,12 +9,14 @@
 // still blocks what lies below it; it just ignores the events.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/render/canvas_draw.h"
 #include "platform/ui/events.h"
 
 namespace platform {
@@ -47,6 +49,15 @@ class UiSystem : public Subsystem {
     std::vector<Canvas*> Canvases() const;
     // Graphics in draw order.
     std::vector<Graphic*> Graphics() const;
+    // A graphic as it is drawn: the product of its canvas groups' alphas and the clip of the masks
+    // above it (window pixels).
+    struct DrawnGraphic {
+        Graphic* graphic = nullptr;
+        float alpha = 1.0f;
+        std::optional<ClipRect> clip;
+    };
+    // Graphics in draw order, with how each is drawn.
+    std::vector<DrawnGraphic> DrawnGraphics() const;
 
     void OnBeginFrame() override;
     void OnLateFrame() override;

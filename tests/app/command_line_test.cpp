@@ -57,6 +57,7 @@ const std::vector<GoodUse>& GoodUses() {
         {"--export-sounds", "out", [](const Options& o) { return o.exportSoundsDir == "out"; }},
         {"--check-board", "b.json", [](const Options& o) { return o.checkBoard == "b.json"; }},
         {"--check-content", nullptr, [](const Options& o) { return o.checkContent; }},
+        {"--check-layout", nullptr, [](const Options& o) { return o.checkLayout; }},
         {"--show-save", nullptr, [](const Options& o) { return o.showSave; }},
         {"--simulate", "60", [](const Options& o) { return o.simulateGames == 60; }},
         {"--players", "3", [](const Options& o) { return o.simulatePlayers == 3; }},

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "front_end/common/style.h"
 #include "match/roulette_scene.h"
 #include "match/transitions.h"
 #include "model/game_scripted_content.h"
@@ -130,16 +131,22 @@ TEST_F(TransitionsTest, TheYourTurnCardShowsAComputerPlayerAsAPerson) {
 TEST_F(TransitionsTest, TheBoxResultBandsKeepHueAndSaturationAndStepTheValueDown) {
     auto* card = Card<TransitionBoxResult>();
     for (auto type : {BryBoardBox::BoxTypes::Payment, BryBoardBox::BoxTypes::Wedding,
-                      BryBoardBox::BoxTypes::DirectionChoose, BryBoardBox::BoxTypes::GameOver}) {
+                      BryBoardBox::BoxTypes::DirectionChoose, BryBoardBox::BoxTypes::GameOver,
+                      BryBoardBox::BoxTypes::Normal}) {
         BryBoardBox box;
         box.BoxType = type;
         box.Title = "Taxes";
         manager_->Launch(
             Type::BoxResult, [] {}, &box);
+        // The box type's colour, or the shade of it its title reads on.
         const ::Color authored = content_->GetColor(type);
         const platform::Color middle = card->Middle->GetColor();
-        EXPECT_FLOAT_EQ(middle.r, authored.r);
-        EXPECT_FLOAT_EQ(middle.b, authored.b);
+        const platform::Color readable =
+            style::ReadableFill({authored.r, authored.g, authored.b, authored.a});
+        EXPECT_FLOAT_EQ(middle.r, readable.r);
+        EXPECT_FLOAT_EQ(middle.b, readable.b);
+        EXPECT_GE(style::Contrast(card->Title->GetColor(), middle), style::kMinTextContrast)
+            << BryBoardBox::BoxTypeName(type);
         float h0, s0, v0, h, s, v;
         RgbToHsv(middle, h0, s0, v0);
         const struct {

@@ -1,6 +1,7 @@
 #include <set>
 #include "panels/panel_box_result.h"
 
+#include "front_end/common/style.h"
 #include "model/game_scripted_content.h"
 #include "tests/panels/panels_fixture.h"
 
@@ -47,6 +48,22 @@ TEST_F(BoxResultTest, TheAmountShownForEachKindOfBox) {
         EXPECT_EQ(panel->Money->GetText(), c.text) << BryBoardBox::BoxTypeName(c.type);
         EXPECT_EQ(panel->MoneyIconImage->GetSprite(), c.gainIcon ? panel->cashPlus : panel->cashMinus)
             << BryBoardBox::BoxTypeName(c.type);
+    }
+}
+
+// Every box type's panel reads: its title in a shade of the type's colour on the paper, its amount
+// on a pill of that colour, the badge keeping the colour itself (a plain box's pale grey too).
+TEST_F(BoxResultTest, EveryBoxTypesTitleAndAmountRead) {
+    for (int t = 0; t < BryBoardBox::kBoxTypeCount; ++t) {
+        const auto type = static_cast<BoxTypes>(t);
+        SCOPED_TRACE(BryBoardBox::BoxTypeName(type));
+        panel->Show(Box(type, 5000), Record(), AddPlayer("Ana", 1000000.0f));
+        const platform::Color colour = panel_kit::CatalogueColor(content.get(), type);
+        EXPECT_EQ(panel->Back->GetColor(), colour);
+        EXPECT_GE(style::Contrast(panel->Title->GetColor(), style::kPaper), style::kMinTextContrast);
+        EXPECT_GE(style::Contrast(panel->Money->GetColor(), panel->MoneyBack->GetColor()),
+                  style::kMinTextContrast);
+        EXPECT_TRUE(panel->IconImage->GetSprite());
     }
 }
 
@@ -145,8 +162,11 @@ TEST_F(BoxResultTest, ThePreActionButtonSaysWhatComesNext) {
         pre->Show(Box(c.type), Record(), AddPlayer("Ana", 50000.0f));
         Settle();
         EXPECT_EQ(panel_kit::ButtonLabel(pre->Accept)->GetText(), c.label);
-        EXPECT_EQ(pre->Accept->GetGameObject()->GetComponent<platform::Image>()->GetColor(),
-                  panel_kit::CatalogueColor(content.get(), c.type));
+        const platform::Color fill =
+            pre->Accept->GetGameObject()->GetComponent<platform::Image>()->GetColor();
+        EXPECT_EQ(fill, style::ReadableFill(panel_kit::CatalogueColor(content.get(), c.type)));
+        EXPECT_GE(style::Contrast(panel_kit::ButtonLabel(pre->Accept)->GetColor(), fill),
+                  style::kMinTextContrast);
         Tap(pre->Accept);
         EXPECT_EQ(answers, std::vector<int>{1});
         engine.StepSeconds(0.6f);
