@@ -5,8 +5,11 @@
 //   bench/model_bench [--benchmark_filter=WholeGame]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "bench/brief.h"
@@ -21,6 +24,8 @@ namespace {
 struct Shipped {
     std::shared_ptr<BryBoard> board;
     std::shared_ptr<GameScriptedContent> content;
+    // The shipped board ten times as long (MakeLongerBoard).
+    std::shared_ptr<BryBoard> longBoard;
 };
 
 // Loaded once: from $CAMINHOS_ASSETS, or the source tree's assets.
@@ -33,6 +38,10 @@ const Shipped& Content() {
         s.content = GameScriptedContent::LoadFromFile(dir + "/catalogue.json");
         if (s.content)
             s.content->FixProfessionTaxes();
+        std::ifstream file(dir + "/board/board.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        s.longBoard = BryBoard::LoadFrom(MakeLongerBoard(text.str(), 10), "longer", nullptr);
         return s;
     }();
     return shipped;
@@ -58,9 +67,61 @@ void WholeGame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["turns_per_player"] =
         benchmark::Counter(static_cast<double>(turns) / 4.0 / static_cast<double>(state.iterations()));
+    // The time of one turn (the goal is 180 ns or less).
+    state.counters["turn"] = benchmark::Counter(static_cast<double>(turns),
+                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["unfinished"] = benchmark::Counter(static_cast<double>(unfinished));
 }
 BENCHMARK(WholeGame)->Unit(benchmark::kMicrosecond);
+
+// A turn on a board ten times as long as the shipped one against a turn on the shipped board, in
+// the same run: each iteration plays ten games on the shipped board and one on the long board.
+// "ratio" is the long board's time a turn over the shipped board's (the goal is 1.1 or less):
+// nothing a turn does should grow with the length of the road or with what a long game gathers.
+void LongBoardTurn(benchmark::State& state) {
+    const Shipped& shipped = Content();
+    if (!shipped.board || !shipped.content || !shipped.longBoard) {
+        state.SkipWithError("the shipped board, its long copy or the catalogue cannot be loaded");
+        return;
+    }
+    if (const auto problems = shipped.longBoard->CheckPlayable(); !problems.empty()) {
+        state.SkipWithError(("the long board cannot be played: " + problems.front()).c_str());
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double shortSeconds = 0.0, longSeconds = 0.0;
+    long shortTurns = 0, longTurns = 0, unfinished = 0;
+    PlayThroughOptions options;
+    options.seed = 5;
+    options.boardChecked = true;
+    const int shortGames = bench::Sized(10, 1);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < shortGames; ++i) {
+            PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board, options);
+            ++options.index;
+            shortTurns += result.turns;
+            unfinished += result.finished ? 0 : 1;
+        }
+        const auto middle = Clock::now();
+        PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.longBoard, options);
+        ++options.index;
+        longTurns += result.turns;
+        unfinished += result.finished ? 0 : 1;
+        const auto end = Clock::now();
+        shortSeconds += std::chrono::duration<double>(middle - start).count();
+        longSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double shortTurn = shortTurns ? shortSeconds / static_cast<double>(shortTurns) : 0.0;
+    const double longTurn = longTurns ? longSeconds / static_cast<double>(longTurns) : 0.0;
+    state.counters["shipped_ns_a_turn"] = shortTurn * 1e9;
+    state.counters["long_ns_a_turn"] = longTurn * 1e9;
+    state.counters["ratio"] = shortTurn > 0.0 ? longTurn / shortTurn : 0.0;
+    state.counters["long_turns_a_game"] =
+        static_cast<double>(longTurns) / static_cast<double>(std::max<long>(1, state.iterations()));
+    state.counters["unfinished"] = static_cast<double>(unfinished);
+}
+BENCHMARK(LongBoardTurn)->Unit(benchmark::kMillisecond);
 
 // One piece spins and moves along the shipped board, choosing ways at random, and starts again
 // at the end of the road. Items are steps taken.
