@@ -233,7 +233,8 @@ void BryGame::CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette() {
             // Processing a card never takes that card out of a list (a counter it meets is held
             // while it is removed), so the list's own entry stays valid while it acts.
             BryCard* card = p->ActiveCards[i].get();
-            if (card)
+            // Most cards in play wait for another moment; only those that act on a spin are processed.
+            if (card && card->ProcessMoment == BryCard::ProcessMoments::AfterRoulette)
                 card->Process(this, CurrentPlayer, BryCard::ProcessMoments::AfterRoulette);
         }
     }

@@ -16,14 +16,34 @@ class RandomStream {
     constexpr RandomStream() : RandomStream(0x43616d696e686f73ull) {}
     constexpr explicit RandomStream(std::uint64_t seed) { Seed(seed); }
 
-    // An integer in [min, maxExclusive); min itself when the range is empty.
-    int Range(int min, int maxExclusive);
+    // An integer in [min, maxExclusive); min itself when the range is empty. Lemire's
+    // multiply-and-reject: unbiased, and a division only on the rare rejection. Inline: the rules
+    // draw several times a turn.
+    int Range(int min, int maxExclusive) {
+        if (maxExclusive <= min)
+            return min;
+        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
+        std::uint64_t m = (Next() >> 32) * span;
+        if (static_cast<std::uint32_t>(m) < span)
+            m = Reject(m, span);
+        return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(m >> 32));
+    }
     // A real in [min, max], both bounds included.
     float Range(float min, float max);
     // A real in [0, 1].
     float Value();
     // 64 random bits (the seed of another stream, for one).
-    std::uint64_t Next();
+    std::uint64_t Next() {
+        const std::uint64_t result = Rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = Rotl(s_[3], 45);
+        return result;
+    }
 
     // Any seed, 0 included, gives a good state: the four words come from splitmix64.
     constexpr void Seed(std::uint64_t seed) {
@@ -37,6 +57,10 @@ class RandomStream {
     }
 
   private:
+    static constexpr std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    // Range's rare case: a product m that may fall in the biased part draws again until it does not.
+    std::uint64_t Reject(std::uint64_t m, std::uint64_t span);
+
     std::uint64_t s_[4] = {};
 };
 
