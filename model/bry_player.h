@@ -122,6 +122,16 @@ class BryPlayer : public BoardGameModel::Player {
     std::vector<std::shared_ptr<BryCard>> CachedCardsToShow;
     // Not stored: redraws in the current AddRandomCard.
     int antiShowstopperSafeValue = 0;
+    // Not stored: the saved game's text of the first `count` finished turns (each turn's object,
+    // separated by commas), kept from one save to the next so that a save writes only the turns
+    // filed since the last one; `last` is the last of those turns, to see that they are still the
+    // player's.
+    struct WrittenTurns {
+        std::string text;
+        std::size_t count = 0;
+        const BoardGameModel::Turn* last = nullptr;
+    };
+    mutable WrittenTurns writtenTurns;
 
     // Money.
     // The single way money changes: a balance below 0 is covered with loans.

@@ -93,8 +93,37 @@ Json TurnJson(const BoardGameModel::Turn& turn) {
     return Json{{"TurnActions", std::move(actions)}};
 }
 
+// While the game's text is written (GameJson), each player's turns are a placeholder that the
+// text of its turns replaces, written once per turn rather than at every save.
+thread_local bool turnsSpliced = false;
+constexpr const char* kTurnsPlaceholder = "\"Turns\":\"\"";
+
+// The player's finished turns as the text of the array's entries: the turns filed since the
+// last time are written and added to what was written then.
+const std::string& TurnsText(const BryPlayer& p) {
+    BryPlayer::WrittenTurns& written = p.writtenTurns;
+    const bool still = written.count <= p.Turns.size() &&
+                       (written.count == 0 || p.Turns[written.count - 1].get() == written.last);
+    if (!still)
+        written = {};
+    for (; written.count < p.Turns.size(); ++written.count) {
+        const auto& turn = p.Turns[written.count];
+        written.last = turn.get();
+        if (!turn)
+            continue;
+        if (!written.text.empty())
+            written.text += ',';
+        written.text += platform::WriteJson(TurnJson(*turn));
+    }
+    return written.text;
+}
+
 // A player's turns are history for whoever reads the text; no rule reads them back.
 void WriteTurns(Json& object, const char* name, const BryPlayer& p) {
+    if (turnsSpliced) {
+        object[name] = "";
+        return;
+    }
     Json turns = Json::array();
     for (const auto& turn : p.Turns) {
         if (turn)
@@ -412,7 +441,30 @@ void to_json(Json& j, const BryPlayer& p) {
 // ------------------------------------------------------------------------------------------
 
 std::string PersistenceSystem::GameJson(const BryGame& game) {
-    return platform::WriteJson(WriteMembers(kGameMembers, game));
+    turnsSpliced = true;
+    const std::string text = platform::WriteJson(WriteMembers(kGameMembers, game));
+    turnsSpliced = false;
+    // Each player's placeholder, in turn order ("Turns" is no key of anything inside a player,
+    // and a quote inside a text is escaped), becomes the array of its turns.
+    const std::string placeholder = kTurnsPlaceholder;
+    std::string out;
+    std::size_t from = 0;
+    for (const auto& p : game.Players) {
+        if (!p)
+            continue;
+        const std::size_t at = text.find(placeholder, from);
+        if (at == std::string::npos)
+            break;
+        const std::string& turns = TurnsText(*p);
+        out.reserve(text.size() + turns.size() + 16);
+        out.append(text, from, at - from);
+        out += "\"Turns\":[";
+        out += turns;
+        out += ']';
+        from = at + placeholder.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 std::string PersistenceSystem::PlayerRecord(const BryPlayer& p, const GameScriptedContent& content,

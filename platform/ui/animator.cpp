@@ -560,7 +560,16 @@ void Animator::Advance(float dt) {
     if (!controller_ || layers_.empty())
         return;
     const float step = std::max(0.0f, dt * speed_);
-    std::map<SceneObject*, Pose> poses;
+    // The pose of each object the clips move, in the order of the objects' addresses (the order
+    // they are applied in); few objects, so a short list.
+    std::vector<std::pair<SceneObject*, Pose>> poses;
+    auto poseOf = [&poses](SceneObject* target) -> Pose& {
+        auto at = std::lower_bound(poses.begin(), poses.end(), target,
+                                   [](const auto& entry, SceneObject* key) { return entry.first < key; });
+        if (at == poses.end() || at->first != target)
+            at = poses.insert(at, {target, Pose{}});
+        return at->second;
+    };
     std::vector<std::pair<std::function<void(float)>*, float>> customs;
     SceneObject* self = GetGameObject();
 
@@ -626,7 +635,7 @@ void Animator::Advance(float dt) {
             if (!target)
                 continue;
             const float value = AnimationClip::Sample(curve, time);
-            Pose& pose = poses[target];
+            Pose& pose = poseOf(target);
             switch (curve.property) {
                 case AnimatedProperty::PositionX:
                 case AnimatedProperty::PositionY:
@@ -702,15 +711,25 @@ void Animator::Advance(float dt) {
             transform.SetLocalScale(scale);
         }
         if (pose.rotation[0] || pose.rotation[1] || pose.rotation[2]) {
-            glm::vec3 euler = transform.LocalEulerAngles();
+            // The angles written last time stand for the rotation while nothing else turned it:
+            // no round trip through the quaternion, and nothing to write when they stay.
+            WrittenRotation* written = FindWrittenRotation(target);
+            const bool unturned = written && written->rotation == transform.LocalRotation();
+            glm::vec3 euler = unturned ? written->euler : transform.LocalEulerAngles();
             for (int i = 0; i < 3; ++i) {
                 if (pose.rotation[i])
                     euler[i] = *pose.rotation[i];
             }
-            transform.SetLocalEulerAngles(euler);
+            if (!unturned || euler != written->euler) {
+                transform.SetLocalEulerAngles(euler);
+                if (!written)
+                    written = &rotations_.emplace_back();
+                *written = {target, transform.LocalRotation(), euler};
+            }
         }
-        Graphic* graphic = target->GetComponent<Graphic>();
-        if (graphic && (pose.color[0] || pose.color[1] || pose.color[2] || pose.color[3])) {
+        const bool colored = pose.color[0] || pose.color[1] || pose.color[2] || pose.color[3];
+        Graphic* graphic = colored || pose.alpha ? target->GetComponent<Graphic>() : nullptr;
+        if (graphic && colored) {
             Color color = graphic->GetColor();
             float* channels[4] = {&color.r, &color.g, &color.b, &color.a};
             for (int i = 0; i < 4; ++i) {
@@ -739,6 +758,14 @@ void Animator::Advance(float dt) {
     }
 }
 
+Animator::WrittenRotation* Animator::FindWrittenRotation(const SceneObject* target) {
+    for (WrittenRotation& written : rotations_) {
+        if (written.target == target)
+            return &written;
+    }
+    return nullptr;
+}
+
 void Animator::OnEnable() {
     auto& animators = Engine::Current().Subsystem<AnimatorSystem>().animators_;
     if (std::find(animators.begin(), animators.end(), this) == animators.end())
@@ -750,14 +777,21 @@ void Animator::OnDisable() {
     if (auto* system = Engine::Current().GetSubsystem<AnimatorSystem>()) {
         auto& animators = system->animators_;
         animators.erase(std::remove(animators.begin(), animators.end(), this), animators.end());
+        ++system->removals_;
     }
+    // The objects it turned may go with it; their angles are read again next time.
+    rotations_.clear();
 }
 
 void AnimatorSystem::OnAfterUpdate() {
-    const std::vector<Animator*> animators = animators_;
+    // The animators registered when the pass starts; one switched on during it starts next frame.
+    std::vector<Animator*> animators = std::move(pass_);
+    animators.assign(animators_.begin(), animators_.end());
+    const std::uint64_t removals = removals_;
     for (Animator* animator : animators) {
         // Still registered: an earlier animator's event may have switched this one off.
-        if (std::find(animators_.begin(), animators_.end(), animator) == animators_.end())
+        if (removals_ != removals &&
+            std::find(animators_.begin(), animators_.end(), animator) == animators_.end())
             continue;
         if (!animator->IsActiveAndEnabled())
             continue;
@@ -766,6 +800,7 @@ void AnimatorSystem::OnAfterUpdate() {
                              : Time::DeltaTime();
         animator->Advance(dt);
     }
+    pass_ = std::move(animators);
 }
 
 }  // namespace platform

@@ -44,12 +44,16 @@
 //   animator->AddEventHandler("AnimationFinished", [this](const platform::AnimationEvent&) { ... });
 //   animator->SetBool("Show", true);
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
@@ -304,6 +308,15 @@ class Animator : public Component {
     void Dispatch(const AnimationEvent& event);
     float NormalizedTime(int layer) const;
 
+    // The Euler angles last written to a target's rotation, and the rotation they gave: while the
+    // rotation is still that one, the angles are read from here instead of from the rotation.
+    struct WrittenRotation {
+        const SceneObject* target = nullptr;
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 euler{0.0f};
+    };
+    WrittenRotation* FindWrittenRotation(const SceneObject* target);
+
     AnimatorControllerPtr controller_;
     std::map<std::string, ParameterValue, std::less<>> parameters_;
     std::vector<LayerState> layers_;
@@ -312,6 +325,7 @@ class Animator : public Component {
     float speed_ = 1.0f;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     long generation_ = 0;  // bumped on every state change, to stop stale event loops
+    std::vector<WrittenRotation> rotations_;
 };
 
 // Advances the active animators after Update; a service of the engine, made on first use.
@@ -322,6 +336,10 @@ class AnimatorSystem : public Subsystem {
   private:
     friend class Animator;
     std::vector<Animator*> animators_;
+    // The animators of the frame's pass, and the count of animators switched off so far: only a
+    // pass in which one was switched off checks that each is still registered.
+    std::vector<Animator*> pass_;
+    std::uint64_t removals_ = 0;
 };
 
 }  // namespace platform

@@ -673,6 +673,33 @@ TEST_F(SavedGameTest, TheSameGameWritesTheSameBytesAsBefore) {
     EXPECT_EQ(PersistenceSystem::GameJson(game), kSavedGameOfBefore);
 }
 
+// Each save writes only the turns filed since the last one and keeps the text of the others: the
+// text is the same as a game's first save of the same turns writes, whatever came between.
+TEST_F(SavedGameTest, TurnsKeptFromAnEarlierSaveWriteTheSameText) {
+    auto playOn = [](BryGame& game) {
+        game.PlayerEndedTurn();
+        game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&game, 3));
+        game.PlayerMadeAction(std::make_unique<TurnActionSelectSomething>(&game, 0));
+        game.PlayerEndedTurn();
+        game.PlayerEndedTurn();
+    };
+    BryGame saved;
+    BuildGameOfBefore(saved);
+    ASSERT_EQ(PersistenceSystem::GameJson(saved), kSavedGameOfBefore);
+    playOn(saved);
+    const std::string again = PersistenceSystem::GameJson(saved);
+    EXPECT_EQ(PersistenceSystem::GameJson(saved), again);
+
+    BryGame fresh;
+    BuildGameOfBefore(fresh);
+    playOn(fresh);
+    EXPECT_EQ(again, PersistenceSystem::GameJson(fresh));
+    EXPECT_NE(again.find("\"Turns\":[{\"TurnActions\":[{\"Action\":\"DiceRoulette 7\"}]},{\"TurnActions\":[{"
+                         "\"Action\":\"SelectSomething 1\"}]}"),
+              std::string::npos)
+        << again;
+}
+
 TEST_F(SavedGameTest, ASaveWrittenBeforeReadsTheSame) {
     PlayerPrefs::SetString("Game", kSavedGameOfBefore);
     PlayerPrefs::SetString(

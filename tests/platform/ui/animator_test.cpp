@@ -245,6 +245,51 @@ TEST_F(AnimatorTest, UnscaledAnimatorsPlayWhileTimeIsStopped) {
     Time::SetTimeScale(1.0f);
 }
 
+// A clip that turns one axis keeps the other angles of the object, including a turn other code
+// gave it between two frames, and a held clip keeps the angle it ends on.
+TEST_F(AnimatorTest, ARotationCurveKeepsTheOtherAnglesWhateverTurnsTheObjectBetweenFrames) {
+    auto clip = std::make_shared<AnimationClip>("Spin", 1.0f);
+    clip->AddCurve("", AnimatedProperty::RotationZ, {{0, 0}, {1, 90}});
+    Transform& transform = panel->GetGameObject()->GetTransform();
+    transform.SetLocalEulerAngles({30.0f, 0.0f, 0.0f});
+    animator->SetController(AnimatorControllerBuilder().State("Spin", clip).Build());
+    Step(10);
+    EXPECT_NEAR(transform.LocalEulerAngles().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(transform.LocalEulerAngles().z, 45.0f, 1e-3f);
+    transform.SetLocalEulerAngles({0.0f, 20.0f, 0.0f});  // another hand turns it
+    Step();
+    EXPECT_NEAR(transform.LocalEulerAngles().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(transform.LocalEulerAngles().y, 20.0f, 1e-3f);
+    EXPECT_NEAR(transform.LocalEulerAngles().z, 49.5f, 1e-3f);
+    Step(20);  // past the end: held at 90
+    EXPECT_NEAR(transform.LocalEulerAngles().y, 20.0f, 1e-3f);
+    EXPECT_NEAR(transform.LocalEulerAngles().z, 90.0f, 1e-3f);
+}
+
+// An animator switched off by an earlier animator's event in the same frame does not advance in
+// that frame; the others do.
+TEST_F(AnimatorTest, AnAnimatorSwitchedOffDuringTheFrameIsNotAdvancedInIt) {
+    Image* other = ui::CreateImage("Other", root);
+    auto* second = other->GetGameObject()->AddComponent<Animator>();
+    auto fade = std::make_shared<AnimationClip>("Fade", 1.0f);
+    fade->AddCurve("", AnimatedProperty::Alpha, {{0, 0}, {1, 1}});
+    second->SetController(AnimatorControllerBuilder().State("Fade", fade).Build());
+    auto ping = std::make_shared<AnimationClip>("Ping", 1.0f);
+    ping->AddCurve("", AnimatedProperty::ScaleX, {{0, 1}, {1, 1}});
+    ping->AddEvent(0.12f, "Stop");
+    animator->SetController(AnimatorControllerBuilder().State("Ping", ping).Build());
+    animator->AddEventHandler("Stop", [&](const AnimationEvent&) { second->SetEnabled(false); });
+    Step(2);
+    EXPECT_NEAR(other->Alpha(), 0.1f, 1e-4f);
+    Step();  // the event switches the second off before its turn comes
+    EXPECT_NEAR(other->Alpha(), 0.1f, 1e-4f);
+    Step(2);
+    EXPECT_NEAR(other->Alpha(), 0.1f, 1e-4f);
+    second->SetEnabled(true);
+    Step(2);
+    EXPECT_NEAR(other->Alpha(), 0.1f, 1e-4f);  // started again from its default state's time 0
+}
+
 TEST_F(AnimatorTest, ReactivatingStartsFromTheDefaultStateAndKeepsParameters) {
     animator->SetController(PanelController());
     animator->SetBool("Show", true);
