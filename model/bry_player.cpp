@@ -86,6 +86,11 @@ void BryPlayer::AskForCredit(float amountToCheck) {
     MoneyChangedEvent.Raise(this, moneyAdded);
 }
 
+long long BryPlayer::LoansFor(float cost) const {
+    // The balance as MoneyChange(-cost) would leave it, before its loans.
+    return LoansToCover(Money - cost);
+}
+
 void BryPlayer::AddSalaryAndCard(bool show, bool endedTurnOnPaymentBox) {
     float salary = 0.0f;
     if (Profession) {

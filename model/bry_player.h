@@ -49,6 +49,8 @@ class BryPlayer : public BoardGameModel::Player {
     static inline platform::Event<BryPlayer*> SuccessAddedEvent;
     static inline platform::Event<BryPlayer*, BryCard*> CardAcquiredEvent;
     static inline platform::Event<BryPlayer*, BryCard*> CardUsedEvent;
+    // (giver, receiver, amount): a wedding's or a birth's gift, paid by giver to receiver.
+    static inline platform::Event<BryPlayer*, BryPlayer*, float> GiftGivenEvent;
 
     BryPlayer() = default;
 
@@ -138,6 +140,8 @@ class BryPlayer : public BoardGameModel::Player {
     void MoneyChange(float amount, bool WarnMoneyChange);
     // Borrows just enough that a payment of amountToCheck (negative) takes no further loan.
     void AskForCredit(float amountToCheck);
+    // How many loans a payment of `cost` would take from the money held now (0 when it is covered).
+    long long LoansFor(float cost) const;
     // Pays the salary (5 % more when the turn ended on the payday box) and draws a card.
     void AddSalaryAndCard(bool show, bool endedTurnOnPaymentBox);
     // Announce a salary and cards earned without a notice.

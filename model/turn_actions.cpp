@@ -246,8 +246,10 @@ void TurnActionFamilyGrow::Apply(BryPlayer* player, BryGame* game) {
         player->SetMarried(true);
     // Everybody else pays, those who have ended their game too.
     for (const auto& other : game->Players) {
-        if (other->ID != player->ID)
+        if (other->ID != player->ID) {
             other->MoneyChange(-amount, false);
+            BryPlayer::GiftGivenEvent.Raise(other.get(), player, amount);
+        }
     }
     player->MoneyChange(amount * static_cast<float>(static_cast<int>(game->Players.size()) - 1), true);
 }

@@ -8,6 +8,7 @@
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_rules.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -77,6 +78,8 @@ void WarningsManager::Start() {
     auto countered = BryCard::CardCountered.Subscribe(
         [this](BryPlayer* p, BryCard* c, BryCard* with) { CardCountered(p, c, with); });
     auto destroyed = PanelWarning::SignDestroyed.Subscribe([this](PanelWarning* pw) { DestroySign(pw); });
+    auto gift = BryPlayer::GiftGivenEvent.Subscribe(
+        [this](BryPlayer* giver, BryPlayer* receiver, float a) { GiftGiven(giver, receiver, a); });
     unsubscribe_ = {
         [money] { BryPlayer::MoneyChangedEvent.Unsubscribe(money); },
         [debt] { BryPlayer::DebtAddedEvent.Unsubscribe(debt); },
@@ -85,6 +88,7 @@ void WarningsManager::Start() {
         [used] { BryPlayer::CardUsedEvent.Unsubscribe(used); },
         [countered] { BryCard::CardCountered.Unsubscribe(countered); },
         [destroyed] { PanelWarning::SignDestroyed.Unsubscribe(destroyed); },
+        [gift] { BryPlayer::GiftGivenEvent.Unsubscribe(gift); },
     };
 }
 
@@ -144,10 +148,30 @@ void WarningsManager::CardUsed(BryPlayer* player, BryCard* card) {
                    PanelWarning::SpriteType::CardUsed);
 }
 
-void WarningsManager::CardCountered(BryPlayer* player, BryCard* card, BryCard* /*counteredWith*/) {
+void WarningsManager::CardCountered(BryPlayer* player, BryCard* card, BryCard* counteredWith) {
     if (PanelWarning* sign = InstantiateWarningSign(player))
         sign->Show(Language::GetLang("CardCountered") + " " + Language::GetLang(card->Name.str()),
                    PanelWarning::SpriteType::CardCountered);
+    // Who stopped it: the counter card's holder (the card's target), and with what.
+    const BryPlayer* by =
+        counteredWith && counteredWith->ownerPlayer ? counteredWith->ownerPlayer : card->targetPlayer;
+    if (!by || !counteredWith)
+        return;
+    if (PanelWarning* sign = InstantiateWarningSign(player))
+        sign->Show(Rules::FillFigures(
+                       Language::GetLang("Countered By"),
+                       {{"PLAYER", by->Name}, {"COUNTER", Language::GetLang(counteredWith->Name.str())}}),
+                   PanelWarning::SpriteType::CardCountered);
+}
+
+void WarningsManager::GiftGiven(BryPlayer* giver, BryPlayer* receiver, float amount) {
+    if (!giver)
+        return;
+    if (PanelWarning* sign = InstantiateWarningSign(receiver))
+        sign->Show(Rules::FillFigures(
+                       Language::GetLang("Gift From"),
+                       {{"PLAYER", giver->Name}, {"AMOUNT", platform::culture::FormatCurrency(amount)}}),
+                   PanelWarning::SpriteType::GoodMoney);
 }
 
 void WarningsManager::DestroySign(PanelWarning* pw) {

@@ -89,7 +89,10 @@ class WarningsManager : public platform::Component {
     void SuccessChanged(BryPlayer* player);
     void CardAcquired(BryPlayer* player, BryCard* card);
     void CardUsed(BryPlayer* player, BryCard* card);
+    // The card cancelled, then who cancelled it and with which card.
     void CardCountered(BryPlayer* player, BryCard* card, BryCard* counteredWith);
+    // A wedding's or a birth's gift: one sign per giver, for the receiver.
+    void GiftGiven(BryPlayer* giver, BryPlayer* receiver, float amount);
     void DestroySign(PanelWarning* pw);
     // Every living sign hides at once and goes half a second later (the end of a turn).
     void RemoveAllAlive();

@@ -1,17 +1,40 @@
 #include "panels/panel_box_result.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "board_world/board_art.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
+#include "panels/panel_rules.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_object.h"
 
 using BoxTypes = BryBoardBox::BoxTypes;
 using namespace panel_kit;
+
+std::map<std::string, std::string> LoanFigures(const BryPlayer& player, float cost) {
+    using platform::culture::FormatCurrency;
+    const long long loans = player.LoansFor(cost);
+    const double count = static_cast<double>(loans);
+    return {{"LOANS", std::to_string(loans)},
+            {"LOAN_MONEY", FormatCurrency(BryPlayer::DebtMoneyAddition)},
+            {"LENT", FormatCurrency(static_cast<float>(count * BryPlayer::DebtMoneyAddition))},
+            {"DEBT", FormatCurrency(static_cast<float>(count * BryPlayer::DebtPerLoan))},
+            {"SHORT", FormatCurrency(std::max(0.0f, cost - player.Money))},
+            {"COST", FormatCurrency(cost)}};
+}
+
+bool PanelBoxResult::InsuranceCovers(const BryBoardBox& box) const {
+    // The accident's own action charges nothing to an insured player; a plain money action would.
+    const auto& actions = box.BoxActions;
+    return box.BoxType == BoxTypes::Accident && CurrentPlayer && CurrentPlayer->HasInsurance &&
+           std::find(actions.begin(), actions.end(), BryBoardBox::TurnActionTypes::MoneyChange) ==
+               actions.end();
+}
 
 float PanelBoxResult::GetMoneyToShow(const BryBoardBox& box) const {
     switch (box.BoxType) {
@@ -23,6 +46,9 @@ float PanelBoxResult::GetMoneyToShow(const BryBoardBox& box) const {
             return static_cast<float>(box.Money);
         case BoxTypes::RandomSuccess:
             return 1.0f;
+        case BoxTypes::Accident:
+            // What is charged: nothing when the insurance covers it.
+            return InsuranceCovers(box) ? 0.0f : static_cast<float>(box.Money);
         case BoxTypes::Taxes:
             // Without a profession there is nothing to tax: the panel shows what is charged, 0.
             if (CurrentPlayer && CurrentPlayer->Profession)
@@ -60,7 +86,11 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
     const BryBoardBox& b = *CurrentBox;
     MoneyToPay = GetMoneyToShow(b);
     Money->SetText(MoneyToPay == 1.0f ? std::string("1") : platform::culture::FormatCurrency(MoneyToPay));
-    MoneyIconImage->SetSprite(MoneyToPay > 0 ? cashPlus : cashMinus);
+    const bool covered = InsuranceCovers(b);
+    MoneyIconImage->SetSprite(covered && Content
+                                  ? IconForSpriteName(Content->GetSpriteForBoardBox("Insurance"))
+                              : MoneyToPay > 0 ? cashPlus
+                                               : cashMinus);
     ProcessWhichPanelToShow();
     Cancel->GetGameObject()->SetActive(false);
     // The badge keeps the box type's colour; the title and the amount take the shade of it that
@@ -72,7 +102,12 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
     Money->SetColor(style::TextOn(style::ReadableFill(color)));
     IconImage->SetSprite(BoxTypeIcon(b.BoxType));
     Title->SetText(Language::GetLang(b.Title));
-    Description->SetText(Language::ExpandEscapes(Language::GetLang(DescriptionKey(b.Text))));
+    std::string description = Language::ExpandEscapes(Language::GetLang(DescriptionKey(b.Text)));
+    if (covered)
+        description += "\n\n" + Rules::FillFigures(Language::GetLang("Insurance Covers"),
+                                                   {{"AMOUNT", platform::culture::FormatCurrency(
+                                                                   std::abs(static_cast<float>(b.Money)))}});
+    Description->SetText(description);
     OnClose = std::move(onClose);
     Cancel->GetGameObject()->SetActive(false);
     if (animator)
@@ -118,6 +153,10 @@ void PanelBoxResult::ProcessWhichPanelToShow() {
     Description->GetRectTransform()->SetAnchoredPosition({0.0f, needsCredit ? 61.0f : -20.0f});
     MoneyBack->GetRectTransform()->SetAnchoredPosition({0.0f, needsCredit ? -106.0f : -126.0f});
     if (AskForCreditText) {
+        // What the loan button does, in figures: how many loans, what they lend and add to the debt.
+        if (needsCredit)
+            AskForCreditText->SetText(Rules::FillFigures(Language::GetLang("Loan Statement"),
+                                                         LoanFigures(*CurrentPlayer, -MoneyToPay)));
         AskForCreditText->GetGameObject()->SetActive(needsCredit);
         AskForCredit->GetGameObject()->SetActive(needsCredit);
     }
@@ -221,12 +260,12 @@ PanelBoxResult* BuildPanelBoxResult(platform::SceneObject* canvas, const GameScr
     panel->cashPlus = board_art::FloorIconSprite("arrow_up");
     panel->cashMinus = board_art::FloorIconSprite("arrow_down");
 
-    panel->AskForCreditText = MakeText("AskForCreditText", card, Language::GetLang("Ask for Credit"),
-                                       style::kSmallSize, false, style::kDanger);
+    panel->AskForCreditText =
+        MakeText("AskForCreditText", card, "", style::kSmallSize, false, style::kDanger);
     PlaceCentred(panel->AskForCreditText->GetRectTransform(), {0.0f, -196.0f},
                  {cardSize.x - 2 * style::kPadding, 72.0f});
     panel->AskForCredit =
-        MakeButton("AskForCredit", card, Language::GetLang("Credit"), style::kPrimary, {300.0f, 80.0f});
+        MakeButton("AskForCredit", card, Language::GetLang("Take Loan"), style::kPrimary, {300.0f, 80.0f});
     panel->AskForCredit->OnClick().Subscribe([panel] { panel->AskForCreditOnClick(); });
 
     panel->Accept = MakeButton("Accept", card, Language::GetLang("Accept"), style::kSuccess, {240.0f, 80.0f});

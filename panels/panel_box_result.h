@@ -8,6 +8,7 @@
 //   panel->Show(box, [](int answer) { ... }, player);   // accept: 1; a declined rebuy: -1
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,8 @@ class PanelBoxResult : public IngamePanelBase {
     void OnCancelButtonClick();
     void AskForCreditOnClick();
     float GetMoneyToShow(const BryBoardBox& box) const;
+    // An accident the current player's insurance pays for: it charges nothing.
+    bool InsuranceCovers(const BryBoardBox& box) const;
 
     // The language key of the description of a box: a random numbered variant for the drawn
     // prefixes ("BadBox" + k + "Desc"), else the box's text key itself.
@@ -68,6 +71,11 @@ class PanelPreAction : public PanelBoxResult {
     using PanelBoxResult::Show;
     void Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose, BryPlayer* player) override;
 };
+
+// The figures of the loans a payment of `cost` would take from the player's money now, for the
+// texts that say so: LOANS (how many), LOAN_MONEY (what one lends), LENT (what they all lend), DEBT
+// (what they add to the debt), SHORT (what the money lacks), COST.
+std::map<std::string, std::string> LoanFigures(const BryPlayer& player, float cost);
 
 // Builds the panel (hidden) on a canvas. With `preAction`, the pre-action panel.
 PanelBoxResult* BuildPanelBoxResult(platform::SceneObject* canvas, const GameScriptedContent* content,

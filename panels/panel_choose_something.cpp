@@ -5,6 +5,8 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
+#include "panels/panel_box_result.h"
+#include "panels/panel_rules.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -62,6 +64,8 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
     IngamePanelBase::Show(box, std::move(onClose), player);
     ClearLastOptions();
     NoPlayerTarget->SetActive(false);
+    if (Subtitle)
+        Subtitle->GetGameObject()->SetActive(false);
     if (!CurrentBox || !Content)
         return;
     if (CurrentBox->BoxType == BoxTypes::Home) {
@@ -83,6 +87,19 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
             option->Back->SetSprite(IconForSpriteName(house->ImageSource));
             if (option->Title)
                 option->Title->SetText(Language::GetLang(HouseNameKey(*house)));
+            // A house dearer than the money held is paid with the bank's loans, taken as it is bought.
+            const bool loans = CurrentPlayer && CurrentPlayer->LoansFor(house->CostMin) > 0;
+            if (option->Note) {
+                option->Note->SetText(
+                    loans ? Rules::FillFigures(Language::ExpandEscapes(Language::GetLang("House Loans")),
+                                               LoanFigures(*CurrentPlayer, house->CostMin))
+                          : std::string());
+                option->Note->GetGameObject()->SetActive(loans);
+            }
+            if (loans && Subtitle) {
+                Subtitle->SetText(Language::GetLang("House Loans Rule"));
+                Subtitle->GetGameObject()->SetActive(true);
+            }
         }
         if (options.empty())
             NothingToChoose("No House Left");
@@ -179,6 +196,10 @@ SceneObject* MakeOfferOption(SceneObject* parent, const platform::Color& tint, c
             ->SetText(Language::GetLang(caption02));
         option->Cost01 = CardText("Cost01", object, -112.0f, style::kBodySize, true, style::kInk, 240.0f);
         option->Cost02 = CardText("Cost02", object, -168.0f, style::kBodySize, true, style::kSuccess, 240.0f);
+        option->Note = MakeText("Note", object, "", style::kSmallSize, false, style::kDanger);
+        option->Note->SetWrap(true);
+        PlaceCentred(option->Note->GetRectTransform(), {0.0f, -216.0f}, {size.x - 40.0f, 60.0f});
+        option->Note->GetGameObject()->SetActive(false);
         option->Cost01->GetRectTransform()->SetAnchoredPosition({90.0f, -112.0f});
         option->Cost02->GetRectTransform()->SetAnchoredPosition({90.0f, -168.0f});
         for (const char* name : {"Caption01", "Caption02"}) {
@@ -235,6 +256,10 @@ PanelChooseSomething* BuildPanelChooseSomething(SceneObject* canvas, const GameS
     panel->Title = MakeText("Title", card, "", style::kTitleSize, true, style::kInk);
     panel->Title->SetWrap(false);
     PlaceFromTop(panel->Title->GetRectTransform(), style::kPadding, {1200.0f, 80.0f});
+    panel->Subtitle = MakeText("Subtitle", card, "", style::kSmallSize, false, style::kInkSoft);
+    panel->Subtitle->SetWrap(false);
+    PlaceFromTop(panel->Subtitle->GetRectTransform(), style::kPadding + 84.0f, {1200.0f, 40.0f});
+    panel->Subtitle->GetGameObject()->SetActive(false);
     panel->OptionsParent = platform::ui::CreateElement("Options", card, {1320.0f, 560.0f})->GetGameObject();
     PlaceCentred(panel->OptionsParent->GetComponent<platform::RectTransform>(), {0.0f, -50.0f},
                  {1320.0f, 560.0f});

@@ -26,6 +26,8 @@ class ChooseSelectionButton : public platform::Component {
     platform::Image* ColorBack = nullptr;
     platform::Image* Color = nullptr;
     platform::Button* button = nullptr;
+    // A line under the amounts (a house's: the loans it takes); hidden while empty.
+    platform::Text* Note = nullptr;
 };
 
 class PanelChooseSomething : public IngamePanelBase {
@@ -33,6 +35,8 @@ class PanelChooseSomething : public IngamePanelBase {
     using IngamePanelBase::Show;
 
     platform::Text* Title = nullptr;
+    // Under the title: how a house dearer than the player's money is paid (shown when one is).
+    platform::Text* Subtitle = nullptr;
     // A message that there is nothing to choose; its text says what is missing.
     platform::SceneObject* NoPlayerTarget = nullptr;
     platform::Text* NoPlayerTargetText = nullptr;

@@ -66,8 +66,10 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "Insurance", "InsuranceBuyDesc", "Shares", "SharesBuyDesc", "Wedding", "Accept", "Choose Player",
         "Choose your House", "Choose your Profession", "Choose a Player", "Salary", "Taxes", "Owned",
         "Not Owned", "Buy", "Sell", "Children",
+        // What money a box, a loan or a house really costs.
+        "Insurance Covers", "Loan Statement", "Take Loan", "House Loans", "House Loans Rule",
         // The warning signs.
-        "Debt", "Success", "CardAcquired", "CardUsed", "CardCountered",
+        "Debt", "Success", "CardAcquired", "CardUsed", "CardCountered", "Countered By", "Gift From",
         // The player data, the map and the end of the game.
         "House", "Profession", "Successes", "No Profession", "No House", "No Children", "Close", "Map",
         "Game Over", "Winner", "Back to Menu", "Turns", "Fortune Chart",

@@ -128,6 +128,72 @@ TEST_F(BoxResultTest, ACostThePlayerCannotPayOffersCreditUntilTheMoneyCoversIt) 
     EXPECT_EQ(answers, std::vector<int>{1});
 }
 
+// The loan panel says what its button does, in figures, and the button does exactly that.
+TEST_F(BoxResultTest, ACostThePlayerCannotPaySaysHowManyLoansAndWhatTheyAddToTheDebt) {
+    struct Case {
+        const char* name;
+        float money;
+        int boxMoney;
+        const char* statement;
+        float debtAfter;
+    };
+    const Case cases[] = {
+        {"one loan", 4000.0f, -10000,
+         "Faltam R$ 6.000 para pagar. O banco empresta 1 × R$ 100.000, e a sua dívida cresce R$ 130.000.",
+         130000.0f},
+        {"three loans", 30000.0f, -250000,
+         "Faltam R$ 220.000 para pagar. O banco empresta 3 × R$ 100.000, e a sua dívida cresce R$ 390.000.",
+         390000.0f},
+        {"exactly a loan short", 0.0f, -100000,
+         "Faltam R$ 100.000 para pagar. O banco empresta 1 × R$ 100.000, e a sua dívida cresce R$ 130.000.",
+         130000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BryPlayer* poor = AddPlayer("Bia", c.money);
+        panel->Show(Box(BoxTypes::RandomBad, c.boxMoney), Record(), poor);
+        Settle();
+        ASSERT_TRUE(On(panel->AskForCreditText));
+        EXPECT_EQ(panel->AskForCreditText->GetText(), c.statement);
+        EXPECT_EQ(panel_kit::ButtonLabel(panel->AskForCredit)->GetText(), "Pegar o empréstimo");
+        Tap(panel->AskForCredit);
+        EXPECT_FLOAT_EQ(poor->Debt, c.debtAfter);
+        EXPECT_TRUE(On(panel->Accept));
+        Tap(panel->Accept);
+        engine.StepSeconds(0.6f);
+    }
+}
+
+// An insured player's accident charges nothing, and the panel says the insurance pays for it
+// (no loan is offered for a payment that is never made).
+TEST_F(BoxResultTest, AnInsuredAccidentShowsNoChargeAndSaysTheInsuranceCoversIt) {
+    struct Case {
+        bool insured;
+        float money;
+        const char* amount;
+        bool credit;
+    };
+    for (const Case& c :
+         {Case{true, 4000.0f, "R$ 0", false}, Case{true, 500000.0f, "R$ 0", false},
+          Case{false, 500000.0f, "-R$ 25.000", false}, Case{false, 4000.0f, "-R$ 25.000", true}}) {
+        SCOPED_TRACE(std::string(c.insured ? "insured" : "not insured") + " with " + std::to_string(c.money));
+        BryPlayer* player = AddPlayer("Caio", c.money);
+        player->HasInsurance = c.insured;
+        auto box = Box(BoxTypes::Accident, -25000);
+        box->Text = "AccidentBox1Desc";
+        box->BoxActions = {BryBoardBox::TurnActionTypes::AccidentHappened};
+        panel->Show(box, Record(), player);
+        Settle();
+        EXPECT_EQ(panel->Money->GetText(), c.amount);
+        const std::string covers = "O seu seguro cobre este acidente de R$ 25.000: você não paga nada.";
+        EXPECT_EQ(panel->Description->GetText().find(covers) != std::string::npos, c.insured)
+            << panel->Description->GetText();
+        EXPECT_EQ(On(panel->AskForCredit), c.credit);
+        EXPECT_EQ(On(panel->Accept), !c.credit);
+        EXPECT_FLOAT_EQ(player->Debt, 0.0f);
+    }
+}
+
 TEST_F(BoxResultTest, ASecondTapWhileThePanelGoesOutIsNotHeard) {
     panel->Show(Box(BoxTypes::Normal, 1000), Record(), AddPlayer("Ana", 50000.0f));
     Settle();

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_select_direction.h"
 #include "platform/culture/culture.h"
@@ -50,6 +51,54 @@ TEST_F(ChoicePanelsTest, HousesOfferedDifferAndNeverTheOneOwnedAndAPressAnswersI
     }
     EXPECT_FLOAT_EQ(X(choose->options[0]), -249.0f);
     EXPECT_FLOAT_EQ(X(choose->options[1]), 249.0f);
+}
+
+// A house dearer than the money held says, before the choice, the loans its purchase takes, and
+// buying it takes exactly those.
+TEST_F(ChoicePanelsTest, AHouseThePlayerCannotPayShowsTheLoansItWillTake) {
+    auto two = std::make_shared<GameScriptedContent>();
+    two->Houses = {content->GetHouse("Apartment"), content->GetHouse("Sobrado")};
+    ASSERT_TRUE(two->Houses[0] && two->Houses[1]);
+    ASSERT_EQ(two->Houses[0]->CostMin, 75000.0f);
+    ASSERT_EQ(two->Houses[1]->CostMin, 280000.0f);
+    choose->Content = two.get();
+    struct Case {
+        float money;
+        const char* apartment;  // the note on each house; empty: none shown
+        const char* sobrado;
+        float debtAfterSobrado;
+    };
+    const Case cases[] = {
+        {150000.0f, "", "Empréstimos: 2 × R$ 100.000\nA dívida sobe R$ 260.000", 260000.0f},
+        {50000.0f, "Empréstimos: 1 × R$ 100.000\nA dívida sobe R$ 130.000",
+         "Empréstimos: 3 × R$ 100.000\nA dívida sobe R$ 390.000", 390000.0f},
+        {280000.0f, "", "", 0.0f},  // exactly the price: no loan
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.money);
+        answers.clear();
+        BryPlayer* buyer = AddPlayer("Ana", c.money);
+        choose->Show(Box(BoxTypes::Home), Record(), buyer);
+        Settle();
+        ASSERT_EQ(choose->options.size(), 2u);
+        for (ChooseSelectionButton* option : choose->options) {
+            const bool isSobrado = option->Cost01->GetText() == platform::culture::FormatCurrency(280000.0f);
+            const std::string note = isSobrado ? c.sobrado : c.apartment;
+            EXPECT_EQ(option->Note->GetGameObject()->IsActiveSelf(), !note.empty()) << isSobrado;
+            if (!note.empty())
+                EXPECT_EQ(option->Note->GetText(), note) << isSobrado;
+            if (isSobrado)
+                Tap(option);
+        }
+        const bool anyLoan = std::string(c.sobrado) != "";
+        EXPECT_EQ(choose->Subtitle->GetGameObject()->IsActiveSelf(), anyLoan);
+        if (anyLoan)
+            EXPECT_EQ(choose->Subtitle->GetText(),
+                      "Uma moradia mais cara do que o seu dinheiro é paga na hora com empréstimos do banco.");
+        ASSERT_EQ(answers.size(), 1u);
+        TurnActionHome(&game, *two, answers[0]).ProccessAction(buyer);
+        EXPECT_FLOAT_EQ(buyer->Debt, c.debtAfterSobrado);
+    }
 }
 
 TEST_F(ChoicePanelsTest, ProfessionsOfferedShowSalaryAndTaxesAndAnswerTheirIndex) {

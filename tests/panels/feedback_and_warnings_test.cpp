@@ -1,5 +1,6 @@
 #include "panels/feedback_and_warnings.h"
 
+#include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
 #include "platform/culture/culture.h"
 #include "tests/panels/panels_fixture.h"
@@ -62,6 +63,37 @@ TEST_F(WarningsTest, EachChangeOfTheCurrentPlayerGetsItsSignInTheOrderTheModelRa
         EXPECT_EQ(sign->TooltipPointer->GetColor(),
                   panel_kit::CatalogueColor(content.get(), PanelWarning::SpriteTypeName(kinds[i])));
     }
+}
+
+// A card played against a player whose counter card stops it: the signs say which card was
+// cancelled, who stopped it and with what.
+TEST_F(WarningsTest, ACancelledCardSaysWhoCancelledItAndWithWhichCard) {
+    game.SetCurrentPlayer(current);
+    std::shared_ptr<BryCard> steal = content->Cards[10]->GetDuplicate(current, true);
+    std::shared_ptr<BryCard> shield = content->Cards[15]->GetDuplicate(other, true);
+    ASSERT_EQ(steal->CardAction, BryCard::CardActions::StoleFromTargetPlayer);
+    ASSERT_TRUE(shield->IsCounterCard());
+    other->ActiveCards.push_back(shield);
+    steal->SetTarget(other);
+    EXPECT_FALSE(steal->Process(&game, current, BryCard::ProcessMoments::InstantUse));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Carta anulada: " + Language::GetLang(steal->Name.str()),
+                                        "Bia se defendeu com " + Language::GetLang(shield->Name.str())}));
+}
+
+// A wedding's gifts: one sign per giver with its amount, then the total the receiver gets.
+TEST_F(WarningsTest, AWeddingsGiftsSayWhoGaveWhat) {
+    BryPlayer* caio = AddPlayer("Caio", 1000.0f);
+    game.SetCurrentPlayer(current);
+    game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&game, 7));
+    game.PlayerMadeAction(std::make_unique<TurnActionFamilyGrow>(&game));
+    const float gift = TurnActionFamilyGrow::MoneyByDiceResult[7];
+    using platform::culture::FormatCurrency;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Presente de Bia: " + FormatCurrency(gift),
+                                                 "Presente de Caio: " + FormatCurrency(gift),
+                                                 FormatCurrency(2 * gift)}));
+    EXPECT_TRUE(current->Married);
+    EXPECT_GT(caio->Debt, 0.0f) << "a giver without the money pays with a loan";
 }
 
 TEST_F(WarningsTest, OtherPlayersChangesAndZeroAmountsRaiseNoSignAndNoRoll) {
