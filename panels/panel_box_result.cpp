@@ -102,12 +102,7 @@ void PanelBoxResult::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClo
     Money->SetColor(style::TextOn(style::ReadableFill(color)));
     IconImage->SetSprite(BoxTypeIcon(b.BoxType));
     Title->SetText(Language::GetLang(b.Title));
-    std::string description = Language::ExpandEscapes(Language::GetLang(DescriptionKey(b.Text)));
-    if (covered)
-        description += "\n\n" + Rules::FillFigures(Language::GetLang("Insurance Covers"),
-                                                   {{"AMOUNT", platform::culture::FormatCurrency(
-                                                                   std::abs(static_cast<float>(b.Money)))}});
-    Description->SetText(description);
+    Description->SetText(Language::ExpandEscapes(Language::GetLang(DescriptionKey(b.Text))));
     OnClose = std::move(onClose);
     Cancel->GetGameObject()->SetActive(false);
     if (animator)
@@ -147,17 +142,28 @@ void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::S
 
 void PanelBoxResult::ProcessWhichPanelToShow() {
     const bool needsCredit = MoneyToPay < 0 && CurrentPlayer && CurrentPlayer->Money < -MoneyToPay;
-    const float cardHeight = needsCredit ? 580.0f : 400.0f;
+    // A note under the amount: the loans a payment takes, or the insurance paying for an accident.
+    const bool covered = !needsCredit && CurrentBox && InsuranceCovers(*CurrentBox);
+    const bool withNote = needsCredit || covered;
+    const float cardHeight = withNote ? 580.0f : 400.0f;
     Panel->SetSizeDelta({560.0f, cardHeight});
-    Title->GetRectTransform()->SetAnchoredPosition({0.0f, needsCredit ? -92.0f : -95.0f});
-    Description->GetRectTransform()->SetAnchoredPosition({0.0f, needsCredit ? 61.0f : -20.0f});
-    MoneyBack->GetRectTransform()->SetAnchoredPosition({0.0f, needsCredit ? -106.0f : -126.0f});
+    Title->GetRectTransform()->SetAnchoredPosition({0.0f, withNote ? -92.0f : -95.0f});
+    Description->GetRectTransform()->SetAnchoredPosition({0.0f, withNote ? 61.0f : -20.0f});
+    MoneyBack->GetRectTransform()->SetAnchoredPosition({0.0f, withNote ? -106.0f : -126.0f});
     if (AskForCreditText) {
         // What the loan button does, in figures: how many loans, what they lend and add to the debt.
-        if (needsCredit)
+        if (needsCredit) {
             AskForCreditText->SetText(Rules::FillFigures(Language::GetLang("Loan Statement"),
                                                          LoanFigures(*CurrentPlayer, -MoneyToPay)));
-        AskForCreditText->GetGameObject()->SetActive(needsCredit);
+            AskForCreditText->SetColor(style::kDanger);
+        } else if (covered) {
+            const float cost = std::abs(static_cast<float>(CurrentBox->Money));
+            AskForCreditText->SetText(
+                Rules::FillFigures(Language::GetLang("Insurance Covers"),
+                                   {{"AMOUNT", platform::culture::FormatCurrency(cost)}}));
+            AskForCreditText->SetColor(style::kInk);
+        }
+        AskForCreditText->GetGameObject()->SetActive(withNote);
         AskForCredit->GetGameObject()->SetActive(needsCredit);
     }
     Accept->GetGameObject()->SetActive(!needsCredit);

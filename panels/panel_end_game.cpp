@@ -149,6 +149,10 @@ void PanelEndGame::Show(BryGame* game) {
     WinnerPlayer = nullptr;
     if (WinnerImages)
         WinnerImages->SetActive(false);
+    if (Container) {
+        Container->GetComponent<platform::RectTransform>()->SetAnchoredPosition(ColumnsStart);
+        Container->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    }
     if (!game || !PrefabMiniPanelUser) {
         platform::Log::Error("PanelEndGame.Show: no game to count");
         return;
@@ -192,35 +196,33 @@ void PanelEndGame::Show(BryGame* game) {
     Invoke([this] { CountHouseMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
-void PanelEndGame::CountStep(float MiniPanelEndGameUser::*line, platform::Text* MiniPanelEndGameUser::*text) {
+void PanelEndGame::CountStep(float MiniPanelEndGameUser::*line) {
     for (MiniPanelEndGameUser* column : columns_) {
-        const float amount = column->*line;
-        // The same sum, in the same order, as the model's final fortune.
-        const float total = column->Total + amount;
-        Roll(column->*text, amount, 0.0f);
+        // The same sum, in the same order, as the model's final fortune. The line keeps showing
+        // what it added: the breakdown stays on the screen with the total.
+        const float total = column->Total + column->*line;
         Roll(column->TotalMoney, column->Total, total);
-        column->*line = 0.0f;
         column->Total = total;
     }
 }
 
 void PanelEndGame::CountHouseMoney() {
-    CountStep(&MiniPanelEndGameUser::House, &MiniPanelEndGameUser::HouseCost);
+    CountStep(&MiniPanelEndGameUser::House);
     Invoke([this] { CountSuccessMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountSuccessMoney() {
-    CountStep(&MiniPanelEndGameUser::Success, &MiniPanelEndGameUser::SuccessCost);
+    CountStep(&MiniPanelEndGameUser::Success);
     Invoke([this] { CountSharesMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountSharesMoney() {
-    CountStep(&MiniPanelEndGameUser::Shares, &MiniPanelEndGameUser::SharesCost);
+    CountStep(&MiniPanelEndGameUser::Shares);
     Invoke([this] { CountDebtMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountDebtMoney() {
-    CountStep(&MiniPanelEndGameUser::Debt, &MiniPanelEndGameUser::DebtCost);
+    CountStep(&MiniPanelEndGameUser::Debt);
     Invoke([this] { EndCounting(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
     // A finished game can no longer be resumed.
     if (DeletesSavedGame)
@@ -258,7 +260,6 @@ void PanelEndGame::EndCounting() {
                 player = p;
         if (player == winner) {
             WinnerPlayer = winner;
-            MoveAvatarStartXPos = RectOf(column)->AnchoredPosition().x;
         } else if (column->animator) {
             column->animator->SetTrigger("Loose");
         }
@@ -303,24 +304,35 @@ void PanelEndGame::LoadWinnerData() {
             }
             ChartTurns->SetText(std::to_string(chart.turns) + " " + Language::GetLang("Turns"));
         }
+        // Whose line is whose: every player's name by a swatch of its line's colour.
+        const auto& players = CurrentGame->GetPlayers();
+        for (std::size_t i = 0; i < LegendNames.size(); ++i) {
+            const bool used = i < players.size();
+            LegendNames[i]->GetGameObject()->GetParent()->SetActive(used);
+            if (!used)
+                continue;
+            LegendNames[i]->SetText(players[i]->Name);
+            LegendSwatches[i]->SetColor(SeatColorOf(*players[i]));
+        }
     }
 }
 
 platform::Routine PanelEndGame::MoveWinnerIconToCenter() {
+    if (!Container)
+        co_return;
+    auto* rect = Container->GetComponent<platform::RectTransform>();
+    auto place = [&](float t) {
+        rect->SetAnchoredPosition(ColumnsStart + (kColumnsWithBanner - ColumnsStart) * t);
+        const float scale = 1.0f + (kColumnsScaleWithBanner - 1.0f) * t;
+        Container->GetTransform().SetLocalScale({scale, scale, 1.0f});
+    };
     while (MoveAvatarTime < TimeToAnimateAvatarGoingToCenter) {
-        MiniPanelEndGameUser* column = ColumnOf(WinnerPlayer);
-        if (!column)
-            co_return;
-        platform::RectTransform* rect = RectOf(column);
-        const float t = MoveAvatarTime / TimeToAnimateAvatarGoingToCenter;
-        rect->SetAnchoredPosition(
-            {MoveAvatarStartXPos + (0.0f - MoveAvatarStartXPos) * t, rect->AnchoredPosition().y});
+        place(MoveAvatarTime / TimeToAnimateAvatarGoingToCenter);
         MoveAvatarTime += platform::Time::DeltaTime();
         co_await platform::NextFrame{};
     }
-    // However long the last frame was, the slide ends in the middle.
-    if (MiniPanelEndGameUser* column = ColumnOf(WinnerPlayer))
-        RectOf(column)->SetAnchoredPosition({0.0f, RectOf(column)->AnchoredPosition().y});
+    // However long the last frame was, the slide ends in its place.
+    place(1.0f);
 }
 
 void PanelEndGame::MoveWinnerToCenter() {
@@ -370,10 +382,10 @@ namespace {
 
 platform::AnimatorControllerPtr ColumnController() {
     using platform::AnimatedProperty;
+    // A loser's column steps back a little and stays readable: its breakdown is part of the result.
     auto loose = std::make_shared<platform::AnimationClip>("Loose", 0.6f);
-    loose->AddCurve("", AnimatedProperty::Alpha, {{0.0f, 1.0f}, {0.6f, 0.0f}});
-    loose->AddCurve("", AnimatedProperty::ScaleX, {{0.0f, 1.0f}, {0.6f, 0.85f}});
-    loose->AddCurve("", AnimatedProperty::ScaleY, {{0.0f, 1.0f}, {0.6f, 0.85f}});
+    loose->AddCurve("", AnimatedProperty::ScaleX, {{0.0f, 1.0f}, {0.6f, 0.94f}});
+    loose->AddCurve("", AnimatedProperty::ScaleY, {{0.0f, 1.0f}, {0.6f, 0.94f}});
     auto win = std::make_shared<platform::AnimationClip>("Win", 0.5f);
     win->AddCurve("", AnimatedProperty::ScaleX, {{0.0f, 1.0f}, {0.25f, 1.15f}, {0.5f, 1.08f}});
     win->AddCurve("", AnimatedProperty::ScaleY, {{0.0f, 1.0f}, {0.25f, 1.15f}, {0.5f, 1.08f}});
@@ -501,7 +513,9 @@ PanelEndGame* BuildPanelEndGame(SceneObject* canvas, const GameScriptedContent* 
     panel->WinnerImages->AddComponent<platform::CanvasGroup>()->SetBlocksRaycasts(false);
     SceneObject* banner =
         platform::ui::CreateElement("Banner", panel->WinnerImages, {700.0f, 360.0f})->GetGameObject();
-    PlaceCentred(banner->GetComponent<platform::RectTransform>(), {-560.0f, 60.0f}, {700.0f, 360.0f});
+    // Above the columns, which make room for it once the winner is known.
+    PlaceCentred(banner->GetComponent<platform::RectTransform>(), {-400.0f, 280.0f}, {700.0f, 360.0f});
+    banner->GetTransform().SetLocalScale({0.6f, 0.6f, 1.0f});
     panel->Top = Band("Top", banner, 150.0f, 40.0f);
     panel->Middle = Band("Middle", banner, 10.0f, 240.0f);
     panel->Bottom = Band("Bottom", banner, -130.0f, 40.0f);
@@ -551,6 +565,23 @@ PanelEndGame* BuildPanelEndGame(SceneObject* canvas, const GameScriptedContent* 
     panel->ChartTurns->SetWrap(false);
     PlaceCentred(panel->ChartTurns->GetRectTransform(),
                  {chartSize.x / 2.0f - 100.0f, -chartSize.y / 2.0f - 24.0f}, {200.0f, 28.0f});
+    // The legend under the chart, two seats a row.
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 at{545.0f + (i % 2 == 0 ? -180.0f : 180.0f),
+                           -306.0f - 40.0f * static_cast<float>(i / 2)};
+        auto* entry = platform::ui::CreateElement("LegendEntry", panel->WinnerImages, {340.0f, 36.0f});
+        PlaceCentred(entry, at, {340.0f, 36.0f});
+        platform::Image* swatch = platform::ui::CreateImage("Swatch", entry->GetGameObject(), style::kAccent,
+                                                            style::CircleSprite());
+        swatch->SetRaycastTarget(false);
+        PlaceCentred(swatch->GetRectTransform(), {-150.0f, 0.0f}, {28.0f, 28.0f});
+        platform::Text* name = MakeText("LegendName", entry->GetGameObject(), "", style::kSmallSize, true,
+                                        style::kInk, platform::TextAnchor::MiddleLeft);
+        name->SetWrap(false);
+        PlaceCentred(name->GetRectTransform(), {20.0f, 0.0f}, {290.0f, 36.0f});
+        panel->LegendSwatches.push_back(swatch);
+        panel->LegendNames.push_back(name);
+    }
     panel->WinnerImages->SetActive(false);
 
     panel->MenuButton =

@@ -1,9 +1,10 @@
 #pragma once
 // The end of the game: a column per player with what is not money yet (house, successes, shares,
-// debt), counted into each total one kind at a time with rolling numbers; the saved game is
-// deleted once the debt is counted; the player with the highest total is named the winner, its
-// column slides to the middle and its banner comes up with a chart of every player's fortune
-// after each of their turns. A button leads back to the main menu.
+// debt), counted into each total one kind at a time with a rolling total (each line keeps its
+// amount, so every part of every fortune can still be read); the saved game is deleted once the
+// debt is counted; the player with the highest total is named the winner, the columns make room
+// and the winner's banner comes up above them with a chart of every player's fortune after each
+// of their turns, its legend in the seat colours. A button leads back to the main menu.
 //
 //   PanelEndGame* end = BuildPanelEndGame(canvas, content);
 //   end->Show(&game);   // house at 1.7 s, successes 3.4, shares 5.1, debt 6.8, winner 8.5, end 10.4
@@ -68,6 +69,12 @@ class PanelEndGame : public IngamePanelBase {
     // The money of each grid line, on the chart's left.
     std::vector<platform::Text*> ChartLabels;
     platform::Text* ChartTurns = nullptr;
+    // The chart's legend: one entry per seat, a swatch of the line's colour and the player's name.
+    std::vector<platform::Image*> LegendSwatches;
+    std::vector<platform::Text*> LegendNames;
+    // Where the columns stand, and at what scale, once the banner and the chart are up.
+    static constexpr glm::vec2 kColumnsWithBanner{-400.0f, -70.0f};
+    static constexpr float kColumnsScaleWithBanner = 0.72f;
     platform::Button* MenuButton = nullptr;
     BryPlayer* WinnerPlayer = nullptr;
     // False only for the demonstration, which leaves a saved game in the store alone.
@@ -93,13 +100,14 @@ class PanelEndGame : public IngamePanelBase {
     bool OnAnimationEvent(const platform::AnimationEvent& event) override;
 
   private:
+    // Slides and shrinks the row of columns to make room for the banner and the chart.
     platform::Routine MoveWinnerIconToCenter();
-    // Rolls one line of every column to 0 and the total by the same amount.
-    void CountStep(float MiniPanelEndGameUser::*line, platform::Text* MiniPanelEndGameUser::*text);
+    // Rolls the total of every column up (or down) by one of its lines.
+    void CountStep(float MiniPanelEndGameUser::*line);
 
     BryGame* CurrentGame = nullptr;
     std::vector<MiniPanelEndGameUser*> columns_;
-    float MoveAvatarStartXPos = 0.0f;
+    glm::vec2 ColumnsStart{0.0f, 40.0f};
     float MoveAvatarTime = 0.0f;
 };
 

@@ -12,6 +12,7 @@
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
 #include "panels/feedback_and_warnings.h"
+#include "panels/panel_rules.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -43,8 +44,14 @@ int RankNow(const BryGame& game, const BryPlayer& player) {
 
 std::string RankText(const BryPlayer& player, const BryGame* game) {
     const bool atTheTable = game && game->GetPlayerIndex(&player) >= 0;
-    return "#" +
-           std::to_string(atTheTable ? RankNow(*game, player) : std::max(1, player.PositionInCurrentGame));
+    const std::string place =
+        std::to_string(atTheTable ? RankNow(*game, player) : std::max(1, player.PositionInCurrentGame));
+    const std::string ordinal = "Ordinal " + place;
+    return Language::HasKey(ordinal) ? Language::GetLang(ordinal) : "#" + place;
+}
+
+std::string RankPlaceText(const BryPlayer& player, const BryGame* game) {
+    return Rules::FillFigures(Language::GetLang("Rank Place"), {{"RANK", RankText(player, game)}});
 }
 
 std::string SuccessCountText(const BryPlayer& player) {
@@ -153,7 +160,7 @@ void PanelUserData::Show(BryPlayer* player, AnswerCallback onClose, BryGame* gam
     const platform::Color colour = ColorOf(*player);
     UserName->SetText(player->Name);
     Money->SetText(platform::culture::FormatCurrency(player->Money));
-    BoardPosition->SetText(RankText(*player, game_));
+    BoardPosition->SetText(RankPlaceText(*player, game_));
     ImageTitle->SetColor(colour);
     for (platform::Text* onTitle : {UserName, Money, BoardPosition})
         onTitle->SetColor(TextOnColor(colour));
@@ -428,8 +435,8 @@ PanelUserData* BuildPanelUserData(SceneObject* canvas, const GameScriptedContent
                                  {-120.0f, 30.0f}, {620.0f, 60.0f}, platform::TextAnchor::MiddleLeft);
     panel->Money = PlacedText("Money", title, "", 40, true, platform::Color::White(), {-120.0f, -36.0f},
                               {620.0f, 56.0f}, platform::TextAnchor::MiddleLeft);
-    panel->BoardPosition = PlacedText("BoardPosition", title, "", style::kTitleSize, true,
-                                      platform::Color::White(), {480.0f, 0.0f}, {200.0f, 90.0f});
+    panel->BoardPosition = PlacedText("BoardPosition", title, "", style::kHeadingSize, true,
+                                      platform::Color::White(), {460.0f, 0.0f}, {260.0f, 90.0f});
 
     const glm::vec2 tile{380.0f, 250.0f};
     const float left = -400.0f, right = 400.0f, top = 75.0f, bottom = -195.0f;

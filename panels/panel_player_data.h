@@ -29,9 +29,12 @@ class WorldBuilder;
 // The player's place at the table now, from 1: 1 + the players worth more (money less debt, with
 // the house), a tie going to the earlier in turn order.
 int RankNow(const BryGame& game, const BryPlayer& player);
-// The rank as the table reads it: "#" and the place now in `game`; without the game, the place
-// the player had at the end of its last turn (at least 1).
+// The rank as the table reads it, an ordinal that says it is a place ("2º", "2nd"; "#" and the
+// number for a place without one): the place now in `game`; without the game, the place the
+// player had at the end of its last turn (at least 1).
 std::string RankText(const BryPlayer& player, const BryGame* game);
+// The rank with its word, where there is room ("2º lugar", "2nd place").
+std::string RankPlaceText(const BryPlayer& player, const BryGame* game);
 // "0" without a success, else how many.
 std::string SuccessCountText(const BryPlayer& player);
 // The text colour on a player's colour: dark on a light one (the yellow seat), white on the others.

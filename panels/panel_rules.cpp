@@ -61,6 +61,9 @@ std::map<std::string, std::string> Rules::Figures(const GameScriptedContent* con
         {"GIFT_HIGH", FormatCurrency(gifts[7])},
         {"GIFT_TOP", FormatCurrency(gifts[10])},
         {"VENGEANCE_MIN", FormatCurrency(TurnActionVengeance::kAmountWithoutProfession)},
+        // The buttons the book tells the player to press, as the panels label them.
+        {"TAKE_LOAN", Language::GetLang("Take Loan")},
+        {"ACCEPT", Language::GetLang("Accept")},
     };
     if (!content)
         return figures;

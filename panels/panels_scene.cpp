@@ -12,6 +12,7 @@
 #include "front_end/localization/language.h"
 #include "model/bry_game.h"
 #include "model/game_scripted_content.h"
+#include "model/turn_actions.h"
 #include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_choose_something.h"
@@ -149,7 +150,7 @@ void PlaceCarsOnRoads(PanelMap* map, BryGame& game, const std::shared_ptr<BryBoa
 }  // namespace
 
 int StepCount() {
-    return 29;
+    return 34;
 }
 
 bool BuildScene(const GamePlayer& play) {
@@ -317,6 +318,37 @@ bool BuildScene(const GamePlayer& play) {
          [=] {
              options->ShowOptions(true);
              options->ExitGameOnClick();
+         }},
+        {"an insured accident",
+         [=] {
+             ines->HasInsurance = true;
+             boxResult->Show(demo->FirstBox(BoxTypes::Accident), log("insured accident"), ines);
+         }},
+        {"taxes without the money: the loan",
+         [=] {
+             if (!conceicao->Profession)
+                 conceicao->Profession = c->GetProfession(2);
+             boxResult->Show(demo->FirstBox(BoxTypes::Taxes), log("taxes"), conceicao);
+         }},
+        {"houses with their loans",
+         [=] { choose->Show(demo->FirstBox(BoxTypes::Home), log("house"), conceicao); }},
+        {"a cancelled card",
+         [=] {
+             if (c->Cards.size() <= 15)
+                 return;
+             BryPlayer* joao = demo->PlayerAt(1);
+             demo->game.SetCurrentPlayer(ines);
+             joao->ActiveCards.push_back(c->Cards[15]->GetDuplicate(joao, true));
+             std::shared_ptr<BryCard> steal = c->Cards[10]->GetDuplicate(ines, true);
+             steal->SetTarget(joao);
+             BryPlayer::CardUsedEvent.Raise(ines, steal.get());
+             steal->Process(&demo->game, ines, BryCard::ProcessMoments::InstantUse);
+         }},
+        {"a wedding's gifts",
+         [=] {
+             demo->game.SetCurrentPlayer(ines);
+             demo->game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&demo->game, 8));
+             demo->game.PlayerMadeAction(std::make_unique<TurnActionFamilyGrow>(&demo->game));
          }},
     };
     return true;

@@ -1,6 +1,7 @@
 #include "debug/autoplay/random_person.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -286,9 +287,13 @@ void RandomPerson::AfterFrame(float frameSeconds) {
 
 void RandomPerson::CheckRanks(const BryGame& game, const CanvasIngameManager& router) {
     const int players = static_cast<int>(game.GetPlayers().size());
+    // The place's number: the ordinal's digits ("2º", "2nd"), or those after a "#".
     const auto rank = [](const platform::Text* text) {
         const std::string& shown = text->GetText();
-        return shown.size() > 1 && shown[0] == '#' ? std::atoi(shown.c_str() + 1) : 0;
+        const std::size_t from = !shown.empty() && shown[0] == '#' ? 1 : 0;
+        return from < shown.size() && std::isdigit(static_cast<unsigned char>(shown[from]))
+                   ? std::atoi(shown.c_str() + from)
+                   : 0;
     };
     // The button shows a place at the table.
     if (const auto* button = router.PanelButtonPlayerData; button && button->IsShown() && button->Position) {

@@ -72,7 +72,8 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "Debt", "Success", "CardAcquired", "CardUsed", "CardCountered", "Countered By", "Gift From",
         // The player data, the map and the end of the game.
         "House", "Profession", "Successes", "No Profession", "No House", "No Children", "Close", "Map",
-        "Game Over", "Winner", "Back to Menu", "Turns", "Fortune Chart",
+        "Game Over", "Winner", "Back to Menu", "Turns", "Fortune Chart", "Ordinal 1", "Ordinal 2",
+        "Ordinal 3", "Ordinal 4", "Rank Place",
         // The player set-up, the loading screen and the main menu's version line.
         "Add", "Loading", "About Version", "About Build",
         // The sign-in panel's messages.

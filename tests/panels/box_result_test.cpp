@@ -186,8 +186,9 @@ TEST_F(BoxResultTest, AnInsuredAccidentShowsNoChargeAndSaysTheInsuranceCoversIt)
         Settle();
         EXPECT_EQ(panel->Money->GetText(), c.amount);
         const std::string covers = "O seu seguro cobre este acidente de R$ 25.000: você não paga nada.";
-        EXPECT_EQ(panel->Description->GetText().find(covers) != std::string::npos, c.insured)
-            << panel->Description->GetText();
+        EXPECT_EQ(On(panel->AskForCreditText), c.insured || c.credit);
+        if (c.insured)
+            EXPECT_EQ(panel->AskForCreditText->GetText(), covers);
         EXPECT_EQ(On(panel->AskForCredit), c.credit);
         EXPECT_EQ(On(panel->Accept), !c.credit);
         EXPECT_FLOAT_EQ(player->Debt, 0.0f);

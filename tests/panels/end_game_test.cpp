@@ -53,8 +53,9 @@ class EndGameTest : public PanelsFixture {
     float elapsed = 0.0f;
 };
 
-// Each step rolls one line to 0 and the total by the same amount; a line read after its roll.
-TEST_F(EndGameTest, EachCountingStepMovesOneLineIntoTheTotal) {
+// Each step rolls the total by one line's amount; every line keeps its amount, so that after the
+// count each part of each fortune can still be read beside its total.
+TEST_F(EndGameTest, EachCountingStepAddsOneLineToTheTotalAndTheLineKeepsItsAmount) {
     const Fortune fortunes[] = {
         {40000, 0, 0, 0, 0},           // nothing to count: the total never changes
         {20000, 0, 0, 15000, 130000},  // shares up, then the debt down from the raised total
@@ -85,12 +86,24 @@ TEST_F(EndGameTest, EachCountingStepMovesOneLineIntoTheTotal) {
             float total = f.money;
             for (int k = 0; k <= s; ++k)
                 total += parts[k];
-            EXPECT_EQ((Column(i)->*steps[s].line)->GetText(), FormatCurrency(0.0f)) << "step " << s;
+            EXPECT_EQ((Column(i)->*steps[s].line)->GetText(), FormatCurrency(parts[s])) << "step " << s;
             EXPECT_EQ(Column(i)->TotalMoney->GetText(), FormatCurrency(total))
                 << "step " << s << " player " << i;
         }
     }
     EXPECT_FLOAT_EQ(Column(2)->Total, game.GetPlayers()[2]->GetFinalMoneyResult());
+    // Once the winner is up, every column still reads its whole breakdown and its total.
+    RunTo(11.0f);
+    for (int i = 0; i < 3; ++i) {
+        const Fortune& f = fortunes[i];
+        EXPECT_EQ(Column(i)->HouseCost->GetText(), FormatCurrency(f.house)) << i;
+        EXPECT_EQ(Column(i)->SuccessCost->GetText(), FormatCurrency(f.successes)) << i;
+        EXPECT_EQ(Column(i)->SharesCost->GetText(), FormatCurrency(f.shares)) << i;
+        EXPECT_EQ(Column(i)->DebtCost->GetText(), FormatCurrency(-f.debt)) << i;
+        EXPECT_EQ(Column(i)->TotalMoney->GetText(),
+                  FormatCurrency(game.GetPlayers()[static_cast<std::size_t>(i)]->GetFinalMoneyResult()))
+            << i;
+    }
 }
 
 // The winner named is the highest total counted, the earlier player on a tie, and always the
@@ -136,31 +149,69 @@ TEST_F(EndGameTest, TheWinnerIsTheHighestTotalCountedAndTheModelAgreesTiesInclud
     }
 }
 
-TEST_F(EndGameTest, TheLosersGoAsTheWinnerSlidesToTheMiddleThenTheBannerAndChartComeUp) {
+// The losers step back but stay readable, the columns make room, and the banner and the chart,
+// with a legend of every player in its seat colour, come up beside them, covering none.
+TEST_F(EndGameTest, TheLosersStayReadableAsTheColumnsMakeRoomForTheBannerAndTheChartWithItsLegend) {
     Add("Ana", {100000, 0, 0, 0, 0});
     Add("Bia", {100000, 0, 0, 0, 0});
+    Add("Davi", {120000, 0, 0, 0, 0});
     BryPlayer* caio = Add("Caio", {300000, 0, 0, 0, 0});
     caio->ColorapplicationIdentifier = {0.8f, 0.4f, 0.2f, 1.0f};  // value 0.8
-    for (const auto& p : game.GetPlayers())
+    for (std::size_t i = 0; i < game.GetPlayers().size(); ++i) {
+        const auto& p = game.GetPlayers()[i];
+        const platform::Color seat = style::kSeatColors[i];
+        if (p.get() != caio)
+            p->ColorapplicationIdentifier = {seat.r, seat.g, seat.b, 1.0f};
         p->FortuneAfterTurns = {150000.0f, p->Money};
+    }
     panel->Show(&game);
-    const float startX = panel_kit::RectOf(Column(2))->AnchoredPosition().x;
-    ASSERT_GT(startX, 0.0f);
     RunTo(8.55f);
     EXPECT_EQ(panel->WinnerPlayer, caio);
     RunTo(8.9f);
     EXPECT_EQ(Column(0)->animator->GetCurrentStateName(0), "Loose");
-    EXPECT_EQ(Column(1)->animator->GetCurrentStateName(0), "Loose");
-    EXPECT_EQ(Column(2)->animator->GetCurrentStateName(0), "Counting");
-    const float midway = panel_kit::RectOf(Column(2))->AnchoredPosition().x;
-    EXPECT_LT(midway, startX);
-    EXPECT_GT(midway, 0.0f);
+    EXPECT_EQ(Column(3)->animator->GetCurrentStateName(0), "Counting");
     EXPECT_FALSE(panel->WinnerImages->IsActiveSelf());
     RunTo(10.6f);
-    EXPECT_FLOAT_EQ(panel_kit::RectOf(Column(2))->AnchoredPosition().x, 0.0f);
-    EXPECT_EQ(Column(2)->animator->GetCurrentStateName(0), "Win");
+    EXPECT_EQ(Column(3)->animator->GetCurrentStateName(0), "Win");
     EXPECT_TRUE(panel->WinnerImages->IsActiveSelf());
     EXPECT_TRUE(panel->Chart->GetGameObject()->IsActiveSelf());
+    // Every column in its place in turn order, none faded.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(platform::CanvasGroup::EffectiveAlpha(Column(i)->GetGameObject()), 1.0f) << i;
+        if (i > 0)
+            EXPECT_GT(panel_kit::RectOf(Column(i))->AnchoredPosition().x,
+                      panel_kit::RectOf(Column(i - 1))->AnchoredPosition().x);
+    }
+    // The legend names each player by its line's colour.
+    ASSERT_GE(panel->LegendNames.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const BryPlayer& p = *game.GetPlayers()[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(panel->LegendNames[static_cast<std::size_t>(i)]->GetGameObject()->IsActiveInHierarchy());
+        EXPECT_EQ(panel->LegendNames[static_cast<std::size_t>(i)]->GetText(), p.Name);
+        EXPECT_EQ(panel->LegendSwatches[static_cast<std::size_t>(i)]->GetColor(), SeatColorOf(p));
+    }
+    // Nothing that came up covers a column.
+    auto box = [](const platform::SceneObject* o) {
+        const auto c = o->GetComponent<platform::RectTransform>()->ScreenCorners();
+        glm::vec2 lo = c[0], hi = c[0];
+        for (const glm::vec2& p : c) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return std::pair{lo, hi};
+    };
+    const platform::SceneObject* covers[] = {panel->Chart->GetGameObject()->GetParent(),
+                                             panel->Middle->GetGameObject()->GetParent(),
+                                             panel->LegendNames[0]->GetGameObject()->GetParent(),
+                                             panel->LegendNames[3]->GetGameObject()->GetParent()};
+    for (int i = 0; i < 4; ++i) {
+        const auto [lo, hi] = box(Column(i)->GetGameObject());
+        for (const platform::SceneObject* over : covers) {
+            const auto [olo, ohi] = box(over);
+            const bool apart = hi.x <= olo.x || ohi.x <= lo.x || hi.y <= olo.y || ohi.y <= lo.y;
+            EXPECT_TRUE(apart) << "column " << i << " under " << over->GetName();
+        }
+    }
     // The banner: the winner's colour, one and two steps of value darker.
     EXPECT_EQ(panel->Middle->GetColor(), platform::Color(0.8f, 0.4f, 0.2f, 1.0f));
     const platform::Color top = panel->Top->GetColor();

@@ -219,6 +219,11 @@ TEST_F(PanelsFixture, TheRuleBooksFiguresAreTheGamesOwn) {
         const int band = spin == 10 ? 10 : ((spin - 1) / 3) * 3 + 1;
         EXPECT_EQ(gifts[static_cast<std::size_t>(spin)], gifts[static_cast<std::size_t>(band)]) << spin;
     }
+    // The loans chapter tells what the loan panel does with the buttons it really has.
+    const std::string loans = Rules::FillFigures(Language::GetLang("RULES_LOANS_TEXT"), figures);
+    for (const char* button : {"Take Loan", "Accept"})
+        EXPECT_NE(loans.find(Language::GetLang(button)), std::string::npos) << button << ": " << loans;
+    EXPECT_EQ(loans.find("oferece o empréstimo antes"), std::string::npos) << loans;
     EXPECT_EQ(Rules::FillFigures("{A} and {B}, {unknown} {", {{"A", "1"}, {"B", "2"}}),
               "1 and 2, {unknown} {");
 }

@@ -42,7 +42,7 @@ TEST_F(PlayerDataTest, TheButtonShowsThePlayerAndPressingItOpensTheSheet) {
     EXPECT_TRUE(button->IsShown());
     EXPECT_EQ(button->Name->GetText(), "Bia");
     EXPECT_EQ(button->Money->GetText(), FormatCurrency(80000.0f));
-    EXPECT_EQ(button->Position->GetText(), "#2");
+    EXPECT_EQ(button->Position->GetText(), "2º");
     EXPECT_EQ(button->SuccessTokensCount->GetText(), "1");
     EXPECT_EQ(button->ImageBackDown->GetColor(), panel_kit::ToColor(bia->ColorapplicationIdentifier));
     EXPECT_EQ(button->Money->GetColor(), style::kInk);  // dark text on yellow
@@ -56,8 +56,9 @@ TEST_F(PlayerDataTest, TheButtonShowsThePlayerAndPressingItOpensTheSheet) {
 
 // The ranks on the button, the sheet and the map count from 1 and are the places at the table as
 // the panel is shown (money less debt, with the house; a tie to the earlier in turn order), not
-// what each player's last end of turn stored: before anybody's first turn ends they read #1, #2,
-// #3, and a change of money since shows at once.
+// what each player's last end of turn stored: before anybody's first turn ends they read 1º, 2º,
+// 3º, and a change of money since shows at once. Each reads as a place: an ordinal, and on the
+// sheet, where there is room, "lugar" with it.
 TEST_F(PlayerDataTest, RanksCountFromOneAndAreThePlacesWhenShown) {
     PanelButtonPlayerData* button = BuildPanelButtonPlayerData(root, content.get());
     PanelUserData* sheet = BuildPanelUserData(root, content.get());
@@ -77,7 +78,7 @@ TEST_F(PlayerDataTest, RanksCountFromOneAndAreThePlacesWhenShown) {
                  p->PositionInCurrentGame = 0;
              }
          },
-         {"#1", "#2", "#3"}},
+         {"1º", "2º", "3º"}},
         {"debt and a house count, stored ranks do not",
          [&] {
              ana->Money = 120000.0f;
@@ -88,7 +89,7 @@ TEST_F(PlayerDataTest, RanksCountFromOneAndAreThePlacesWhenShown) {
              for (BryPlayer* p : {ana, bia, caio})
                  p->PositionInCurrentGame = 1;
          },
-         {"#3", "#2", "#1"}},
+         {"3º", "2º", "1º"}},
     };
     for (const Case& c : cases) {
         c.set();
@@ -99,7 +100,7 @@ TEST_F(PlayerDataTest, RanksCountFromOneAndAreThePlacesWhenShown) {
             button->Show(players[i], &game);
             EXPECT_EQ(button->Position->GetText(), c.ranks[i]) << c.name << ", button, " << players[i]->Name;
             sheet->Show(players[i], nullptr, &game, false);
-            EXPECT_EQ(sheet->BoardPosition->GetText(), c.ranks[i])
+            EXPECT_EQ(sheet->BoardPosition->GetText(), c.ranks[i] + " lugar")
                 << c.name << ", sheet, " << players[i]->Name;
         }
         Settle();
@@ -250,7 +251,7 @@ TEST_F(MapTest, EveryCarHasItsMarkerAndAThreePlayerGameHidesTheFourthSlot) {
     }
     EXPECT_EQ(map->PlayerNames[2]->GetText(), "Caio");
     EXPECT_EQ(map->PlayerMoney[2]->GetText(), FormatCurrency(5000.0f));
-    EXPECT_EQ(map->Position[2]->GetText(), "#3");
+    EXPECT_EQ(map->Position[2]->GetText(), "3º");
     EXPECT_EQ(map->SuccessTokensCount[0]->GetText(), "2");
     EXPECT_EQ(map->PlayerIcons[1]->GetColor(), panel_kit::ToColor(bia->ColorapplicationIdentifier));
 }
