@@ -271,7 +271,7 @@ PanelBoxResult* BuildPanelBoxResult(platform::SceneObject* canvas, const GameScr
     PlaceCentred(panel->AskForCreditText->GetRectTransform(), {0.0f, -196.0f},
                  {cardSize.x - 2 * style::kPadding, 72.0f});
     panel->AskForCredit =
-        MakeButton("AskForCredit", card, Language::GetLang("Take Loan"), style::kPrimary, {300.0f, 80.0f});
+        MakeButton("AskForCredit", card, Language::GetLang("Take Loan"), style::kPrimary, {440.0f, 80.0f});
     panel->AskForCredit->OnClick().Subscribe([panel] { panel->AskForCreditOnClick(); });
 
     panel->Accept = MakeButton("Accept", card, Language::GetLang("Accept"), style::kSuccess, {240.0f, 80.0f});

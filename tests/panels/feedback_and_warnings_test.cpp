@@ -89,9 +89,9 @@ TEST_F(WarningsTest, AWeddingsGiftsSayWhoGaveWhat) {
     game.PlayerMadeAction(std::make_unique<TurnActionFamilyGrow>(&game));
     const float gift = TurnActionFamilyGrow::MoneyByDiceResult[7];
     using platform::culture::FormatCurrency;
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Presente de Bia: " + FormatCurrency(gift),
-                                                 "Presente de Caio: " + FormatCurrency(gift),
-                                                 FormatCurrency(2 * gift)}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Bia deu " + FormatCurrency(gift), "Caio deu " + FormatCurrency(gift),
+                                        FormatCurrency(2 * gift)}));
     EXPECT_TRUE(current->Married);
     EXPECT_GT(caio->Debt, 0.0f) << "a giver without the money pays with a loan";
 }
