@@ -187,8 +187,9 @@ TEST_F(BoxResultTest, AnInsuredAccidentShowsNoChargeAndSaysTheInsuranceCoversIt)
         EXPECT_EQ(panel->Money->GetText(), c.amount);
         const std::string covers = "O seu seguro cobre este acidente de R$ 25.000: você não paga nada.";
         EXPECT_EQ(On(panel->AskForCreditText), c.insured || c.credit);
-        if (c.insured)
+        if (c.insured) {
             EXPECT_EQ(panel->AskForCreditText->GetText(), covers);
+        }
         EXPECT_EQ(On(panel->AskForCredit), c.credit);
         EXPECT_EQ(On(panel->Accept), !c.credit);
         EXPECT_FLOAT_EQ(player->Debt, 0.0f);

@@ -85,16 +85,18 @@ TEST_F(ChoicePanelsTest, AHouseThePlayerCannotPayShowsTheLoansItWillTake) {
             const bool isSobrado = option->Cost01->GetText() == platform::culture::FormatCurrency(280000.0f);
             const std::string note = isSobrado ? c.sobrado : c.apartment;
             EXPECT_EQ(option->Note->GetGameObject()->IsActiveSelf(), !note.empty()) << isSobrado;
-            if (!note.empty())
+            if (!note.empty()) {
                 EXPECT_EQ(option->Note->GetText(), note) << isSobrado;
+            }
             if (isSobrado)
                 Tap(option);
         }
         const bool anyLoan = std::string(c.sobrado) != "";
         EXPECT_EQ(choose->Subtitle->GetGameObject()->IsActiveSelf(), anyLoan);
-        if (anyLoan)
+        if (anyLoan) {
             EXPECT_EQ(choose->Subtitle->GetText(),
                       "Uma moradia mais cara do que o seu dinheiro é paga na hora com empréstimos do banco.");
+        }
         ASSERT_EQ(answers.size(), 1u);
         TurnActionHome(&game, *two, answers[0]).ProccessAction(buyer);
         EXPECT_FLOAT_EQ(buyer->Debt, c.debtAfterSobrado);

@@ -178,9 +178,10 @@ TEST_F(EndGameTest, TheLosersStayReadableAsTheColumnsMakeRoomForTheBannerAndTheC
     // Every column in its place in turn order, none faded.
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(platform::CanvasGroup::EffectiveAlpha(Column(i)->GetGameObject()), 1.0f) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(panel_kit::RectOf(Column(i))->AnchoredPosition().x,
                       panel_kit::RectOf(Column(i - 1))->AnchoredPosition().x);
+        }
     }
     // The legend names each player by its line's colour.
     ASSERT_GE(panel->LegendNames.size(), 4u);
