@@ -1,5 +1,6 @@
 #include "app/run_loop.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -90,6 +91,9 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
 #endif
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(limit > 0 ? limit : 1024));
+    std::vector<long> triangles;  // sent each frame, for the bench's median
+    if (window && options.benchFrames > 0)
+        triangles.reserve(frameMs.capacity());
     double firstFrameMs = 0.0;
     platform::Backend& backend = engine.GetBackend();
     double last = backend.Now();
@@ -113,6 +117,8 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
         else
             frameMs.push_back(ms(end - previousEnd));
         previousEnd = end;
+        if (window && options.benchFrames > 0)
+            triangles.push_back(window->LastTrianglesSent());
         ++result.frames;
         if (limit > 0 && result.frames >= limit)
             break;
@@ -131,6 +137,12 @@ RunResult RunFrames(platform::Engine& engine, const Options& options, platform::
             std::cout << "bench: " << window->DrawableSize().x << "x" << window->DrawableSize().y << " on "
                       << window->RendererName() << "\n";
             std::cout << "bench: " << window->LastDrawCalls() << " draw calls in the last frame\n";
+            if (!triangles.empty()) {
+                std::vector<long> sorted = triangles;
+                std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+                std::cout << "bench: triangles sent a frame: median " << sorted[sorted.size() / 2]
+                          << ", last frame " << triangles.back() << "\n";
+            }
         }
     }
     return result;

@@ -27,6 +27,8 @@ void RegisterScenes() {
             return PlayRandomGame(content, board, options).game;
         });
     account_scene::RegisterScene();
+    // Nothing at all: the window only clears and swaps, the yardstick of the frame figures.
+    platform::SceneManager::Register("clear", 90, [] {});
 }
 
 void StartFirstScene() {

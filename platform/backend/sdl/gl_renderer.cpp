@@ -365,6 +365,7 @@ void GlRenderer::DrawInstances(Mesh& mesh, const glm::mat4* models, int count) {
     glBindVertexArray(mesh.gpuVertexArray);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
+    trianglesSent_ += static_cast<long>(mesh.gpuIndexCount / 3) * count;
 }
 
 void GlRenderer::SetTextureUniforms(Texture* texture) {
@@ -376,6 +377,7 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 size) {
     if (!ready_)
         return;
     drawCalls_ = 0;
+    trianglesSent_ = 0;
     FreeReleased();
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
@@ -569,6 +571,7 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
                      worldScratch_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, count);
         ++drawCalls_;
+        trianglesSent_ += count / 3;
     };
     auto pushQuad = [&](const glm::vec3 corners[4], const glm::vec2 uvs[4], const glm::vec4& color) {
         static const int order[6] = {0, 1, 2, 0, 2, 3};
@@ -731,6 +734,7 @@ void GlRenderer::DrawCanvas(Engine& engine, glm::ivec2 size) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(start * 6 * sizeof(GLuint)));
         ++drawCalls_;
+        trianglesSent_ += static_cast<long>(end - start) * 2;
         start = end;
     }
     glDisable(GL_SCISSOR_TEST);

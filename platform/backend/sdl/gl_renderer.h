@@ -36,6 +36,8 @@ class GlRenderer {
 
     // Figures of the last frame.
     int DrawCalls() const { return drawCalls_; }
+    // Triangles handed to OpenGL (world and canvas; an instanced mesh counts once per instance).
+    long TrianglesSent() const { return trianglesSent_; }
 
   private:
     struct WorldVertex {
@@ -78,6 +80,7 @@ class GlRenderer {
     std::vector<CanvasVertexGl> canvasScratch_;
     std::size_t canvasIndexCapacity_ = 0;
     int drawCalls_ = 0;
+    long trianglesSent_ = 0;
 
     // The world's two programs (untextured, textured) and their uniform locations.
     struct WorldProgram {

@@ -203,6 +203,10 @@ int SdlBackend::LastDrawCalls() const {
     return renderer_ ? renderer_->DrawCalls() : 0;
 }
 
+long SdlBackend::LastTrianglesSent() const {
+    return renderer_ ? renderer_->TrianglesSent() : 0;
+}
+
 void SdlBackend::PushMouseEvent(MouseAction action, glm::vec2 position) {
     SDL_Event event{};
     const Uint32 window = SDL_GetWindowID(windowHandle_);

@@ -73,6 +73,8 @@ class SdlBackend : public Backend {
     const std::string& RendererName() const { return rendererName_; }
     // Draw calls of the last frame drawn.
     int LastDrawCalls() const;
+    // Triangles sent to OpenGL in the last frame drawn.
+    long LastTrianglesSent() const;
 
     // Puts a left-button mouse event for this window in SDL's queue, as the system would; the
     // next PollInput reads it like the player's mouse (tests drive the game through SDL with it).
