@@ -5,8 +5,8 @@
 namespace platform {
 namespace {
 
-std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)>& ReleaseHook() {
-    static std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> hook;
+std::function<void(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)>& ReleaseHook() {
+    static std::function<void(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)> hook;
     return hook;
 }
 
@@ -14,10 +14,11 @@ std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)>& ReleaseHook() 
 
 Mesh::~Mesh() {
     if ((gpuVertexArray || gpuVertexBuffer || gpuIndexBuffer) && ReleaseHook())
-        ReleaseHook()(gpuVertexArray, gpuVertexBuffer, gpuIndexBuffer);
+        ReleaseHook()(gpuContext, gpuVertexArray, gpuVertexBuffer, gpuIndexBuffer);
 }
 
-void Mesh::SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> hook) {
+void Mesh::SetGpuReleaseHook(
+    std::function<void(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)> hook) {
     ReleaseHook() = std::move(hook);
 }
 

@@ -78,8 +78,11 @@ class Mesh {
     int gpuIndexCount = 0;
     // The sphere round the vertices (centre, radius) as of the last upload, for culling.
     glm::vec4 gpuBoundingSphere{0.0f};
-    // Called with the three handles of every destroyed mesh that had them.
-    static void SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t, std::uint32_t)> hook);
+    // The renderer's context the handles belong to: handles of an ended one are not used again.
+    std::uint32_t gpuContext = 0;
+    // Called with the context and the three handles of every destroyed mesh that had them.
+    static void SetGpuReleaseHook(
+        std::function<void(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t)> hook);
 
   private:
     std::uint64_t version_ = 1;

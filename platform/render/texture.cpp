@@ -12,8 +12,8 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextTextureId{0};
 
-std::function<void(std::uint32_t)>& ReleaseHook() {
-    static std::function<void(std::uint32_t)> hook;
+std::function<void(std::uint32_t, std::uint32_t)>& ReleaseHook() {
+    static std::function<void(std::uint32_t, std::uint32_t)> hook;
     return hook;
 }
 
@@ -54,10 +54,10 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba, std::str
 
 Texture::~Texture() {
     if (gpuHandle != 0 && ReleaseHook())
-        ReleaseHook()(gpuHandle);
+        ReleaseHook()(gpuContext, gpuHandle);
 }
 
-void Texture::SetGpuReleaseHook(std::function<void(std::uint32_t)> hook) {
+void Texture::SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t)> hook) {
     ReleaseHook() = std::move(hook);
 }
 

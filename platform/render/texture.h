@@ -90,8 +90,11 @@ class Texture {
     // The graphics card's copy: its handle (0: none yet) and the Version() it was made from.
     std::uint32_t gpuHandle = 0;
     std::uint64_t gpuVersion = 0;
-    // Called with the handle of every destroyed texture that had one, so the renderer can free it.
-    static void SetGpuReleaseHook(std::function<void(std::uint32_t)> hook);
+    // The renderer's context the handle belongs to: a handle of an ended one is not used again.
+    std::uint32_t gpuContext = 0;
+    // Called with the context and handle of every destroyed texture that had one, so the renderer
+    // can free it.
+    static void SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t)> hook);
 
   private:
     int width_ = 0;

@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -18,14 +20,20 @@
 namespace platform {
 namespace {
 
+// The shaders are written in the language common to GLSL 3.30 core and GLSL ES 3.00, so that one
+// source serves a desktop context and an OpenGL ES 3.0 (WebGL 2) one; ShaderSource puts the version
+// line (and on ES the default precisions) in front.
+//
 // Light is worked out per vertex (cheap on a software renderer); the fragment shader only
-// samples the texture, and the untextured variant does not even do that.
-const char* kWorldVertex = R"(#version 330 core
+// samples the texture, and the untextured variant does not even do that. Each instance brings its
+// normal matrix along with its model matrix, so no vertex inverts a matrix.
+const char* kWorldVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in mat4 aModel;  // per instance; identity for sprites and particles
+layout(location = 4) in mat4 aModel;         // per instance; identity for sprites and particles
+layout(location = 8) in mat3 aNormalMatrix;  // per instance: the inverse transpose of aModel's 3x3
 uniform mat4 uViewProj;
 uniform vec4 uColor;
 uniform vec2 uUvOffset;
@@ -42,7 +50,7 @@ void main() {
     vec4 color = uColor;
     if (uVertexColors == 1) color *= aColor;
     if (uLit == 1) {
-        vec3 n = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+        vec3 n = normalize(aNormalMatrix * aNormal);
         color.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
     }
     vColor = color;
@@ -52,7 +60,7 @@ void main() {
 }
 )";
 
-const char* kWorldTexturedFragment = R"(#version 330 core
+const char* kWorldTexturedFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
@@ -62,7 +70,7 @@ void main() {
 }
 )";
 
-const char* kWorldPlainFragment = R"(#version 330 core
+const char* kWorldPlainFragment = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -70,7 +78,7 @@ void main() {
 }
 )";
 
-const char* kCanvasVertex = R"(#version 330 core
+const char* kCanvasVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -84,7 +92,7 @@ void main() {
 }
 )";
 
-const char* kCanvasFragment = R"(#version 330 core
+const char* kCanvasFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -107,9 +115,11 @@ Released& ReleasedHandles() {
     return released;
 }
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+GLuint Compile(GLenum type, const char* body, GlslDialect dialect, std::string& error) {
+    const std::string source = ShaderSource(body, dialect);
+    const char* text = source.c_str();
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -123,11 +133,11 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+GLuint Link(const char* vertex, const char* fragment, GlslDialect dialect, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, dialect, error);
     if (!vs)
         return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, dialect, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -150,24 +160,35 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return program;
 }
 
-// The per-instance model matrix: four vec4 attributes from the instance buffer.
+// The per-instance matrices from the instance buffer: the model matrix as four vec4 attributes,
+// its normal matrix as three vec3 ones.
 void SetInstanceLayout(GLuint instanceBuffer) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (int column = 0; column < 4; ++column) {
         const GLuint location = 4 + column;
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(GlRenderer::Instance),
                               reinterpret_cast<void*>(sizeof(glm::vec4) * column));
+        glVertexAttribDivisor(location, 1);
+    }
+    for (int column = 0; column < 3; ++column) {
+        const GLuint location = 8 + column;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, sizeof(GlRenderer::Instance),
+                              reinterpret_cast<void*>(sizeof(glm::mat4) + sizeof(glm::vec3) * column));
         glVertexAttribDivisor(location, 1);
     }
 }
 
-// Arrays 4..7 off: the vertex shader reads the current values, the identity matrix.
+// Arrays 4..10 off: the vertex shader reads the current values, the identity matrices.
 void UseIdentityModel() {
     glVertexAttrib4f(4, 1, 0, 0, 0);
     glVertexAttrib4f(5, 0, 1, 0, 0);
     glVertexAttrib4f(6, 0, 0, 1, 0);
     glVertexAttrib4f(7, 0, 0, 0, 1);
+    glVertexAttrib3f(8, 1, 0, 0);
+    glVertexAttrib3f(9, 0, 1, 0);
+    glVertexAttrib3f(10, 0, 0, 1);
 }
 
 glm::vec4 ToVec(const Color& c) {
@@ -190,14 +211,38 @@ void SetWorldLayout() {
 
 }  // namespace
 
+std::string ShaderSource(const char* body, GlslDialect dialect) {
+    std::string source = dialect == GlslDialect::Essl300
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
+    return source + body;
+}
+
+GlslDialect DialectOfContext(const char* version) {
+    // An ES context says so at the start of its version: "OpenGL ES 3.0 Mesa ...", and WebGL's
+    // "OpenGL ES 3.0 (WebGL 2.0)".
+    return version && std::string_view(version).substr(0, 9) == "OpenGL ES" ? GlslDialect::Essl300
+                                                                            : GlslDialect::Glsl330;
+}
+
+GlRenderer::Instance GlRenderer::Instance::Of(const glm::mat4& model) {
+    return {model, glm::transpose(glm::inverse(glm::mat3(model)))};
+}
+
 GlRenderer::~GlRenderer() {
     Shutdown();
 }
 
 bool GlRenderer::Init(std::string& error) {
+    dialect_ = DialectOfContext(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    // Textures and meshes may outlive a context (a second window, a context lost and made again):
+    // what they hold of an earlier one is stale here.
+    static std::atomic<std::uint32_t> contexts{0};
+    context_ = ++contexts;
     for (int textured = 0; textured < 2; ++textured) {
         WorldProgram& program = worldPrograms_[textured];
-        program.id = Link(kWorldVertex, textured ? kWorldTexturedFragment : kWorldPlainFragment, error);
+        program.id =
+            Link(kWorldVertex, textured ? kWorldTexturedFragment : kWorldPlainFragment, dialect_, error);
         if (!program.id)
             return false;
         program.viewProj = glGetUniformLocation(program.id, "uViewProj");
@@ -211,7 +256,7 @@ bool GlRenderer::Init(std::string& error) {
         program.vertexColors = glGetUniformLocation(program.id, "uVertexColors");
         program.texture = glGetUniformLocation(program.id, "uTexture");
     }
-    canvasProgram_ = Link(kCanvasVertex, kCanvasFragment, error);
+    canvasProgram_ = Link(kCanvasVertex, kCanvasFragment, dialect_, error);
     if (!canvasProgram_)
         return false;
 
@@ -240,21 +285,26 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(glm::vec2)));
     glBindVertexArray(0);
 
-    Texture::SetGpuReleaseHook([](std::uint32_t handle) {
+    Texture::SetGpuReleaseHook([context = context_](std::uint32_t owner, std::uint32_t handle) {
+        if (owner != context)
+            return;
         auto& released = ReleasedHandles();
         std::lock_guard lock(released.mutex);
         released.textures.push_back(handle);
     });
-    Mesh::SetGpuReleaseHook([](std::uint32_t vao, std::uint32_t vbo, std::uint32_t ibo) {
-        auto& released = ReleasedHandles();
-        std::lock_guard lock(released.mutex);
-        if (vao)
-            released.vertexArrays.push_back(vao);
-        if (vbo)
-            released.buffers.push_back(vbo);
-        if (ibo)
-            released.buffers.push_back(ibo);
-    });
+    Mesh::SetGpuReleaseHook(
+        [context = context_](std::uint32_t owner, std::uint32_t vao, std::uint32_t vbo, std::uint32_t ibo) {
+            if (owner != context)
+                return;
+            auto& released = ReleasedHandles();
+            std::lock_guard lock(released.mutex);
+            if (vao)
+                released.vertexArrays.push_back(vao);
+            if (vbo)
+                released.buffers.push_back(vbo);
+            if (ibo)
+                released.buffers.push_back(ibo);
+        });
     ready_ = true;
     return true;
 }
@@ -296,6 +346,10 @@ void GlRenderer::FreeReleased() {
 std::uint32_t GlRenderer::TextureHandle(Texture* texture) {
     if (!texture)
         texture = Texture::White().get();
+    if (texture->gpuContext != context_) {
+        texture->gpuHandle = 0;
+        texture->gpuContext = context_;
+    }
     if (texture->gpuHandle && texture->gpuVersion == texture->Version())
         return texture->gpuHandle;
     if (!texture->gpuHandle) {
@@ -318,6 +372,11 @@ std::uint32_t GlRenderer::TextureHandle(Texture* texture) {
 }
 
 void GlRenderer::UploadMesh(Mesh& mesh) {
+    if (mesh.gpuContext != context_) {
+        mesh.gpuVertexArray = mesh.gpuVertexBuffer = mesh.gpuIndexBuffer = 0;
+        mesh.gpuVersion = 0;
+        mesh.gpuContext = context_;
+    }
     if (mesh.gpuVertexArray && mesh.gpuVersion == mesh.Version())
         return;
     std::string reason;
@@ -359,9 +418,10 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
     mesh.gpuBoundingSphere = glm::vec4(bounds.Center(), glm::length(bounds.Size()) * 0.5f);
 }
 
-void GlRenderer::DrawInstances(Mesh& mesh, const glm::mat4* models, int count) {
+void GlRenderer::DrawInstances(Mesh& mesh, const Instance* instances, int count) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(glm::mat4) * count), models, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Instance) * count), instances,
+                 GL_STREAM_DRAW);
     glBindVertexArray(mesh.gpuVertexArray);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.gpuIndexCount, GL_UNSIGNED_INT, nullptr, count);
     ++drawCalls_;
@@ -528,14 +588,14 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             groups_.push_back({const_cast<Mesh*>(mesh), material, {}});
             it = groups_.end() - 1;
         }
-        it->models.push_back(item.renderer->GetTransform().LocalToWorldMatrix());
+        it->instances.push_back(Instance::Of(item.renderer->GetTransform().LocalToWorldMatrix()));
     }
     for (InstanceGroup& group : groups_) {
         UploadMesh(*group.mesh);
         if (group.mesh->gpuIndexCount == 0)
             continue;
         setMaterial(group.material, false);
-        DrawInstances(*group.mesh, group.models.data(), static_cast<int>(group.models.size()));
+        DrawInstances(*group.mesh, group.instances.data(), static_cast<int>(group.instances.size()));
     }
 
     for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
@@ -606,9 +666,9 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             UploadMesh(mesh);
             if (mesh.gpuIndexCount == 0)
                 continue;
-            const glm::mat4 model = item.mesh->GetTransform().LocalToWorldMatrix();
+            const Instance instance = Instance::Of(item.mesh->GetTransform().LocalToWorldMatrix());
             setMaterial(item.mesh->SharedMaterial().get(), false);
-            DrawInstances(mesh, &model, 1);
+            DrawInstances(mesh, &instance, 1);
         } else if (item.sprite) {
             SpriteRenderer& renderer = *item.sprite;
             const Sprite& sprite = *renderer.sprite;

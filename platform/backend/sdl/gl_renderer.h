@@ -1,7 +1,8 @@
 #pragma once
-// Draws the current engine's world and canvas with OpenGL 3.3 core: for every enabled camera in
-// depth order, the opaque meshes, then the transparent meshes, sprites and particles from far to
-// near; then the canvas draw list in its order. Needs a current OpenGL context.
+// Draws the current engine's world and canvas with OpenGL 3.3 core or OpenGL ES 3.0 (WebGL 2): for
+// every enabled camera in depth order, the opaque meshes, then the transparent meshes, sprites and
+// particles from far to near; then the canvas draw list in its order. Needs a current OpenGL
+// context; the shaders' dialect follows the context's kind.
 
 #include <cstdint>
 #include <string>
@@ -20,8 +21,23 @@ class Material;
 class MeshRenderer;
 struct ClipRect;
 
+// The shading languages of the two kinds of context. The renderer's shaders are written in what
+// both share; only the lines ShaderSource puts in front differ.
+enum class GlslDialect { Glsl330, Essl300 };
+// `body` as `dialect` compiles it: the version line and, on ES, the default precisions first.
+std::string ShaderSource(const char* body, GlslDialect dialect);
+// The dialect of a context from its GL_VERSION text (ES contexts begin with "OpenGL ES").
+GlslDialect DialectOfContext(const char* version);
+
 class GlRenderer {
   public:
+    // What each instance of a mesh brings to the vertex shader.
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;  // the inverse transpose of the model's 3x3 part
+        static Instance Of(const glm::mat4& model);
+    };
+
     GlRenderer() = default;
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -36,6 +52,7 @@ class GlRenderer {
 
     // Figures of the last frame.
     int DrawCalls() const { return drawCalls_; }
+    GlslDialect Dialect() const { return dialect_; }
     // Triangles handed to OpenGL (world and canvas; an instanced mesh counts once per instance).
     long TrianglesSent() const { return trianglesSent_; }
 
@@ -58,12 +75,14 @@ class GlRenderer {
     void UploadMesh(Mesh& mesh);
     void FreeReleased();
     void SetTextureUniforms(Texture* texture);
-    void DrawInstances(Mesh& mesh, const glm::mat4* models, int count);
+    void DrawInstances(Mesh& mesh, const Instance* instances, int count);
 
     bool ready_ = false;
+    GlslDialect dialect_ = GlslDialect::Glsl330;
+    std::uint32_t context_ = 0;  // this renderer's number among those made in the process
     std::uint32_t canvasProgram_ = 0;
     std::uint32_t dynamicVao_ = 0, dynamicVbo_ = 0;  // sprites and particles
-    std::uint32_t instanceVbo_ = 0;                  // model matrices of instanced meshes
+    std::uint32_t instanceVbo_ = 0;                  // the Instance of each instanced mesh
     std::uint32_t canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
     struct OpaqueItem {
         float distance;
@@ -73,7 +92,7 @@ class GlRenderer {
     struct InstanceGroup {
         Mesh* mesh;
         const Material* material;
-        std::vector<glm::mat4> models;
+        std::vector<Instance> instances;
     };
     std::vector<InstanceGroup> groups_;
     std::vector<WorldVertex> worldScratch_;

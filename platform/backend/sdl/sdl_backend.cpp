@@ -109,8 +109,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 #else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.openGlEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        settings.openGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -131,13 +132,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
     }
     backend->context_ = SDL_GL_CreateContext(backend->windowHandle_);
     if (!backend->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error =
+            std::string(settings.openGlEs ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+            SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(backend->windowHandle_, backend->context_);
     backend->SetVsync(settings.vsync);
     if (const GLubyte* name = glGetString(GL_RENDERER))
         backend->rendererName_ = reinterpret_cast<const char*>(name);
+    const GLubyte* version = glGetString(GL_VERSION);
 
     backend->renderer_ = std::make_unique<GlRenderer>();
     if (!backend->renderer_->Init(error)) {
@@ -150,7 +154,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const WindowSettings& settings, s
     backend->RefreshSizes();
     Log::Info("Window " + std::to_string(backend->window_.x) + "x" + std::to_string(backend->window_.y) +
               " (drawable " + std::to_string(backend->drawable_.x) + "x" +
-              std::to_string(backend->drawable_.y) + "), OpenGL renderer: " + backend->rendererName_);
+              std::to_string(backend->drawable_.y) + "), OpenGL renderer: " + backend->rendererName_ + ", " +
+              (version ? reinterpret_cast<const char*>(version) : "no version"));
     return backend;
 }
 

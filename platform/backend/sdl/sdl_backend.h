@@ -1,5 +1,5 @@
 #pragma once
-// The window backend: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), input
+// The window backend: an SDL2 window with an OpenGL 3.3 core (or ES 3.0) context (through libepoxy), input
 // from its events, the renderer, and sound through SDL2_mixer.
 //
 // The window is resizable, high-DPI aware (sizes and pointer positions are the drawable's pixels),
@@ -36,11 +36,13 @@ struct WindowSettings {
     bool vsync = true;
     bool fullScreen = false;
     bool audio = true;  // open the sound device (a missing one is logged, not fatal)
+    // An OpenGL ES 3.0 context instead of 3.3 core: the one a browser's WebGL 2 gives, tried here.
+    bool openGlEs = false;
 };
 
 class SdlBackend : public Backend {
   public:
-    // Null, with `error` set, when there is no display or no OpenGL 3.3.
+    // Null, with `error` set, when there is no display or no OpenGL 3.3 (ES 3.0 when asked).
     static std::unique_ptr<SdlBackend> Create(const WindowSettings& settings, std::string& error);
     ~SdlBackend() override;
 
