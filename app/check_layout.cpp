@@ -1,5 +1,6 @@
 #include "app/check_layout.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "menus/menu_kit.h"
 #include "model/bry_board.h"
 #include "model/bry_player.h"
+#include "model/game_scripted_content.h"
 #include "panels/panel_box_result.h"
+#include "panels/panel_select_a_card.h"
 #include "panels/panels_scene.h"
 #include "platform/audio/audio_device.h"
 #include "platform/backend/null/null_backend.h"
@@ -180,6 +183,28 @@ void CheckPanels(Pass& pass, const BryBoard* board) {
             pass.Key(platform::Key::Right);
         pass.Seconds(1.0f);
         pass.Check(std::string(panels_scene::kSceneName) + ", step " + std::to_string(step + 1));
+    }
+
+    // The hand with every card of the catalogue, a few at a time as the strip shows them.
+    PanelSelectACard* hand = SceneObject::FindObjectOfType<PanelSelectACard>(true);
+    const std::string cataloguePath = platform::Resources::PathOf("catalogue.json");
+    const auto content = cataloguePath.empty() ? nullptr : GameScriptedContent::LoadFromFile(cataloguePath);
+    if (hand && content) {
+        auto holder = std::make_shared<BryPlayer>();
+        holder->Name = "Conceição";
+        constexpr std::size_t kAtATime = 3;
+        for (std::size_t first = 0; first < content->Cards.size(); first += kAtATime) {
+            holder->Cards.clear();
+            for (std::size_t i = first; i < std::min(first + kAtATime, content->Cards.size()); ++i)
+                holder->Cards.push_back(content->Cards[i]->GetDuplicate(holder.get(), true));
+            pass.Key(static_cast<platform::Key>('1'));
+            hand->Hide();
+            pass.Seconds(0.5f);
+            hand->Show(holder.get(), nullptr);
+            pass.Seconds(0.8f);
+            pass.Check("the hand, cards " + std::to_string(first + 1) + " to " +
+                       std::to_string(first + holder->Cards.size()));
+        }
     }
 
     // The box result in the colours of every box type.

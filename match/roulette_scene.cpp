@@ -14,6 +14,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/input/input.h"
 #include "platform/render/procedural.h"
 #include "platform/render/renderer.h"
 
@@ -300,6 +301,35 @@ platform::TexturePtr WheelFaceTexture() {
     return texture;
 }
 
+namespace {
+
+// Keeps the wheel's width in view in a window narrower than 4:3 (a phone held upright): the
+// vertical field of view widens so that the horizontal one stays what it is at 4:3.
+class KeepWheelInView : public platform::Component {
+  public:
+    platform::Camera* camera = nullptr;
+    float verticalFieldOfView = 60.0f;
+    float narrowestAspect = 4.0f / 3.0f;
+
+    void Apply() {
+        if (!camera)
+            return;
+        const glm::vec2 screen(platform::Input::ScreenSize());
+        const float aspect = screen.y > 0.0f ? screen.x / screen.y : narrowestAspect;
+        float fov = verticalFieldOfView;
+        if (aspect < narrowestAspect) {
+            const float half = glm::radians(verticalFieldOfView) * 0.5f;
+            fov = glm::degrees(2.0f * std::atan(std::tan(half) * narrowestAspect / aspect));
+        }
+        camera->fieldOfView = fov;
+    }
+
+  protected:
+    void Update() override { Apply(); }
+};
+
+}  // namespace
+
 RouletteView BuildRouletteView(const BryGame* game) {
     using namespace platform;
     RouletteView view;
@@ -318,9 +348,13 @@ RouletteView BuildRouletteView(const BryGame* game) {
     camera->backgroundColor = style::kSky;
     camera->nearClipPlane = 1.0f;
     camera->farClipPlane = 400.0f;
+    auto* keep = eye->AddComponent<KeepWheelInView>();
+    keep->camera = camera;
+    keep->Apply();
     view.camera = camera;
 
-    Model("Table", board_art::BoardSlabMesh({-70.0f, -45.0f}, {70.0f, 45.0f}), board_art::ModelMaterial(),
+    // Deep enough to fill a window held upright too.
+    Model("Table", board_art::BoardSlabMesh({-70.0f, -130.0f}, {70.0f, 130.0f}), board_art::ModelMaterial(),
           nullptr)
         ->GetTransform()
         .SetLocalPosition({0.0f, -0.5f, 0.0f});
@@ -366,12 +400,15 @@ RouletteView BuildRouletteView(const BryGame* game) {
     // The players' faces in the four corners, a person's larger than a computer's.
     auto* spinning = canvas->GetGameObject()->AddComponent<RouletteSpinning>();
     spinning->game = game;
-    const glm::vec2 corners[kSeats] = {
-        {-730.0f, 300.0f}, {730.0f, 300.0f}, {-730.0f, -300.0f}, {730.0f, -300.0f}};
+    // Each face hangs from its corner of the window (at 16:9 that is 730 and 300 units from the
+    // middle), so a taller window puts them above and below the wheel rather than over it.
+    const glm::vec2 corners[kSeats] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
     for (int i = 0; i < kSeats; ++i) {
         const std::string n = std::to_string(i + 1);
         RectTransform* seat = ui::CreateElement("Seat" + n, canvas->GetGameObject(), {320.0f, 380.0f});
-        seat->SetAnchoredPosition(corners[i]);
+        seat->SetAnchors(corners[i], corners[i]);
+        seat->SetAnchoredPosition(
+            {corners[i].x > 0.5f ? -230.0f : 230.0f, corners[i].y > 0.5f ? -240.0f : 240.0f});
         Image* ring = Circle("PlayerColor" + n, seat->GetGameObject(), 310.0f, style::kPaperDim);
         ring->GetRectTransform()->SetAnchoredPosition({0.0f, 30.0f});
         Image* faceImage = Circle("PlayerImage" + n, ring->GetGameObject(), 240.0f, Color::White());

@@ -64,7 +64,8 @@ platform::SpritePtr MakeWheelSprite(const TableSetup& table) {
             const float theta = std::atan2(dy, dx) * 180.0f / kPi;
             const int player = who_starts::FirstPlayerFromAngle(count, 90.0f - theta);
             const SeatSetup& seat = table.Seats[static_cast<std::size_t>(player)];
-            canvas.Blend(x, y, SeatColor(seat), std::clamp(radius - r + 0.5f, 0.0f, 1.0f));
+            canvas.Blend(x, y, style::ReadableFill(SeatColor(seat)),
+                         std::clamp(radius - r + 0.5f, 0.0f, 1.0f));
         }
     }
     canvas.FillCircle({c, c}, 46.0f, platform::Color::White());
@@ -106,7 +107,12 @@ std::vector<float> SectorDirections(int count) {
 
 void BandRoulette::setNameAndColor(const std::string& name, const platform::Color& color) {
     playerName->SetText(name);
-    playerColor->SetColor(color);
+    // The seat's colour, a shade darker where the place number on it would not read.
+    const platform::Color fill = style::ReadableFill(color);
+    playerColor->SetColor(fill);
+    if (platform::SceneObject* position = playerColor->GetGameObject()->GetParent()->FindChild("Position"))
+        if (auto* text = position->GetComponent<platform::Text>())
+            text->SetColor(style::TextOn(fill));
 }
 
 std::array<glm::vec3, 4> CanvasWhoStarts::BandStartPositions() {
@@ -296,9 +302,10 @@ CanvasWhoStarts* BuildWhoStarts() {
             for (int k = 0; k < count; ++k) {
                 const float theta = directions[static_cast<std::size_t>(k)];
                 const float rad = theta * kPi / 180.0f;
-                platform::Text* name = MakeText("Name " + std::to_string(k), wheel->GetGameObject(),
-                                                sized.Seats[static_cast<std::size_t>(k)].Name, 34, true,
-                                                platform::Color::White());
+                platform::Text* name = MakeText(
+                    "Name " + std::to_string(k), wheel->GetGameObject(),
+                    sized.Seats[static_cast<std::size_t>(k)].Name, 34, true,
+                    style::TextOn(style::ReadableFill(SeatColor(sized.Seats[static_cast<std::size_t>(k)]))));
                 name->SetWrap(false);
                 Place(RectOf(name), {std::cos(rad) * kWheelSize * 0.3f, std::sin(rad) * kWheelSize * 0.3f},
                       {260.0f, 60.0f});

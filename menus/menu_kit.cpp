@@ -65,6 +65,7 @@ platform::Text* MakeText(const std::string& name, platform::SceneObject* parent,
     label->SetColor(color);
     label->SetAlignment(alignment);
     label->SetRaycastTarget(false);
+    label->SetBestFit(style::BestFitMinimum(size));
     return label;
 }
 

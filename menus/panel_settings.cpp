@@ -21,10 +21,16 @@ void ShowChoice(Button* button, bool chosen) {
         image->SetColor(chosen ? style::kPrimary : style::kInkSoft);
 }
 
-void ShowSwitch(Button* button, bool on) {
+// The switch of a setting reads "on" or "off" in the form that agrees with the setting's name
+// ("Efeitos sonoros" ligados, "Música" ligada), capitalised as a button's word.
+void ShowSwitch(Button* button, const char* setting, bool on) {
     ShowChoice(button, on);
-    if (platform::Text* label = menus::ButtonLabel(button))
-        label->SetText(Language::GetLang(on ? "Switch On" : "Switch Off"));
+    if (platform::Text* label = menus::ButtonLabel(button)) {
+        std::string word = Language::GetLang(std::string(setting) + (on ? " On" : " Off"));
+        if (!word.empty() && word[0] >= 'a' && word[0] <= 'z')
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        label->SetText(word);
+    }
 }
 
 }  // namespace
@@ -50,10 +56,10 @@ void PanelSettings::Refresh() {
     const bool fast = GameSettings::FastPace();
     ShowChoice(NormalPaceButton, !fast);
     ShowChoice(FastPaceButton, fast);
-    ShowSwitch(SoundButton, GameSettings::SoundOn());
-    ShowSwitch(MusicButton, GameSettings::MusicOn());
+    ShowSwitch(SoundButton, "Sound", GameSettings::SoundOn());
+    ShowSwitch(MusicButton, "Music", GameSettings::MusicOn());
     shownFullScreen_ = GameSettings::FullScreen();
-    ShowSwitch(FullScreenButton, shownFullScreen_);
+    ShowSwitch(FullScreenButton, "Full Screen", shownFullScreen_);
 }
 
 void PanelSettings::Update() {

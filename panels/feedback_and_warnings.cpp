@@ -28,10 +28,12 @@ const char* PanelWarning::SpriteTypeName(SpriteType type) {
 }
 
 void PanelWarning::Show(const std::string& text, SpriteType stype) {
-    const platform::Color colour = CatalogueColor(Content, SpriteTypeName(stype));
+    // The sign type's colour, a shade darker where its text would not read on it.
+    const platform::Color colour = style::ReadableFill(CatalogueColor(Content, SpriteTypeName(stype)));
     GetGameObject()->SetAsLastSibling();
     sprite->SetSprite(WarningSprites[static_cast<std::size_t>(stype)]);
     warningText->SetText(text);
+    warningText->SetColor(style::TextOn(colour));
     TooltipPointer->SetColor(colour);
     if (auto* own = GetGameObject()->GetComponent<platform::Image>())
         own->SetColor(colour);

@@ -166,17 +166,17 @@ void PanelEndGame::Show(BryGame* game) {
         auto* column = object->GetComponent<MiniPanelEndGameUser>();
         RectOf(column)->SetAnchoredPosition(
             {(static_cast<float>(i) - static_cast<float>(players.size() - 1) / 2.0f) * spacing, 0.0f});
-        const platform::Color colour = ToColor(p.ColorapplicationIdentifier);
+        const platform::Color seat = ToColor(p.ColorapplicationIdentifier);
+        const platform::Color colour = style::ReadableFill(seat);
         column->Name->SetText(p.Name);
         column->AvatarImage->SetSprite(game_sprites::FaceSprite(p.sprite));
         for (platform::Image* image :
              {column->BackImage, column->NameImage, column->AvatarBackImage, column->TotalMoneyBackground})
             image->SetColor(colour);
-        // The lines in the player's colour, darker on a light one (the yellow seat) to be read on paper.
-        const bool light = TextOnColor(colour) != platform::Color::White();
+        // The lines in the shade of the player's colour that reads on paper.
         for (platform::Text* text :
              {column->HouseCost, column->SuccessCost, column->SharesCost, column->DebtCost})
-            text->SetColor(DarkerByValue(colour, light ? 0.45f : 0.2f));
+            text->SetColor(style::TextShade(seat));
         column->Name->SetColor(TextOnColor(colour));
         column->TotalMoney->SetColor(TextOnColor(colour));
         column->House = HouseOf(p);
@@ -275,7 +275,7 @@ void PanelEndGame::LoadWinnerData() {
         platform::Log::Error("No Winner in LoadWinnerData");
         return;
     }
-    const platform::Color colour = ToColor(WinnerPlayer->ColorapplicationIdentifier);
+    const platform::Color colour = style::ReadableFill(ToColor(WinnerPlayer->ColorapplicationIdentifier));
     PlayerName->SetText(Language::GetLang("Winner") + ": " + WinnerPlayer->Name);
     PlayerName->SetColor(TextOnColor(colour));
     WinnerMoney->SetText(Money(WinnerPlayer->GetFinalMoneyResult()));

@@ -68,7 +68,8 @@ void PanelGameOptions::RefreshToggles() {
         button->GetGameObject()->GetComponent<platform::Image>()->SetColor(on ? style::kSuccess
                                                                               : style::kInkSoft);
         if (platform::Text* text = ButtonLabel(button))
-            text->SetText(Language::GetLang(key) + ": " + Language::GetLang(on ? "On" : "Off"));
+            text->SetText(Language::GetLang(key) + ": " +
+                          Language::GetLang(std::string(key) + (on ? " On" : " Off")));
     };
     label(SfxButton, "Sound", !sounds || sounds->SoundOn);
     label(MusicButton, "Music", !sounds || sounds->MusicOn);

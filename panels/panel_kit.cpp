@@ -104,6 +104,7 @@ platform::Text* MakeText(const std::string& name, SceneObject* parent, const std
     label->SetColor(color);
     label->SetAlignment(alignment);
     label->SetRaycastTarget(false);
+    label->SetBestFit(style::BestFitMinimum(size));
     return label;
 }
 

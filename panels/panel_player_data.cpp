@@ -59,8 +59,7 @@ std::string SuccessCountText(const BryPlayer& player) {
 }
 
 platform::Color TextOnColor(const platform::Color& back) {
-    const float luminance = 0.299f * back.r + 0.587f * back.g + 0.114f * back.b;
-    return luminance > 0.6f ? style::kInk : platform::Color::White();
+    return style::TextOn(back);
 }
 
 namespace {
@@ -128,7 +127,8 @@ void PanelButtonPlayerData::Show(BryPlayer* player, const BryGame* game) {
         return;
     }
     CurrentPlayer = player;
-    const platform::Color colour = ColorOf(*player);
+    // The seat's colour, a shade darker where the texts on it would not read.
+    const platform::Color colour = style::ReadableFill(ColorOf(*player));
     Money->SetText(platform::culture::FormatCurrency(player->Money));
     Name->SetText(player->Name);
     Position->SetText(RankText(*player, Game));
@@ -157,7 +157,7 @@ void PanelUserData::Show(BryPlayer* player, AnswerCallback onClose, BryGame* gam
     game_ = game;
     if (NumberAnimator* numbers = NumberAnimator::Get())
         numbers->CancelAnimation(Money);
-    const platform::Color colour = ColorOf(*player);
+    const platform::Color colour = style::ReadableFill(ColorOf(*player));
     UserName->SetText(player->Name);
     Money->SetText(platform::culture::FormatCurrency(player->Money));
     BoardPosition->SetText(RankPlaceText(*player, game_));
@@ -259,7 +259,7 @@ void PanelMap::Show(BryGame* _game) {
     const std::size_t count = game ? std::min<std::size_t>(game->GetPlayers().size(), kSlots) : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const BryPlayer& player = *game->GetPlayers()[i];
-        const platform::Color colour = ColorOf(player);
+        const platform::Color colour = style::ReadableFill(ColorOf(player));
         PlayerBacks[i]->GetGameObject()->SetActive(true);
         PlayerButtons[i]->GetGameObject()->SetActive(true);
         PlayerIcons[i]->SetColor(colour);
@@ -273,6 +273,7 @@ void PanelMap::Show(BryGame* _game) {
         PlayerMoney[i]->SetText(platform::culture::FormatCurrency(player.Money));
         Position[i]->SetText(RankText(player, game));
         SuccessTokensCount[i]->SetText(SuccessCountText(player));
+        SuccessTokensCount[i]->SetColor(TextOnColor(colour));
     }
     for (std::size_t i = count; i < kSlots; ++i) {
         PlayerBacks[i]->GetGameObject()->SetActive(false);
@@ -560,6 +561,12 @@ PanelMap* BuildPanelMap(SceneObject* canvas, const GameScriptedContent* content)
         panel->PlayerButtons[i] = marker;
         panel->PlayerIcons[i] = marker->GetGameObject()->GetComponent<platform::Image>();
         MakeIcon("Car", marker->GetGameObject(), "flag", {0.0f, 0.0f}, 34.0f);
+        // The name on a paper plate, so that it reads over the roads and the grass.
+        platform::Image* plate = platform::ui::CreateImage(
+            "NamePlate", marker->GetGameObject(), style::kPaper.WithAlpha(0.92f), style::ButtonSprite());
+        plate->SetType(platform::Image::Type::Sliced);
+        plate->SetRaycastTarget(false);
+        PlaceCentred(plate->GetRectTransform(), {0.0f, -44.0f}, {208.0f, 34.0f});
         panel->PlayerIconTexts[i] = PlacedText("PlayerIconText", marker->GetGameObject(), "", 22, true,
                                                style::kInk, {0.0f, -44.0f}, {200.0f, 30.0f});
 
@@ -590,8 +597,8 @@ PanelMap* BuildPanelMap(SceneObject* canvas, const GameScriptedContent* content)
                                            {-40.0f, 0.0f}, {220.0f, 50.0f}, platform::TextAnchor::MiddleLeft);
         MakeIcon("SuccessIcon", band, "star", {100.0f, 0.0f}, 40.0f);
         panel->SuccessTokensCount[i] =
-            PlacedText("SuccessTokensCount", band, "0", 28, true, platform::Color::White(), {136.0f, 0.0f},
-                       {40.0f, 50.0f}, platform::TextAnchor::MiddleLeft);
+            PlacedText("SuccessTokensCount", band, "0", 28, true, platform::Color::White(), {140.0f, 0.0f},
+                       {36.0f, 50.0f}, platform::TextAnchor::MiddleLeft);
     }
 
     panel->CloseButton =

@@ -103,10 +103,13 @@ PanelSelectDirection::DirectionView MakeRoad(SceneObject* parent, const char* na
     view.MainImage = platform::ui::CreateImage("MainImage", disc->GetGameObject(), platform::Color::White());
     view.MainImage->SetRaycastTarget(false);
     PlaceCentred(view.MainImage->GetRectTransform(), {0.0f, 0.0f}, {220.0f, 220.0f});
-    view.Title = MakeText("Title", object, "", style::kHeadingSize, true, platform::Color::White());
+    // The texts in the colour that reads on the road's button (the button's fill is the one StyleButton
+    // chose).
+    const platform::Color onRoad = style::TextOn(view.Back->GetColor());
+    view.Title = MakeText("Title", object, "", style::kHeadingSize, true, onRoad);
     view.Title->SetWrap(false);
     PlaceCentred(view.Title->GetRectTransform(), {0.0f, -120.0f}, {480.0f, 60.0f});
-    view.MoneyText = MakeText("MoneyText", object, "", style::kBodySize, true, platform::Color::White());
+    view.MoneyText = MakeText("MoneyText", object, "", style::kBodySize, true, onRoad);
     PlaceCentred(view.MoneyText->GetRectTransform(), {0.0f, -190.0f}, {480.0f, 48.0f});
     return view;
 }

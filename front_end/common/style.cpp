@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_check.h"
+#include "platform/ui/rect_transform.h"
 
 namespace style {
 
@@ -94,6 +95,11 @@ void StyleButton(platform::Button* button, const Color& color) {
         if (auto* label = labelObject->GetComponent<platform::Text>()) {
             label->SetBold(true);
             label->SetFontSize(36);
+            label->SetBestFit(BestFitMinimum(36));
+            if (auto* rect = labelObject->GetComponent<platform::RectTransform>()) {
+                rect->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+                rect->SetOffsets({kSmallRadius, 0.0f}, {-kSmallRadius, 0.0f});
+            }
         }
     }
     PaintButton(button, color);

@@ -52,13 +52,18 @@ Color ReadableFill(const Color& fill);
 // A colour to write in on `background`: `color` darkened in its own hue until it reads there.
 Color TextShade(const Color& color, const Color& background = kPaper);
 
-// Text: DejaVu Sans, regular for reading, bold for titles, numbers and buttons.
+// Text: DejaVu Sans, regular for reading, bold for titles, numbers and buttons. A label too long
+// for its box (a longer translation, a long name) is drawn smaller, down to BestFitMinimum of its
+// size, rather than run out of it.
 constexpr FontWeight kBodyWeight = FontWeight::Regular;
 constexpr FontWeight kTitleWeight = FontWeight::Bold;
 constexpr int kTitleSize = 64;
 constexpr int kHeadingSize = 44;
 constexpr int kBodySize = 32;
 constexpr int kSmallSize = 24;
+constexpr int BestFitMinimum(int size) {
+    return size * 3 / 5 > 14 ? size * 3 / 5 : 14;
+}
 
 // Shapes and spacing.
 constexpr int kCornerRadius = 24;  // panels; buttons and fields use kSmallRadius
@@ -80,7 +85,8 @@ const SpritePtr& ButtonSprite();
 const SpritePtr& CircleSprite();
 
 // Styles a button the game's way: the rounded button sprite in `color` (ReadableFill of it), the
-// state tints above, and a bold label of 36 units in TextOn of the fill.
+// state tints above, and a bold label of 36 units in TextOn of the fill, kept kSmallRadius from
+// the rounded ends and drawn smaller when it is too long.
 void StyleButton(platform::Button* button, const Color& color);
 // Gives a styled button another colour: the fill and its label's colour, as StyleButton does.
 void PaintButton(platform::Button* button, const Color& color);

@@ -184,6 +184,35 @@ TextStyle Text::LayoutStyle() const {
     return style;
 }
 
+int Text::DrawnFontSize(float scale) const {
+    if (bestFitMin_ <= 0 || bestFitMin_ >= fontSize_ || text_.empty())
+        return fontSize_;
+    scale = std::max(scale, 1e-3f);
+    const glm::vec2 size = ui_geometry::Size(GetGameObject());
+    const glm::vec3 box(size, scale);
+    const int key = ((fontSize_ * 1024 + bestFitMin_) * 2 + (bold_ ? 1 : 0)) * 2 + (wrap_ ? 1 : 0);
+    if (fitFor_ == key && fitBox_ == box && fitText_ == text_)
+        return fitSize_;
+    TextService& service = Engine::Current().Subsystem<TextService>();
+    TextStyle style = LayoutStyle();
+    int fitted = bestFitMin_;
+    for (int candidate = fontSize_; candidate > bestFitMin_; --candidate) {
+        style.pixelSize =
+            std::clamp(static_cast<int>(std::lround(static_cast<float>(candidate) * scale)), 1, 512);
+        style.wrapWidth = wrap_ ? size.x * scale : 0.0f;
+        const TextMetrics metrics = service.Measure(text_, style);
+        if (metrics.width <= size.x * scale + 0.5f && metrics.height <= size.y * scale + 0.5f) {
+            fitted = candidate;
+            break;
+        }
+    }
+    fitText_ = text_;
+    fitBox_ = box;
+    fitFor_ = key;
+    fitSize_ = fitted;
+    return fitted;
+}
+
 glm::vec2 Text::PreferredSize() const {
     if (text_.empty())
         return glm::vec2(0.0f);
@@ -209,7 +238,7 @@ void Text::Draw(const DrawContext& context) {
     const float scale = std::max(context.canvasScale, 1e-3f);
     TextStyle style = LayoutStyle();
     style.pixelSize =
-        std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize_) * scale)), 1, 512);
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(DrawnFontSize(scale)) * scale)), 1, 512);
     style.wrapWidth = wrap_ ? style.wrapWidth * scale : 0.0f;
     if (!hasCache_ || cachedText_ != text_ || !(cachedStyle_ == style)) {
         cached_ = Engine::Current().Subsystem<TextService>().Rasterize(text_, style);

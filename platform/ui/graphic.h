@@ -15,6 +15,7 @@
 //   text->SetFontSize(40);
 //   text->SetAlignment(platform::TextAnchor::MiddleCenter);
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,14 @@ class Text : public Graphic {
     void SetWrap(bool wrap) { wrap_ = wrap; }
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
+    // Best fit: a text that does not fit its rectangle at its font size is drawn at the largest
+    // size down to `minSize` at which it does (its lines, wrapped or not, within the rectangle's
+    // width and height); below that it is drawn at `minSize`. Off (0) by default.
+    int BestFitMinSize() const { return bestFitMin_; }
+    void SetBestFit(int minSize) { bestFitMin_ = std::max(minSize, 0); }
+    // The font size the text is drawn at in a window of `scale` pixels per canvas unit: its own,
+    // or the best fit's.
+    int DrawnFontSize(float scale) const;
 
     // The style used to lay the text out at the reference size (canvas units).
     TextStyle LayoutStyle() const;
@@ -135,6 +144,12 @@ class Text : public Graphic {
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;
     float lineSpacing_ = 1.0f;
+    int bestFitMin_ = 0;
+    // The last best fit worked out, reused while its inputs stay the same.
+    mutable std::string fitText_;
+    mutable glm::vec3 fitBox_{-1.0f};  // the rectangle's size and the scale
+    mutable int fitFor_ = -1;          // the font size and weight it was worked out for
+    mutable int fitSize_ = 0;
     // The last rasterized text, reused while nothing changes.
     std::string cachedText_;
     TextStyle cachedStyle_;

@@ -176,6 +176,14 @@ Color Composite(Color under, const std::vector<Placed>& placed, std::size_t begi
     return under;
 }
 
+// A label stretched over the control it belongs to (a button's text, a field's text).
+bool FillsAControl(const SceneObject* object) {
+    const SceneObject* parent = object->GetParent();
+    if (!parent || !parent->GetComponent<Selectable>())
+        return false;
+    return std::abs(ui_geometry::Size(object).x - ui_geometry::Size(parent).x) <= 1.0f;
+}
+
 bool UnderDisabledButton(const SceneObject* object) {
     for (const SceneObject* at = object; at; at = at->GetParent()) {
         if (const auto* button = at->GetComponent<Button>())
@@ -304,12 +312,14 @@ std::vector<Fault> CheckUi(const Options& options) {
 
         // Measured as it is drawn: at the window's pixel size of the font.
         TextStyle style = text->LayoutStyle();
-        style.pixelSize =
-            std::clamp(static_cast<int>(std::lround(static_cast<float>(text->FontSize()) * scale)), 1, 512);
+        style.pixelSize = std::clamp(
+            static_cast<int>(std::lround(static_cast<float>(text->DrawnFontSize(scale)) * scale)), 1, 512);
         style.wrapWidth = text->Wrap() ? style.wrapWidth * scale : 0.0f;
         const TextMetrics metrics = textService.Measure(text->GetText(), style);
         const glm::vec2 needs(metrics.width, metrics.height);
-        const glm::vec2 has = p.size * scale;
+        glm::vec2 has = p.size * scale;
+        if (FillsAControl(object))
+            has.x -= 2.0f * options.controlPadding * scale;
         const glm::vec2 block = needs / scale;
         const glm::vec2 origin = text->BlockOrigin(block);
 

@@ -43,6 +43,9 @@ Color BlendOver(const Color& bottom, const Color& top, float alpha = 1.0f);
 struct Options {
     Color backdrop = Color::Black();  // what lies behind every canvas (the camera's clear colour)
     float minContrast = kMinContrast;
+    // The room a control's label keeps from each side of the control it fills (canvas units): a
+    // label that runs into a button's rounded ends does not fit it.
+    float controlPadding = 16.0f;
 };
 
 // The faults of the UI of the current engine, in draw order.

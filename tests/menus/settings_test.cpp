@@ -81,12 +81,15 @@ class Settings : public MenusFixture {
 TEST_F(Settings, SoundMusicAndFullScreenAreStoredAndShown) {
     std::vector<bool> fullScreen;
     GameSettings::FullScreenHandler = [&](bool on) { fullScreen.push_back(on); };
-    EXPECT_EQ(LabelOf(panel->SoundButton), "Ligado");
+    // Each switch agrees with its setting's name: "Efeitos sonoros" ligados, "Música" ligada.
+    EXPECT_EQ(LabelOf(panel->SoundButton), "Ligados");
+    EXPECT_EQ(LabelOf(panel->MusicButton), "Ligada");
     Tap(panel->SoundButton);
     EXPECT_FALSE(GameSettings::SoundOn());
-    EXPECT_EQ(LabelOf(panel->SoundButton), "Desligado");
+    EXPECT_EQ(LabelOf(panel->SoundButton), "Desligados");
     Tap(panel->MusicButton);
     EXPECT_FALSE(GameSettings::MusicOn());
+    EXPECT_EQ(LabelOf(panel->MusicButton), "Desligada");
     Tap(panel->FullScreenButton);
     Tap(panel->FullScreenButton);
     EXPECT_EQ(fullScreen, (std::vector<bool>{true, false}));
@@ -132,10 +135,10 @@ TEST_F(Settings, ThePaceIsStoredAndShownAndTheRunsPaceCountsUntilOneIsChosen) {
 }
 
 TEST_F(Settings, FullScreenSwitchedElsewhereShowsOnTheOpenPanel) {
-    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Desligado");
+    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Desligada");
     GameSettings::SetFullScreen(true);  // as F11 does
     engine.Frame();
-    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Ligado");
+    EXPECT_EQ(LabelOf(panel->FullScreenButton), "Ligada");
 }
 
 TEST_F(Settings, ChoosingEnglishStoresItAndBuildsTheMenuAgainInEnglish) {

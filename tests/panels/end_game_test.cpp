@@ -213,13 +213,17 @@ TEST_F(EndGameTest, TheLosersStayReadableAsTheColumnsMakeRoomForTheBannerAndTheC
             EXPECT_TRUE(apart) << "column " << i << " under " << over->GetName();
         }
     }
-    // The banner: the winner's colour, one and two steps of value darker.
-    EXPECT_EQ(panel->Middle->GetColor(), platform::Color(0.8f, 0.4f, 0.2f, 1.0f));
+    // The banner: the winner's colour (the shade of it the winner's name reads on), one and two
+    // steps of value darker.
+    const platform::Color middle = style::ReadableFill(platform::Color(0.8f, 0.4f, 0.2f, 1.0f));
+    EXPECT_EQ(panel->Middle->GetColor(), middle);
+    EXPECT_GE(style::Contrast(panel->PlayerName->GetColor(), middle), style::kMinTextContrast);
     const platform::Color top = panel->Top->GetColor();
-    EXPECT_NEAR(top.r, 0.7f, 1e-5f);
-    EXPECT_NEAR(top.g, 0.35f, 1e-5f);
-    EXPECT_NEAR(top.b, 0.175f, 1e-5f);
-    EXPECT_NEAR(panel->BottomBottom->GetColor().r, 0.6f, 1e-5f);
+    const float step = (middle.r - 0.1f) / middle.r;  // red is the brightest channel: the value
+    EXPECT_NEAR(top.r, middle.r * step, 1e-5f);
+    EXPECT_NEAR(top.g, middle.g * step, 1e-5f);
+    EXPECT_NEAR(top.b, middle.b * step, 1e-5f);
+    EXPECT_NEAR(panel->BottomBottom->GetColor().r, middle.r - 0.2f, 1e-5f);
     EXPECT_EQ(panel->Bottom->GetColor(), top);
 }
 

@@ -1,5 +1,6 @@
 #include "panels/feedback_and_warnings.h"
 
+#include "front_end/common/style.h"
 #include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
 #include "platform/culture/culture.h"
@@ -60,8 +61,12 @@ TEST_F(WarningsTest, EachChangeOfTheCurrentPlayerGetsItsSignInTheOrderTheModelRa
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         PanelWarning* sign = WarningsManager::panels[i];
         EXPECT_EQ(sign->sprite->GetSprite(), sign->WarningSprites[static_cast<std::size_t>(kinds[i])]);
+        // The sign type's colour, in the shade its text reads on.
         EXPECT_EQ(sign->TooltipPointer->GetColor(),
-                  panel_kit::CatalogueColor(content.get(), PanelWarning::SpriteTypeName(kinds[i])));
+                  style::ReadableFill(
+                      panel_kit::CatalogueColor(content.get(), PanelWarning::SpriteTypeName(kinds[i]))));
+        EXPECT_GE(style::Contrast(sign->warningText->GetColor(), sign->TooltipPointer->GetColor()),
+                  style::kMinTextContrast);
     }
 }
 

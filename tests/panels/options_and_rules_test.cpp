@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/common/game_settings.h"
 #include "front_end/localization/language.h"
 #include "model/bry_game.h"
 #include "model/turn_actions.h"
@@ -59,6 +60,19 @@ TEST_F(OptionsTest, TheGameStandsStillWhileTheOptionsAreOpen) {
     engine.StepSeconds(0.6f);
     EXPECT_FALSE(options->GetGameObject()->IsActiveSelf()) << "went out";
     EXPECT_EQ(delayed->calls, 1) << "the timed step ran once the clock ran again";
+}
+
+// The switches' words agree with the settings' names, in both languages.
+TEST_F(OptionsTest, TheSwitchesSayOnAndOffInTheFormOfTheirSetting) {
+    const auto label = [](platform::Button* button) { return panel_kit::ButtonLabel(button)->GetText(); };
+    for (const bool portuguese : {true, false}) {
+        Language::Choose(portuguese ? GameSettings::kPortuguese : GameSettings::kEnglish);
+        options->ShowOptions(true);
+        EXPECT_EQ(label(options->SfxButton), portuguese ? "Efeitos sonoros: ligados" : "Sound effects: on");
+        EXPECT_EQ(label(options->MusicButton), portuguese ? "Música: ligada" : "Music: on");
+        options->ShowOptions(false);
+    }
+    Language::Choose(GameSettings::kPortuguese);
 }
 
 TEST_F(OptionsTest, TheRuleBookAndTheExitQuestionOpenOverTheOptionsAndCloseWithThem) {

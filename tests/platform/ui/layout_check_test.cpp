@@ -159,3 +159,31 @@ TEST_F(LayoutCheckTest, TheBackdropBehindATextCounts) {
 
 }  // namespace
 }  // namespace platform::testing_ui
+
+namespace platform::testing_ui {
+namespace {
+
+TEST_F(LayoutCheckTest, ABestFitTextIsDrawnSmallerUntilItFitsItsBox) {
+    Image* card = Card("Card", {0, 0}, {600, 200}, kCream);
+    // 16 characters at 40 units need 352: a 300-wide box takes them at about 34.
+    Text* title = Label("Title", card, "Primeiros passos", 40, {300, 60}, kInk);
+    EXPECT_EQ(title->DrawnFontSize(1.0f), 40);
+    EXPECT_EQ(Faults(), std::vector<std::string>{"overflow Canvas/Card/Title"});
+    title->SetBestFit(24);
+    const int fitted = title->DrawnFontSize(1.0f);
+    EXPECT_GE(fitted, 32);
+    EXPECT_LE(fitted, 34);
+    EXPECT_TRUE(Faults().empty());
+    // The size it found is the largest that fits: one more overflows.
+    title->SetFontSize(fitted + 1);
+    title->SetBestFit(0);
+    EXPECT_EQ(Faults(), std::vector<std::string>{"overflow Canvas/Card/Title"});
+    title->SetFontSize(40);
+    // Not below its minimum: a box too small for that still shows the fault.
+    title->SetBestFit(36);
+    EXPECT_EQ(title->DrawnFontSize(1.0f), 36);
+    EXPECT_EQ(Faults(), std::vector<std::string>{"overflow Canvas/Card/Title"});
+}
+
+}  // namespace
+}  // namespace platform::testing_ui
