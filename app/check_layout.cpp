@@ -7,6 +7,8 @@
 #include <set>
 
 #include "account/account_scene.h"
+#include "account/services_config.h"
+#include "account/tavik_manager.h"
 #include "app/scenes.h"
 #include "front_end/common/game_settings.h"
 #include "front_end/localization/language.h"
@@ -142,12 +144,24 @@ void CheckMenus(Pass& pass) {
 }
 
 void CheckAccount(Pass& pass) {
-    pass.Open(account_scene::kSceneName, 0.2f);
-    for (int step = 0; step < account_scene::kSteps; ++step) {
-        pass.Key(static_cast<platform::Key>('1' + step));
-        pass.Seconds(1.0f);
-        pass.Check(std::string(account_scene::kSceneName) + ", step " + std::to_string(step + 1));
+    // The forms show only when an account service is configured: one that answers nothing (no
+    // form is sent), as the account would look on a machine that has one.
+    TavikModule::ServicesConfig services;
+    services.usersUrl = services.gamesUrl = "https://127.0.0.1:9/";
+    services.clientCredential = "layout:check";
+    services.available = true;
+    services.source = "the layout check";
+    for (const bool available : {false, true}) {
+        TavikModule::TavikManager::Configure(available ? services : TavikModule::ServicesConfig{});
+        pass.Open(account_scene::kSceneName, 0.2f);
+        for (int step = 0; step < account_scene::kSteps; ++step) {
+            pass.Key(static_cast<platform::Key>('1' + step));
+            pass.Seconds(1.0f);
+            pass.Check(std::string(account_scene::kSceneName) + (available ? "" : " without a service") +
+                       ", step " + std::to_string(step + 1));
+        }
     }
+    TavikModule::TavikManager::Configure(TavikModule::ServicesConfig{});
 }
 
 // A box of each type: the board's first one of the type, or one made with a title of the board's.

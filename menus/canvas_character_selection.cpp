@@ -324,19 +324,28 @@ CanvasCharacterSelection* BuildCharacterSelection() {
     screen->AiSprite = MakeAiSprite();
     screen->UserSprite = screen->PlusSprite;
 
-    Place(
-        RectOf(MakeText("Title", canvas, Language::GetLang("Players"), style::kTitleSize, true, style::kInk)),
-        {0.0f, 330.0f}, {1200.0f, 100.0f});
-    for (int slot = 0; slot < 4; ++slot)
-        screen->CharPanels[static_cast<std::size_t>(slot)] = BuildSlot(screen, canvas, slot, content);
+    // A row of four in a window wider than tall, two by two in one held upright.
+    menus::OrientationLayout* layout = menus::LayoutOf(canvas);
+    platform::Text* title =
+        MakeText("Title", canvas, Language::GetLang("Players"), style::kTitleSize, true, style::kInk);
+    Place(RectOf(title), {0.0f, 330.0f}, {1200.0f, 100.0f});
+    layout->Add(RectOf(title), {0.0f, 330.0f}, {0.0f, 745.0f});
+    for (int slot = 0; slot < 4; ++slot) {
+        CharacterSelectionPanel* csp = BuildSlot(screen, canvas, slot, content);
+        screen->CharPanels[static_cast<std::size_t>(slot)] = csp;
+        layout->Add(RectOf(csp), {-705.0f + 470.0f * static_cast<float>(slot), -20.0f},
+                    {slot % 2 == 0 ? -235.0f : 235.0f, slot < 2 ? 370.0f : -240.0f});
+    }
 
     const glm::vec2 size = {420.0f, style::kButtonHeight};
     screen->BackButton = MakeButton("Back", canvas, Language::GetLang("Back"), style::kInkSoft, size,
                                     [screen] { screen->BackOnClick(); });
     Place(RectOf(screen->BackButton), {-700.0f, -420.0f}, size);
+    layout->Add(RectOf(screen->BackButton), {-700.0f, -420.0f}, {-260.0f, -780.0f});
     screen->AcceptButton = MakeButton("Accept", canvas, Language::GetLang("Next"), style::kSuccess, size,
                                       [screen] { screen->NextOnClick(); });
     Place(RectOf(screen->AcceptButton), {700.0f, -420.0f}, size);
+    layout->Add(RectOf(screen->AcceptButton), {700.0f, -420.0f}, {260.0f, -780.0f});
 
     screen->AiOrHumanPanel = menus::MakeModal("AiOrHuman", canvas, {800.0f, 700.0f});
     platform::SceneObject* card = screen->AiOrHumanPanel->FindChild("Card");

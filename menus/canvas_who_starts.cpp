@@ -274,14 +274,18 @@ CanvasWhoStarts* BuildWhoStarts() {
     }
     const TableSetup& table = menus::PendingTable();
 
-    Place(RectOf(MakeText("Title", canvas, Language::GetLang("Who Starts"), style::kTitleSize, true,
-                          style::kInk)),
-          {0.0f, 440.0f}, {1400.0f, 100.0f});
+    // The wheel beside the bands in a window wider than tall, above them in one held upright.
+    menus::OrientationLayout* layout = menus::LayoutOf(canvas);
+    platform::Text* title =
+        MakeText("Title", canvas, Language::GetLang("Who Starts"), style::kTitleSize, true, style::kInk);
+    Place(RectOf(title), {0.0f, 440.0f}, {1400.0f, 100.0f});
+    layout->Add(RectOf(title), {0.0f, 440.0f}, {0.0f, 820.0f});
 
     screen->roulette =
         platform::ui::CreateElement("Roulette", canvas, {kWheelSize, kWheelSize})->GetGameObject();
     Place(screen->roulette->GetComponent<platform::RectTransform>(), {-420.0f, -30.0f},
           {kWheelSize, kWheelSize});
+    layout->Add(screen->roulette->GetComponent<platform::RectTransform>(), {-420.0f, -30.0f}, {0.0f, 370.0f});
     // One wheel per player count, as the table's players fill it.
     for (int count = 2; count <= 4; ++count) {
         TableSetup sized = table;
@@ -323,6 +327,7 @@ CanvasWhoStarts* BuildWhoStarts() {
     platform::SceneObject* bands =
         platform::ui::CreateElement("Bands", canvas, {800.0f, 700.0f})->GetGameObject();
     Place(bands->GetComponent<platform::RectTransform>(), {460.0f, 20.0f}, {800.0f, 700.0f});
+    layout->Add(bands->GetComponent<platform::RectTransform>(), {460.0f, 20.0f}, {0.0f, -330.0f});
     for (int k = 0; k < 4; ++k) {
         platform::Image* back = menus::MakeCard("Band " + std::to_string(k), bands, style::kPaper, kBandSize);
         auto* band = back->GetGameObject()->AddComponent<BandRoulette>();
@@ -343,6 +348,7 @@ CanvasWhoStarts* BuildWhoStarts() {
 
     platform::Text* banner = MakeText("Begin", canvas, "", style::kHeadingSize, true, style::kInk);
     Place(RectOf(banner), {460.0f, -330.0f}, {800.0f, 80.0f});
+    layout->Add(RectOf(banner), {460.0f, -330.0f}, {0.0f, -610.0f});
     screen->buttonBegin = banner->GetGameObject();
     screen->buttonBegin->SetActive(false);
 
@@ -350,11 +356,13 @@ CanvasWhoStarts* BuildWhoStarts() {
     platform::Button* play = MakeButton("Play", canvas, Language::GetLang("Play"), style::kSuccess, size,
                                         [screen] { screen->NextOnClick(); });
     Place(RectOf(play), {700.0f, -440.0f}, size);
+    layout->Add(RectOf(play), {700.0f, -440.0f}, {260.0f, -740.0f});
     screen->buttonPlay = play->GetGameObject();
     screen->buttonPlay->SetActive(false);
     platform::Button* back = MakeButton("Back", canvas, Language::GetLang("Back"), style::kInkSoft, size,
                                         [screen] { screen->BackOnClick(); });
     Place(RectOf(back), {-700.0f, -440.0f}, size);
+    layout->Add(RectOf(back), {-700.0f, -440.0f}, {-260.0f, -740.0f});
     screen->buttonBack = back->GetGameObject();
     return screen;
 }

@@ -7,6 +7,7 @@
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 
 namespace menus {
@@ -45,6 +46,32 @@ platform::SceneObject* MakeScreen(const std::string& canvasName) {
     canvas->SetReferenceResolution({1920.0f, 1080.0f});
     canvas->SetScaleMode(platform::Canvas::ScaleMode::FitReference);
     return canvas->GetGameObject();
+}
+
+void OrientationLayout::Add(platform::RectTransform* rect, glm::vec2 landscape, glm::vec2 portrait) {
+    entries_.push_back({rect, landscape, portrait});
+    applied_ = false;
+    Apply();
+}
+
+void OrientationLayout::Apply() {
+    const glm::ivec2 screen = platform::Input::ScreenSize();
+    const bool portrait = screen.y > screen.x;
+    if (applied_ && portrait == portrait_)
+        return;
+    portrait_ = portrait;
+    applied_ = true;
+    if (auto* canvas = GetGameObject()->GetComponent<platform::Canvas>())
+        canvas->SetReferenceResolution(portrait ? glm::vec2(1080.0f, 1920.0f) : glm::vec2(1920.0f, 1080.0f));
+    for (const Entry& entry : entries_)
+        if (platform::RectTransform* rect = entry.rect.Get())
+            rect->SetAnchoredPosition(portrait ? entry.portrait : entry.landscape);
+}
+
+OrientationLayout* LayoutOf(platform::SceneObject* canvas) {
+    if (auto* layout = canvas->GetComponent<OrientationLayout>())
+        return layout;
+    return canvas->AddComponent<OrientationLayout>();
 }
 
 void Place(platform::RectTransform* rect, glm::vec2 centre, glm::vec2 size) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -29,6 +30,33 @@ platform::SceneObject* MakeScreen(const std::string& canvasName);
 
 // Places an element by its centre relative to its parent's centre (+Y up).
 void Place(platform::RectTransform* rect, glm::vec2 centre, glm::vec2 size);
+
+// Lays a screen out for the window's orientation: the canvas fits a 1920 x 1080 reference in a
+// window wider than tall and a 1080 x 1920 one in a window held upright (a phone), and each
+// element given a pair of centres takes the one of the orientation. Checked every frame, so
+// turning the window lays the screen out again.
+class OrientationLayout : public platform::Component {
+  public:
+    void Add(platform::RectTransform* rect, glm::vec2 landscape, glm::vec2 portrait);
+    bool Portrait() const { return portrait_; }
+    // Lays the screen out for the window's size now.
+    void Apply();
+
+  protected:
+    void Update() override { Apply(); }
+
+  private:
+    struct Entry {
+        platform::Weak<platform::RectTransform> rect;
+        glm::vec2 landscape{0.0f};
+        glm::vec2 portrait{0.0f};
+    };
+    std::vector<Entry> entries_;
+    bool portrait_ = false;
+    bool applied_ = false;
+};
+// The layout of a screen made by MakeScreen (made on first use).
+OrientationLayout* LayoutOf(platform::SceneObject* canvas);
 platform::RectTransform* RectOf(const platform::Component* component);
 
 platform::Text* MakeText(const std::string& name, platform::SceneObject* parent, const std::string& text,

@@ -150,7 +150,7 @@ void PlaceCarsOnRoads(PanelMap* map, BryGame& game, const std::shared_ptr<BryBoa
 }  // namespace
 
 int StepCount() {
-    return 34;
+    return 35;
 }
 
 bool BuildScene(const GamePlayer& play) {
@@ -350,6 +350,7 @@ bool BuildScene(const GamePlayer& play) {
              demo->game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&demo->game, 8));
              demo->game.PlayerMadeAction(std::make_unique<TurnActionFamilyGrow>(&demo->game));
          }},
+        {"a plain box", [=] { boxResult->Show(demo->FirstBox(BoxTypes::Normal), log("plain box"), ines); }},
     };
     return true;
 }
