@@ -197,7 +197,8 @@ void AvatarMover::Tick(float dt) {
         follower->Vel = 0.0f - 42.0f * dt;
         return;
     }
-    const float curve = (AccelCurve ? AccelCurve(TimeMoving) : 1.0f) * AccelFactor;
+    const float perFrame = ChangesPerSecond ? dt * 60.0f : 1.0f;
+    const float curve = (AccelCurve ? AccelCurve(TimeMoving) : 1.0f) * AccelFactor * perFrame;
     float& speed = follower->Vel;
     if (speed < SpeedMin) {
         speed += curve * Accel;
@@ -372,6 +373,7 @@ void PlayerController::MoveAvatar(std::function<void()> EndMoveCallback) {
     if (Follower)
         Follower->SpeedFactor = fast ? kFastDriveSpeed : 1.0f;
     avatarMover->AccelFactor = fast ? kFastDriveAccel : 1.0f;
+    avatarMover->ChangesPerSecond = fast;
     avatarMover->MoveToBezierIndex(target, [this] { AvatarMovementEnded(); });
     if (animator)
         animator->SetTrigger("Start");

@@ -70,6 +70,9 @@ class AvatarMover : public platform::Component {
     int CurveAngleToDeaccelerate = 15;
     // How many times Accel and DeAccel a frame changes the speed by (the fast pace: 1 otherwise).
     float AccelFactor = 1.0f;
+    // The changes come 60 times a second, however many frames that is, rather than once a frame
+    // (the fast pace: its drive lasts as long at any frame rate).
+    bool ChangesPerSecond = false;
     PathFollower* follower = nullptr;
     // The share of Accel or DeAccel applied, by the seconds since the move started: a gentle
     // start that reaches full strength after a second.

@@ -192,7 +192,7 @@ void CanvasIngameManager::ShowRouletteUI(bool RouletteNotUsedForMoving) {
         PanelRoulette->ShowDiff(RouletteNotUsedForMoving ? currentBox.get() : nullptr);
 }
 
-void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
+void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction, bool cancellable) {
     if (newOnAction)
         OnAction = newOnAction;
     HideAllPanels();
@@ -202,7 +202,7 @@ void CanvasIngameManager::ShowChoosePlayer(AnswerCallback newOnAction) {
             OnAction(turn_flow::CANCEL);
         return;
     }
-    PanelChooseSomething->Show(*commands->GetGame(), CurrentPlayerModel(), OnAction);
+    PanelChooseSomething->Show(*commands->GetGame(), CurrentPlayerModel(), OnAction, cancellable);
 }
 
 void CanvasIngameManager::ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose) {
@@ -364,7 +364,7 @@ void CanvasIngameManager::SelectedCardOnClick(int cardID) {
     if (card && card->DoesItNeedsTarget()) {
         HideAllPanels();
         cardIDInCurrentUse = cardID;
-        ShowChoosePlayer([this](int target) { SelectedTargetForCard(target); });
+        ShowChoosePlayer([this](int target) { SelectedTargetForCard(target); }, true);
         return;
     }
     ShowPlayerMainUI(0);
@@ -373,6 +373,13 @@ void CanvasIngameManager::SelectedCardOnClick(int cardID) {
 }
 
 void CanvasIngameManager::SelectedTargetForCard(int targetIndex) {
+    // No target (the choice cancelled, or nobody to aim at): the card stays in the hand, which
+    // is shown again.
+    if (targetIndex < 0) {
+        cardIDInCurrentUse = -1;
+        OnShowSelectCardsClick();
+        return;
+    }
     ShowPlayerMainUI(0);
     if (commands)
         commands->UseCard(PersonActing(), cardIDInCurrentUse, targetIndex);
@@ -403,7 +410,14 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     strip->MainUI.OnShowMapClick = [router] { router->OnShowMapClick(); };
     strip->MainUI.ShowPanelUserDataOnClick = [router] { router->ShowPanelUserDataOnClick(); };
     router->PanelMain = strip;
-    router->PanelOptions = BuildPanelGameOptions(root, content);
+    // The options, their rule book and exit question, and their button, on a canvas of their own
+    // over the transition cards: opened while a card plays (which the pause then holds), they
+    // show and take presses over it.
+    Canvas* over = ui::CreateCanvas("Canvas Ingame Options");
+    over->SetReferenceResolution({1920.0f, 1080.0f});
+    over->SetSortingOrder(CanvasIngameManager::kOptionsSortingOrder);
+    SceneObject* overRoot = over->GetGameObject();
+    router->PanelOptions = BuildPanelGameOptions(overRoot, content);
     router->PanelRoulette = rouletteGamePanel;
     // The player data button and sheet, the map and the end of the game.
     router->PanelUserData = BuildPanelUserData(root, content);
@@ -414,7 +428,7 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     router->PanelButtonPlayerData->OnPressed = [router] { router->ShowPanelUserDataOnClick(); };
 
     // The options button in the top right corner.
-    Button* options = ui::CreateButton("OptionsButton", root, "II", {96.0f, 96.0f});
+    Button* options = ui::CreateButton("OptionsButton", overRoot, "II", {96.0f, 96.0f});
     auto* optionsRect = options->GetGameObject()->GetComponent<RectTransform>();
     optionsRect->SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
     optionsRect->SetPivot({1.0f, 1.0f});

@@ -39,6 +39,9 @@ class Main;
 
 class CanvasIngameManager : public platform::Component {
   public:
+    // The drawing order of the options' canvas: over the in-game canvas (100) and the transition
+    // cards (500).
+    static constexpr int kOptionsSortingOrder = 600;
     using AnswerCallback = std::function<void(int)>;
 
     static inline CanvasIngameManager* instance = nullptr;
@@ -81,7 +84,8 @@ class CanvasIngameManager : public platform::Component {
     void HandleBoardBox(AnswerCallback onClose, std::shared_ptr<BryBoardBox> box);
     void ShowPlayerUI(PlayerController* player, bool ShowBottomButtonStrip);
     void ShowRouletteUI(bool RouletteNotUsedForMoving);
-    void ShowChoosePlayer(AnswerCallback newOnAction);
+    // The player choice; a card's target may be given up (`cancellable`), a revenge's may not.
+    void ShowChoosePlayer(AnswerCallback newOnAction, bool cancellable = false);
     void ShowFeedback(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose);
     void ShowEndGame(BryGame& game);
     void HideSplash();

@@ -15,6 +15,7 @@
 #include "match/roulette.h"
 #include "match/transitions.h"
 #include "model/turn_flow.h"
+#include "panels/panel_end_game.h"
 #include "platform/engine/fail_if.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -91,8 +92,10 @@ bool Main::SkipUnderway() {
     if (platform::Time::TimeScale() <= 0.0f)
         return false;
     bool skipped = false;
-    if (TransitionsManager* transitions = TransitionsManager::Get();
-        transitions && transitions->SkipUnderway())
+    if (MainUI && MainUI->PanelEndGame && MainUI->PanelEndGame->SkipCount())
+        skipped = true;
+    else if (TransitionsManager* transitions = TransitionsManager::Get();
+             transitions && transitions->SkipUnderway())
         skipped = true;
     else if (CurrentPlayerController && CurrentPlayerController->IsMoving()) {
         const float frameSeconds =
@@ -269,6 +272,12 @@ void Main::ArribedAtWantedBoxCallback() {
     if (cam)
         cam->ClampCameraTo(nullptr);
     BryPlayer* p = CurrentPlayer();
+    // At the fast pace a computer's fork is shown by the road its car takes, without a card.
+    const bool fork = p && p->CurrentBox && BryBoardBox::IsDirectionType(p->CurrentBox->BoxType);
+    if (fork && GameSettings::FastPace() && !CurrentIsHuman()) {
+        BoardBoxResultTransitionEnd();
+        return;
+    }
     if (TransitionsManager* transitions = TransitionsManager::Get(); transitions && p && p->CurrentBox)
         transitions->Launch(
             PanelTransitionBase::TransitionType::BoxResult, [this] { BoardBoxResultTransitionEnd(); },

@@ -51,7 +51,7 @@ class Main : public platform::Component, public MatchCommands {
     static constexpr float kCameraToPlayerDelay = 0.1f;
     static constexpr float kEndTurnDelay = 2.0f;
     // The pause after a turn at the fast pace.
-    static constexpr float kFastEndTurnDelay = 0.5f;
+    static constexpr float kFastEndTurnDelay = 0.3f;
     static constexpr int kChipCount = 10;
 
     enum class ScenesNames {

@@ -37,7 +37,7 @@ class PanelTransitionBase : public platform::Component {
     virtual void Launch(std::function<void()> onEnded, const BryPlayer* player);
     virtual void Launch(std::function<void()> onEnded, const BryBoardBox* box);
     // How many times faster the cards play at the fast pace.
-    static constexpr float kFastSpeed = 2.5f;
+    static constexpr float kFastSpeed = 3.0f;
 
     // The card's animation has played: it goes behind, switches off and calls its continuation.
     void TransitionEnded();

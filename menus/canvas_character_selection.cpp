@@ -11,6 +11,9 @@
 #include "platform/engine/scene_object.h"
 #include "platform/render/procedural.h"
 
+#include <cctype>
+#include <utility>
+
 CanvasCharacterSelection* CanvasCharacterSelection::Instance = nullptr;
 
 namespace {
@@ -127,8 +130,49 @@ void CharacterSelectionPanel::SetName(const std::string& n) {
 
 void CanvasCharacterSelection::Start() {
     Instance = this;
-    CharPanels[0]->SetPreparedToPlay(true, UserSprite);
+    const TableSetup& handed = menus::PendingTable();
+    if (std::exchange(ReturningFromDraw, false) && handed.Seats.size() >= 2)
+        ShowTable(handed);
+    else
+        CharPanels[0]->SetPreparedToPlay(true, UserSprite);
     HandleRemoveButtons();
+}
+
+void CanvasCharacterSelection::ShowTable(const TableSetup& table) {
+    for (CharacterSelectionPanel* slot : CharPanels)
+        if (slot->InUse)
+            slot->SetPreparedToPlay(false, PlusSprite);
+    for (const SeatSetup& seat : table.Seats) {
+        if (seat.ColorIndex < 0 || seat.ColorIndex >= static_cast<int>(CharPanels.size()))
+            continue;
+        CharacterSelectionPanel* slot = CharPanels[static_cast<std::size_t>(seat.ColorIndex)];
+        slot->IsHuman = seat.IsHuman;
+        slot->Level = seat.Level;
+        slot->SetPreparedToPlay(true, seat.IsHuman ? UserSprite : AiSprite);
+        slot->SetName(seat.Name);
+        if (seat.Face.empty())
+            continue;
+        slot->FaceName = seat.Face;
+        if (seat.IsHuman)
+            slot->Avatar->SetSprite(game_sprites::FaceSprite(seat.Face));
+    }
+}
+
+bool CanvasCharacterSelection::NamesShared() const {
+    const auto key = [](const std::string& name) {
+        const std::size_t first = name.find_first_not_of(" \t");
+        const std::size_t last = name.find_last_not_of(" \t");
+        std::string k = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        for (char& c : k)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return k;
+    };
+    for (std::size_t a = 0; a < CharPanels.size(); ++a)
+        for (std::size_t b = a + 1; b < CharPanels.size(); ++b)
+            if (CharPanels[a]->InUse && CharPanels[b]->InUse &&
+                key(CharPanels[a]->Name) == key(CharPanels[b]->Name))
+                return true;
+    return false;
 }
 
 void CanvasCharacterSelection::OnDestroy() {
@@ -160,6 +204,7 @@ void CanvasCharacterSelection::NameButtonClick(CharacterSelectionPanel* csp) {
     }
     if (csp->IsHuman)
         csp->SwitchName();
+    HandleRemoveButtons();
 }
 
 void CanvasCharacterSelection::SelectedHumanOnClick() {
@@ -197,7 +242,10 @@ void CanvasCharacterSelection::HandleRemoveButtons() {
         used += slot->InUse ? 1 : 0;
     for (CharacterSelectionPanel* slot : CharPanels)
         slot->Remove->GetGameObject()->SetActive(slot->InUse && used > 1);
-    AcceptButton->SetInteractable(used > 1);
+    const bool shared = NamesShared();
+    if (SameNameText)
+        SameNameText->GetGameObject()->SetActive(shared);
+    AcceptButton->SetInteractable(used > 1 && !shared);
 }
 
 TableSetup CanvasCharacterSelection::Table() const {
@@ -219,8 +267,11 @@ TableSetup CanvasCharacterSelection::Table() const {
 
 void CanvasCharacterSelection::NextOnClick() {
     TableSetup table = Table();
-    if (table.Seats.size() < 2)
+    // Two players of one name would be told apart by nothing on the bands and the board.
+    if (table.Seats.size() < 2 || NamesShared()) {
+        HandleRemoveButtons();
         return;
+    }
     menus::PendingTable() = std::move(table);
     if (LoadingScreen* loading = LoadingScreen::Get())
         loading->LoadNewScene(SceneNames::WhoStarts, true, false);
@@ -286,12 +337,13 @@ CharacterSelectionPanel* BuildSlot(CanvasCharacterSelection* screen, platform::S
         text->SetFontSize(36);
         text->SetAlignment(platform::TextAnchor::MiddleCenter);
     }
-    csp->NameInputField->OnEndEdit().Subscribe([csp](const std::string& text) {
+    csp->NameInputField->OnEndEdit().Subscribe([screen, csp](const std::string& text) {
         // An emptied field keeps the name it had.
         if (text.find_first_not_of(" \t") == std::string::npos)
             csp->SetName(csp->Name);
         else
             csp->SetName(text);
+        screen->HandleRemoveButtons();
     });
 
     const glm::vec2 smallSize = {360.0f, 72.0f};
@@ -346,6 +398,11 @@ CanvasCharacterSelection* BuildCharacterSelection() {
                                       [screen] { screen->NextOnClick(); });
     Place(RectOf(screen->AcceptButton), {700.0f, -420.0f}, size);
     layout->Add(RectOf(screen->AcceptButton), {700.0f, -420.0f}, {260.0f, -780.0f});
+    screen->SameNameText = MakeText("SameName", canvas, Language::GetLang("Names Must Differ"),
+                                    style::kBodySize, true, style::kDanger);
+    Place(RectOf(screen->SameNameText), {0.0f, -420.0f}, {900.0f, style::kButtonHeight});
+    screen->SameNameText->SetWrap(true);
+    screen->SameNameText->GetGameObject()->SetActive(false);
 
     screen->AiOrHumanPanel = menus::MakeModal("AiOrHuman", canvas, {800.0f, 700.0f});
     platform::SceneObject* card = screen->AiOrHumanPanel->FindChild("Card");

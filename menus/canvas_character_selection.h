@@ -2,8 +2,9 @@
 // The player set-up, scene "2_CharacterSelection": four slots, each free or holding a person or
 // a computer player (of either level) with a name, a face and the slot's colour. A free slot is
 // taken through the chooser; a used slot is freed with its remove button, which is there only
-// while another slot is used too; the accept button works from two players on and hands the table
-// on to the who-starts draw.
+// while another slot is used too; the accept button works from two players on, each with a name of
+// its own (the screen says so when two share one), and hands the table on to the who-starts draw.
+// Back from the draw, the screen shows the table it handed on (names, faces, seats, colours).
 //
 //   BuildCharacterSelection();   // the scene's builder
 
@@ -74,6 +75,7 @@ class CanvasCharacterSelection : public platform::Component {
     platform::SpritePtr PlusSprite;
     platform::Button* AcceptButton = nullptr;
     platform::Button* BackButton = nullptr;
+    platform::Text* SameNameText = nullptr;  // shown while two players share a name
 
     void AddOnClick(CharacterSelectionPanel* csp);
     void FaceOnClick(CharacterSelectionPanel* csp);
@@ -89,6 +91,13 @@ class CanvasCharacterSelection : public platform::Component {
 
     // The used slots as the table they make (IDs in slot order, the slot as colour index).
     TableSetup Table() const;
+    // Two used slots whose names are the same, spaces around them and letter case aside.
+    bool NamesShared() const;
+    // The slots show this table (the one handed to the draw).
+    void ShowTable(const TableSetup& table);
+
+    // The draw was left with Back: the next set-up shows the table it was handed.
+    static inline bool ReturningFromDraw = false;
 
   protected:
     void Start() override;

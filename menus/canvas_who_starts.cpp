@@ -8,13 +8,16 @@
 #include "front_end/localization/language.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "match/main_director.h"
+#include "menus/canvas_character_selection.h"
 #include "menus/menu_kit.h"
 #include "model/game_scripted_content.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/input/input.h"
 #include "platform/render/procedural.h"
+#include "platform/ui/rect_transform.h"
 
 CanvasWhoStarts* CanvasWhoStarts::Instance = nullptr;
 std::function<void(const TableSetup&)> CanvasWhoStarts::StartMatch = [](const TableSetup& table) {
@@ -148,7 +151,38 @@ void CanvasWhoStarts::Start() {
     TurnWheel(static_cast<float>(platform::Random::Range(0, 180)));
     rotationVel = static_cast<float>(platform::Random::Range(500, 800));
     maxTimeToSpinning = 5.0f;
+}
+
+void CanvasWhoStarts::SpinOnClick() {
+    if (spun_ || !rouletteSpinning)
+        return;
+    spun_ = true;
+    isSpinning = true;
+    if (buttonSpin)
+        buttonSpin->GetGameObject()->SetActive(false);
+    if (spinHint)
+        spinHint->SetActive(false);
     StartRoutine(Spin());
+}
+
+void CanvasWhoStarts::Update() {
+    if (spun_ || !roulette)
+        return;
+    // A drag that starts on the wheel and goes round a little spins it.
+    const glm::vec2 at = platform::Input::PointerPosition();
+    if (platform::Input::GetPointerDown()) {
+        glm::vec2 local;
+        const auto* rect = roulette->GetComponent<platform::RectTransform>();
+        dragging_ =
+            rect && rect->ScreenToLocal(at, local) && glm::length(local) <= rect->SizeDelta().x / 2.0f;
+        dragFrom_ = at;
+    }
+    if (dragging_ && platform::Input::GetPointer() && glm::distance(at, dragFrom_) >= kDragToSpin) {
+        dragging_ = false;
+        SpinOnClick();
+    }
+    if (platform::Input::GetPointerUp())
+        dragging_ = false;
 }
 
 void CanvasWhoStarts::OnDestroy() {
@@ -241,6 +275,8 @@ void CanvasWhoStarts::NextOnClick() {
 }
 
 void CanvasWhoStarts::BackOnClick() {
+    // The set-up shows the table again, to change or to draw anew.
+    CanvasCharacterSelection::ReturningFromDraw = true;
     if (LoadingScreen* loading = LoadingScreen::Get())
         loading->LoadNewScene(SceneNames::CharacterSelection, true, false);
 }
@@ -345,6 +381,18 @@ CanvasWhoStarts* BuildWhoStarts() {
         back->GetGameObject()->GetTransform().SetLocalPosition(kBandPlaces[static_cast<std::size_t>(k)]);
         screen->bandRouletteList.push_back(back->GetGameObject());
     }
+
+    // How to spin: the hint beside the wheel and the button in its middle, until it is spun.
+    platform::Text* hint = MakeText("SpinHint", canvas, Language::GetLang("Spin to Start"), style::kBodySize,
+                                    false, style::kInk);
+    // Where the banner naming the first player comes up once the wheel has stopped.
+    hint->SetWrap(true);
+    Place(RectOf(hint), {460.0f, -340.0f}, {800.0f, 130.0f});
+    screen->spinHint = hint->GetGameObject();
+    const glm::vec2 spinSize = {240.0f, style::kButtonHeight};
+    screen->buttonSpin = MakeButton("Spin", canvas, Language::GetLang("Spin"), style::kPrimary, spinSize,
+                                    [screen] { screen->SpinOnClick(); });
+    Place(RectOf(screen->buttonSpin), {-420.0f, -30.0f}, spinSize);
 
     platform::Text* banner = MakeText("Begin", canvas, "", style::kHeadingSize, true, style::kInk);
     Place(RectOf(banner), {460.0f, -330.0f}, {800.0f, 80.0f});

@@ -1,5 +1,6 @@
 #pragma once
-// The who-starts draw, scene "3_WhoStarts": a wheel with one sector per player spins by itself
+// The who-starts draw, scene "3_WhoStarts": a wheel with one sector per player waits for a spin,
+// which the screen says how to give (the Spin button, or a drag round the wheel); it then turns
 // for 5 seconds (speeding up for 1, at full speed until 3, slowing down to a stop at 5); where it
 // stops names the first player. Then one name band per player slides into the turn order, and
 // the play button hands the table to the match director and opens the game through the loading
@@ -51,8 +52,10 @@ class CanvasWhoStarts : public platform::Component {
     platform::SceneObject* buttonPlay = nullptr;
     platform::SceneObject* buttonBack = nullptr;
     platform::SceneObject* roulette = nullptr;
+    platform::Button* buttonSpin = nullptr;
+    platform::SceneObject* spinHint = nullptr;  // how to spin the wheel
     float timeSpinning = 0.0f;
-    bool isSpinning = true;
+    bool isSpinning = false;
     float rotationVel = 0.0f;
     float timeToSpinning1 = 1.0f;
     float timeToSpinning2 = 3.0f;
@@ -66,6 +69,10 @@ class CanvasWhoStarts : public platform::Component {
 
     // The wheel's angle in degrees, 0 to 360.
     float WheelAngle() const { return wheelAngle_; }
+    // Spins the wheel (the Spin button, a drag round it); once a draw.
+    void SpinOnClick();
+    // The wheel has been spun (it turns, or has stopped).
+    bool Spun() const { return spun_; }
     void NextOnClick();
     void BackOnClick();
     // True once the bands are in place and the play button is shown.
@@ -74,8 +81,12 @@ class CanvasWhoStarts : public platform::Component {
     // The start positions of the bands (local, canvas units).
     static std::array<glm::vec3, 4> BandStartPositions();
 
+    // Pointer movement (window pixels) over the wheel, held down, that spins it.
+    static constexpr float kDragToSpin = 40.0f;
+
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
@@ -87,6 +98,9 @@ class CanvasWhoStarts : public platform::Component {
     float wheelAngle_ = 0.0f;
     bool bandsInPlace_ = false;
     int bandsMoving_ = 0;
+    bool spun_ = false;
+    bool dragging_ = false;
+    glm::vec2 dragFrom_{0.0f};
 };
 
 CanvasWhoStarts* BuildWhoStarts();

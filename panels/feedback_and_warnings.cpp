@@ -237,6 +237,18 @@ void NumberAnimator::CancelAnimation(const platform::Text* textObject) {
             anim.running = false;
 }
 
+void NumberAnimator::FinishAll() {
+    for (NumberAnim& anim : Anims) {
+        if (!anim.running)
+            continue;
+        anim.T = anim.TotalTime;
+        if (platform::Text* text = anim.text.Get())
+            text->SetText(anim.IsMoney ? platform::culture::FormatCurrency(anim.to)
+                                       : std::to_string(static_cast<long long>(std::lround(anim.to))));
+        anim.running = false;
+    }
+}
+
 void NumberAnimator::Update() {
     const float dt = platform::Time::DeltaTime();
     for (NumberAnim& anim : Anims) {

@@ -124,6 +124,8 @@ class NumberAnimator : public platform::Component {
 
     void Animate(platform::Text* t, float from, float to, float time, bool isMoney);
     void CancelAnimation(const platform::Text* textObject);
+    // Every roll under way shows its last number at once and ends.
+    void FinishAll();
 
   protected:
     void Awake() override;

@@ -62,6 +62,12 @@ void IngamePanelBase::Hide() {
     if (animator) {
         animator->SetBool("Show", false);
         hide = true;
+        // Switched on and hidden again before its in-animation began (in one frame): there is no
+        // out-animation to wait for, and an invisible panel must not stay over the others.
+        if (animator->IsInState("Hidden")) {
+            hide = false;
+            DisableAfterOutAnim();
+        }
     } else {
         DisableAfterOutAnim();
     }

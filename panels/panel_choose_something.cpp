@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "front_end/common/game_sprites.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
@@ -29,6 +30,13 @@ std::string HouseNameKey(const HouseData& house) {
     for (char c : house.ID)
         key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key + "_NAME";
+}
+
+void PanelChooseSomething::CancelOnClick() {
+    const AnswerCallback answer = OnClose;
+    Hide();
+    if (answer)
+        answer(-1);
 }
 
 void PanelChooseSomething::ClearLastOptions() {
@@ -61,6 +69,8 @@ void PanelChooseSomething::NothingToChoose(const char* messageKey) {
 }
 
 void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose, BryPlayer* player) {
+    if (CancelButton)
+        CancelButton->GetGameObject()->SetActive(false);
     IngamePanelBase::Show(box, std::move(onClose), player);
     ClearLastOptions();
     NoPlayerTarget->SetActive(false);
@@ -129,8 +139,11 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
     }
 }
 
-void PanelChooseSomething::Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose) {
+void PanelChooseSomething::Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose,
+                                bool cancellable) {
     Title->SetText(Language::GetLang("Choose a Player"));
+    if (CancelButton)
+        CancelButton->GetGameObject()->SetActive(cancellable);
     OnClose = std::move(onClose);
     CurrentPlayer = player;
     ClearLastOptions();
@@ -150,9 +163,8 @@ void PanelChooseSomething::Show(const BryGame& game, BryPlayer* player, AnswerCa
         const platform::Color colour = ToColor(other->ColorapplicationIdentifier);
         option->ColorBack->SetColor(colour);
         option->Color->SetColor(colour);
-        option->Back->SetSprite(platform::Sprite::Create(
-            style::MakeFaceTexture(128, colour, platform::Color::FromHex(0xFFCC80),
-                                   platform::Color::FromHex(i % 2 ? 0x212121 : 0x8D6E63))));
+        option->Back->SetSprite(game_sprites::FaceSprite(other->sprite));
+        option->Back->SetPreserveAspect(true);
         option->Cost02->SetText(platform::culture::FormatCurrency(other->Money));
     }
     if (options.empty())
@@ -279,6 +291,11 @@ PanelChooseSomething* BuildPanelChooseSomething(SceneObject* canvas, const GameS
         panel->Hide();
     });
     panel->NoPlayerTarget->SetActive(false);
+    panel->CancelButton =
+        MakeButton("Cancel", card, Language::GetLang("Cancel"), style::kInkSoft, {300.0f, 80.0f});
+    PlaceCentred(RectOf(panel->CancelButton), {0.0f, -310.0f}, {300.0f, 80.0f});
+    panel->CancelButton->OnClick().Subscribe([panel] { panel->CancelOnClick(); });
+    panel->CancelButton->GetGameObject()->SetActive(false);
     root->SetActive(false);
     return panel;
 }

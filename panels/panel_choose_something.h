@@ -48,8 +48,12 @@ class PanelChooseSomething : public IngamePanelBase {
 
     // The house or profession choice, by the box's type.
     void Show(std::shared_ptr<BryBoardBox> box, AnswerCallback onClose, BryPlayer* player) override;
-    // The player choice: every other player who has not ended the game.
-    void Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose);
+    // The player choice: every other player who has not ended the game, each with its own face;
+    // `cancellable` adds a cancel, which answers -1 (a card's target may be given up).
+    void Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose, bool cancellable = false);
+    // The cancel of a cancellable player choice: hides the panel and answers -1.
+    platform::Button* CancelButton = nullptr;
+    void CancelOnClick();
     void ClearLastOptions();
 
   private:

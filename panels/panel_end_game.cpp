@@ -193,6 +193,7 @@ void PanelEndGame::Show(BryGame* game) {
         columns_.push_back(column);
     }
     ShowBase();
+    countStep_ = 0;
     Invoke([this] { CountHouseMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
@@ -207,21 +208,25 @@ void PanelEndGame::CountStep(float MiniPanelEndGameUser::*line) {
 }
 
 void PanelEndGame::CountHouseMoney() {
+    countStep_ = 1;
     CountStep(&MiniPanelEndGameUser::House);
     Invoke([this] { CountSuccessMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountSuccessMoney() {
+    countStep_ = 2;
     CountStep(&MiniPanelEndGameUser::Success);
     Invoke([this] { CountSharesMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountSharesMoney() {
+    countStep_ = 3;
     CountStep(&MiniPanelEndGameUser::Shares);
     Invoke([this] { CountDebtMoney(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::CountDebtMoney() {
+    countStep_ = 4;
     CountStep(&MiniPanelEndGameUser::Debt);
     Invoke([this] { EndCounting(); }, TimeAnimatingMoney + TimeToNextMoneyAnimation);
     // A finished game can no longer be resumed.
@@ -245,6 +250,7 @@ BryPlayer* PanelEndGame::HighestCounted() const {
 }
 
 void PanelEndGame::EndCounting() {
+    countStep_ = 5;
     // The winner is the total the table has just watched come out highest; the model's own winner
     // (by the same rule) is asked afresh, so that both name the same player.
     BryPlayer* winner = HighestCounted();
@@ -336,10 +342,12 @@ platform::Routine PanelEndGame::MoveWinnerIconToCenter() {
 }
 
 void PanelEndGame::MoveWinnerToCenter() {
+    countStep_ = 6;
     Invoke([this] { ActivateWinnerAnimation(); }, TimeToNextMoneyAnimation);
 }
 
 void PanelEndGame::ActivateWinnerAnimation() {
+    countStep_ = kCountDone;
     MiniPanelEndGameUser* column = ColumnOf(WinnerPlayer);
     if (!column)
         return;
@@ -347,6 +355,30 @@ void PanelEndGame::ActivateWinnerAnimation() {
         column->animator->SetTrigger("Win");
     if (animator)
         animator->SetTrigger("End");
+}
+
+bool PanelEndGame::SkipCount() {
+    if (!Counting())
+        return false;
+    // The steps still to come, in their order, each without its wait.
+    void (PanelEndGame::*const steps[])() = {&PanelEndGame::CountHouseMoney,
+                                             &PanelEndGame::CountSuccessMoney,
+                                             &PanelEndGame::CountSharesMoney,
+                                             &PanelEndGame::CountDebtMoney,
+                                             &PanelEndGame::EndCounting,
+                                             &PanelEndGame::MoveWinnerToCenter,
+                                             &PanelEndGame::ActivateWinnerAnimation};
+    for (int step = countStep_; step < kCountDone; ++step) {
+        CancelInvoke();
+        (this->*steps[step])();
+    }
+    CancelInvoke();
+    StopAllRoutines();
+    if (MiniPanelEndGameUser* column = ColumnOf(WinnerPlayer))
+        RectOf(column)->SetAnchoredPosition({0.0f, RectOf(column)->AnchoredPosition().y});
+    if (NumberAnimator* numbers = NumberAnimator::Get())
+        numbers->FinishAll();
+    return true;
 }
 
 void PanelEndGame::AcitivateWinnerImagesObject() {

@@ -92,6 +92,10 @@ class PanelEndGame : public IngamePanelBase {
     void AcitivateWinnerImagesObject();
     // Deletes the saved game and goes back to the main menu (the program ends when there is none).
     void GotoMainMenu();
+    // The count under way ends at once as it ends when it plays out (every line counted, the saved
+    // game deleted, the winner in the middle with its banner). True when a count was under way.
+    bool SkipCount();
+    bool Counting() const { return countStep_ >= 0 && countStep_ < kCountDone; }
 
     // The player with the highest total counted, the earlier in turn order on a tie.
     BryPlayer* HighestCounted() const;
@@ -105,6 +109,10 @@ class PanelEndGame : public IngamePanelBase {
     // Rolls the total of every column up (or down) by one of its lines.
     void CountStep(float MiniPanelEndGameUser::*line);
 
+    // The steps of the count: shown 0, then house 1, successes 2, shares 3, debt 4, winner 5,
+    // slide 6 and its banner kCountDone; -1 before a show.
+    static constexpr int kCountDone = 7;
+    int countStep_ = -1;
     BryGame* CurrentGame = nullptr;
     std::vector<MiniPanelEndGameUser*> columns_;
     glm::vec2 ColumnsStart{0.0f, 40.0f};

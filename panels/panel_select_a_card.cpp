@@ -1,10 +1,14 @@
 #include "panels/panel_select_a_card.h"
 
+#include <algorithm>
+#include <string>
+
 #include "board_world/board_art.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/scroll_rect.h"
 
 using namespace panel_kit;
 using platform::SceneObject;
@@ -115,6 +119,45 @@ void PanelSelectACard::Show(BryPlayer* player, AnswerCallback onClose) {
         InsuranceCardInstance->SetMainData(*player);
         SetCardPosition(InsuranceCardInstance, x, w);
     }
+    // A new hand is seen from its first card.
+    if (Strip)
+        Strip->SetHorizontalNormalizedPosition(0.0f);
+    if (MoreText)
+        MoreText->SetText(std::to_string(LastGOs.size()) + " " + Language::GetLang("Hand Overflow"));
+    RefreshOverflow();
+}
+
+bool PanelSelectACard::Overflows() const {
+    const platform::RectTransform* window = Strip ? Strip->Viewport() : nullptr;
+    return window && PanelCardContent && PanelCardContent->Size().x > window->Size().x + 1.0f;
+}
+
+void PanelSelectACard::ScrollByCard(int direction) {
+    if (!Overflows())
+        return;
+    const float hidden = PanelCardContent->Size().x - Strip->Viewport()->Size().x;
+    const float step = (CardWidth + 2.0f * separation) / hidden;
+    Strip->StopMovement();
+    Strip->SetHorizontalNormalizedPosition(
+        std::clamp(Strip->HorizontalNormalizedPosition() + static_cast<float>(direction) * step, 0.0f, 1.0f));
+    RefreshOverflow();
+}
+
+void PanelSelectACard::RefreshOverflow() {
+    const bool more = Overflows();
+    const float at = more ? Strip->HorizontalNormalizedPosition() : 0.0f;
+    if (MoreLeft)
+        MoreLeft->GetGameObject()->SetActive(more && at > 0.01f);
+    if (MoreRight)
+        MoreRight->GetGameObject()->SetActive(more && at < 0.99f);
+    if (MoreText)
+        MoreText->GetGameObject()->SetActive(more);
+}
+
+void PanelSelectACard::Update() {
+    IngamePanelBase::Update();
+    if (IsShown())
+        RefreshOverflow();
 }
 
 void PanelSelectACard::SelectedCardOnClick(int cardID) {
@@ -282,6 +325,22 @@ PanelSelectACard* BuildPanelSelectACard(SceneObject* canvas, const GameScriptedC
         insurance->InsuranceCostText->GetRectTransform()->SetSizeDelta({260.0f, 48.0f});
         return insurance->GetGameObject();
     };
+
+    // More cards than the strip shows: an arrow at each side with more, and how many there are.
+    panel->Strip = view.scroll;
+    for (const int side : {-1, 1}) {
+        platform::Button* arrow = MakeButton(side < 0 ? "MoreLeft" : "MoreRight", card, side < 0 ? "<" : ">",
+                                             style::kPrimary, {72.0f, 160.0f});
+        PlaceCentred(RectOf(arrow), {static_cast<float>(side) * (1700.0f / 2.0f - 20.0f), -50.0f},
+                     {72.0f, 160.0f});
+        arrow->OnClick().Subscribe([panel, side] { panel->ScrollByCard(side); });
+        (side < 0 ? panel->MoreLeft : panel->MoreRight) = arrow;
+        arrow->GetGameObject()->SetActive(false);
+    }
+    panel->MoreText = MakeText("MoreText", card, "", style::kSmallSize + 4, false, style::kInkSoft);
+    panel->MoreText->SetWrap(false);
+    PlaceCentred(panel->MoreText->GetRectTransform(), {0.0f, 255.0f}, {1600.0f, 44.0f});
+    panel->MoreText->GetGameObject()->SetActive(false);
 
     platform::Button* close =
         MakeButton("Close", card, Language::GetLang("Close"), style::kDanger, {300.0f, 88.0f});

@@ -84,6 +84,22 @@ class PanelSelectACard : public IngamePanelBase {
     ChooseSelectionCardShares* SharesCardInstance = nullptr;
     ChooseSelectionCardInsurance* InsuranceCardInstance = nullptr;
 
+    // When the strip holds more cards than its window shows: arrows at the sides with more cards
+    // (each moves the strip by a card) and a line that says how many there are.
+    platform::ScrollRect* Strip = nullptr;
+    platform::Button* MoreLeft = nullptr;
+    platform::Button* MoreRight = nullptr;
+    platform::Text* MoreText = nullptr;
+    // The strip is wider than its window.
+    bool Overflows() const;
+    // Moves the strip by one card (-1 to the left, 1 to the right).
+    void ScrollByCard(int direction);
+    // Shows the arrows for where the strip is now (every frame while the panel is shown).
+    void RefreshOverflow();
+
+  protected:
+    void Update() override;
+
   private:
     BryPlayer* Player = nullptr;
     AnswerCallback OnSelectCard;

@@ -149,6 +149,9 @@ TEST(MenuScreensWindow, EveryScreenInPortugueseAndTheWheelAgreesWithTheDraw) {
     w.Click(setup->AcceptButton);
     CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
     ASSERT_NE(draw, nullptr);
+    w.Frames(2);
+    w.Shot("whostarts_waiting.png");
+    w.Click(draw->buttonSpin);
     w.engine->StepSeconds(2.0f);
     w.Shot("whostarts_spinning.png");
     w.engine->StepSeconds(4.0f);

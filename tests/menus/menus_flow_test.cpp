@@ -66,6 +66,7 @@ void MenuFlow::PlayThrough(const FlowCase& c) {
     CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
     ASSERT_NE(draw, nullptr);
     EXPECT_FALSE(draw->buttonPlay->IsActiveSelf()) << "no play before the draw";
+    Tap(draw->buttonSpin);
     engine.StepSeconds(6.0f, 1.0f / 30.0f);
     ASSERT_TRUE(draw->BandsInPlace());
     const int count = static_cast<int>(expected.Seats.size());
@@ -134,13 +135,31 @@ TEST_F(MenuFlow, FourSeatsOfBothComputerLevelsAndTwoPeopleReachTheGameScene) {
 TEST_F(MenuFlow, BackButtonsLeadFromTheDrawToTheSetUpAndFromTheSetUpToTheMenu) {
     Tap(CanvasMainMenu::Instance->PlayButton);
     Choose(CanvasCharacterSelection::Instance, 2, Pick::Beginner);
+    Choose(CanvasCharacterSelection::Instance, 3, Pick::Human);
+    TypeName(CanvasCharacterSelection::Instance->CharPanels[0], "Inês");
+    const TableSetup handed = CanvasCharacterSelection::Instance->Table();
     Tap(CanvasCharacterSelection::Instance->AcceptButton);
     ASSERT_EQ(ActiveScene(), SceneNames::WhoStarts);
     engine.StepSeconds(1.0f);
     Tap(CanvasWhoStarts::Instance->buttonBack->GetComponent<platform::Button>());
     ASSERT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+    // The table set up is still there: names, faces, seats, kinds and colours.
+    const TableSetup shown = CanvasCharacterSelection::Instance->Table();
+    ASSERT_EQ(shown.Seats.size(), handed.Seats.size());
+    for (std::size_t i = 0; i < handed.Seats.size(); ++i) {
+        EXPECT_EQ(shown.Seats[i].Name, handed.Seats[i].Name);
+        EXPECT_EQ(shown.Seats[i].Face, handed.Seats[i].Face);
+        EXPECT_EQ(shown.Seats[i].ColorIndex, handed.Seats[i].ColorIndex);
+        EXPECT_EQ(shown.Seats[i].IsHuman, handed.Seats[i].IsHuman);
+        EXPECT_EQ(shown.Seats[i].Level, handed.Seats[i].Level);
+    }
+    EXPECT_FALSE(CanvasCharacterSelection::Instance->CharPanels[1]->InUse);
+    EXPECT_EQ(CanvasCharacterSelection::Instance->CharPanels[0]->NameInputField->GetText(), "Inês");
     Tap(CanvasCharacterSelection::Instance->BackButton);
     EXPECT_EQ(ActiveScene(), SceneNames::MainMenu);
+    // A new game from the menu starts from one person again.
+    Tap(CanvasMainMenu::Instance->PlayButton);
+    EXPECT_EQ(CanvasCharacterSelection::Instance->Table().Seats.size(), 1u);
 }
 
 // --- The set-up's rules ----------------------------------------------------------------------
@@ -198,6 +217,7 @@ TEST_F(SetUpScreen, IdsFollowTheUsedSlotsWhileColoursKeepTheSlotsGaps) {
 
     // Through the draw to the director: the colours of slots 1 and 3.
     Tap(setup->AcceptButton);
+    Tap(CanvasWhoStarts::Instance->buttonSpin);
     engine.StepSeconds(6.0f, 1.0f / 30.0f);
     Tap(CanvasWhoStarts::Instance->buttonPlay->GetComponent<platform::Button>());
     Main* main = Main::Get();
@@ -261,6 +281,21 @@ TEST_F(SetUpScreen, RandomNamesAreNeverOnesAnotherSlotHas) {
         for (int other : {0, 1, 3})
             ASSERT_NE(person->Name, setup->CharPanels[static_cast<std::size_t>(other)]->Name) << "draw " << i;
     }
+}
+
+TEST_F(SetUpScreen, TwoPlayersOfOneNameAreToldSoAndTheTableDoesNotStart) {
+    Choose(setup, 1, Pick::Human);
+    TypeName(setup->CharPanels[0], "Ana");
+    TypeName(setup->CharPanels[1], " ana ");
+    EXPECT_TRUE(setup->SameNameText->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(setup->AcceptButton->Interactable());
+    setup->NextOnClick();
+    EXPECT_EQ(ActiveScene(), SceneNames::CharacterSelection);
+    TypeName(setup->CharPanels[1], "Bia");
+    EXPECT_FALSE(setup->SameNameText->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(setup->AcceptButton->Interactable());
+    Tap(setup->AcceptButton);
+    EXPECT_EQ(ActiveScene(), SceneNames::WhoStarts);
 }
 
 TEST_F(SetUpScreen, AnEmptiedNameFieldKeepsTheNameItHad) {

@@ -114,6 +114,14 @@ TEST_F(WhoStartsScreen, TheSpinLastsFiveSecondsOfGameTimeWhateverTheFrameRate) {
         Open(SceneNames::WhoStarts);
         CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
         ASSERT_NE(draw, nullptr);
+        // The wheel waits for its spin, the screen saying how.
+        engine.StepSeconds(1.0f, frame);
+        EXPECT_FALSE(draw->isSpinning);
+        EXPECT_TRUE(draw->spinHint->IsActiveSelf());
+        EXPECT_TRUE(draw->buttonSpin->GetGameObject()->IsActiveSelf());
+        Tap(draw->buttonSpin);
+        EXPECT_FALSE(draw->spinHint->IsActiveSelf());
+        EXPECT_FALSE(draw->buttonSpin->GetGameObject()->IsActiveSelf());
         engine.StepSeconds(4.9f, frame);
         EXPECT_TRUE(draw->isSpinning);
         const float angle = draw->WheelAngle();
@@ -146,10 +154,35 @@ TEST_F(WhoStartsScreen, OpenedAloneItDrawsForADemonstrationTable) {
     }
     EXPECT_EQ(draw->table.Seats[2].Level, AiDecisions::AiLevel::Strong);
     EXPECT_TRUE(draw->rouletteSpinningsList[1]->IsActiveSelf()) << "the wheel of three";
+    draw->SpinOnClick();
     EXPECT_TRUE(draw->isSpinning);
     engine.StepSeconds(6.0f, 1.0f / 30.0f);
     EXPECT_TRUE(draw->BandsInPlace());
     EXPECT_TRUE(draw->buttonPlay->IsActiveSelf());
+    menus::PendingTable() = TableSetup{};
+}
+
+TEST_F(WhoStartsScreen, ADragRoundTheWheelSpinsItAndAPressAsideDoesNot) {
+    menus::PendingTable() = Table(2, 0);
+    Open(SceneNames::WhoStarts);
+    CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+    ASSERT_NE(draw, nullptr);
+    const glm::vec2 wheel = platform::ui::MiddleOf(draw->roulette);
+    const auto drag = [this](glm::vec2 from, glm::vec2 to) {
+        platform::Input::PointerMove(from);
+        platform::Input::PointerDown(from);
+        engine.Frame();
+        platform::Input::PointerMove(to);
+        engine.Frame();
+        platform::Input::PointerUp(to);
+        engine.Frame();
+    };
+    // Beside the wheel, a drag moves nothing.
+    drag({wheel.x + 700.0f, wheel.y}, {wheel.x + 700.0f, wheel.y + 120.0f});
+    EXPECT_FALSE(draw->Spun());
+    drag({wheel.x + 150.0f, wheel.y}, {wheel.x + 150.0f, wheel.y + 120.0f});
+    EXPECT_TRUE(draw->Spun());
+    EXPECT_TRUE(draw->isSpinning);
     menus::PendingTable() = TableSetup{};
 }
 

@@ -1,5 +1,6 @@
 #include "panels/panel_select_a_card.h"
 
+#include "platform/ui/scroll_rect.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace panels_testing {
@@ -39,6 +40,38 @@ TEST_F(CardPanelTest, WithNoCardsTheStripHoldsOnlyTheSharesAndInsuranceCards) {
     EXPECT_FLOAT_EQ(panel->PanelCardContent->SizeDelta().x, 2.0f * (w + 2.0f * sep));
     EXPECT_FLOAT_EQ(X(panel->SharesCardInstance), sep + w / 2.0f);
     EXPECT_FLOAT_EQ(X(panel->InsuranceCardInstance), sep + w / 2.0f + w + 2.0f * sep);
+}
+
+// A hand wider than the strip's window says how many cards it holds and has an arrow at each side
+// with more to see; a hand that fits has neither.
+TEST_F(CardPanelTest, AHandOfMoreCardsThanFitShowsArrowsAndHowManyItHolds) {
+    panel->Show(ana, Record());
+    Settle();
+    EXPECT_FALSE(panel->Overflows());
+    EXPECT_FALSE(panel->MoreLeft->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(panel->MoreRight->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(panel->MoreText->GetGameObject()->IsActiveSelf());
+
+    for (std::size_t i = 0; i < 6; ++i)
+        ana->Cards.push_back(Card(10 + i));
+    panel->Show(ana, Record());
+    Settle();
+    ASSERT_TRUE(panel->Overflows());
+    EXPECT_FALSE(panel->MoreLeft->GetGameObject()->IsActiveSelf()) << "the first card is in view";
+    EXPECT_TRUE(panel->MoreRight->GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(panel->MoreText->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(panel->MoreText->GetText().rfind("8 ", 0), 0u) << panel->MoreText->GetText();
+    Tap(panel->MoreRight);
+    Settle();
+    EXPECT_TRUE(panel->MoreLeft->GetGameObject()->IsActiveSelf());
+    for (int i = 0; i < 8; ++i)
+        panel->ScrollByCard(1);
+    Settle();
+    EXPECT_FALSE(panel->MoreRight->GetGameObject()->IsActiveSelf()) << "the last card is in view";
+    EXPECT_NEAR(panel->Strip->HorizontalNormalizedPosition(), 1.0f, 1e-4f);
+    Tap(panel->MoreLeft);
+    Settle();
+    EXPECT_TRUE(panel->MoreRight->GetGameObject()->IsActiveSelf());
 }
 
 TEST_F(CardPanelTest, TapsRevealOneUseButtonAtATimeAndUsingAnswersTheCardsId) {

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "front_end/common/game_sprites.h"
 #include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
 #include "panels/panel_select_direction.h"
@@ -182,6 +183,27 @@ TEST_F(ChoicePanelsTest, PlayerChoiceSlotsAndAnswers) {
         EXPECT_EQ(choose->options[static_cast<std::size_t>(c.press)]->Cost01->GetText(),
                   "P" + std::to_string(c.heard));
     }
+}
+
+// Each player offered shows its own face; a card's target may be given up, a revenge's may not.
+TEST_F(ChoicePanelsTest, PlayerChoiceShowsEachPlayersFaceAndACancelOnlyWhenItMayBeGivenUp) {
+    const char* faces[] = {"Faces/face01", "Faces/face05", "Faces/face09"};
+    for (int i = 0; i < 3; ++i)
+        AddPlayer("P" + std::to_string(i), 0.0f)->sprite = faces[i];
+    BryPlayer* chooser = game.GetPlayers()[0].get();
+    choose->Show(game, chooser, Record(), true);
+    Settle();
+    ASSERT_EQ(choose->options.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(choose->options[i]->Back->GetSprite(), game_sprites::FaceSprite(faces[i + 1])) << i;
+    ASSERT_TRUE(choose->CancelButton->GetGameObject()->IsActiveInHierarchy());
+    Tap(choose->CancelButton);
+    EXPECT_EQ(answers, std::vector<int>{-1});
+    EXPECT_FALSE(choose->IsShown());
+    answers.clear();
+    choose->Show(game, chooser, Record());
+    Settle();
+    EXPECT_FALSE(choose->CancelButton->GetGameObject()->IsActiveInHierarchy()) << "a revenge is not given up";
 }
 
 TEST_F(ChoicePanelsTest, WithNobodyToChooseTheAnswerIsMinusOneAtOnce) {

@@ -227,6 +227,48 @@ TEST_F(EndGameTest, TheLosersStayReadableAsTheColumnsMakeRoomForTheBannerAndTheC
     EXPECT_EQ(panel->Bottom->GetColor(), top);
 }
 
+// A skip at any moment of the count shows at once what the count shows when it has played out.
+TEST_F(EndGameTest, ASkippedCountEndsAsTheCountThatPlaysOut) {
+    Add("Ana", {100000, 300000, 70000, 0, 130000});
+    Add("Bia", {90000, 0, 0, 25000, 0});
+    BryPlayer* caio = Add("Caio", {300000, 150000, 0, 0, 20000});
+    for (const auto& p : game.GetPlayers())
+        p->FortuneAfterTurns = {150000.0f, p->Money};
+    // What every column and the banner show at the end.
+    const auto shown = [this] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 3; ++i)
+            for (platform::Text* text : {Column(i)->HouseCost, Column(i)->SuccessCost, Column(i)->SharesCost,
+                                         Column(i)->DebtCost, Column(i)->TotalMoney})
+                texts.push_back(text->GetText());
+        texts.push_back(panel->PlayerName->GetText());
+        texts.push_back(panel->WinnerMoney->GetText());
+        texts.push_back(std::to_string(panel_kit::RectOf(Column(2))->AnchoredPosition().x));
+        return texts;
+    };
+    EXPECT_FALSE(panel->SkipCount()) << "nothing is counted before a show";
+    panel->Show(&game);
+    RunTo(12.0f);
+    EXPECT_FALSE(panel->Counting());
+    const std::vector<std::string> playedOut = shown();
+    for (const float at : {0.1f, 2.5f, 4.0f, 8.6f, 9.5f}) {
+        SCOPED_TRACE(at);
+        game.SetCurrentPlayer(game.GetPlayers()[0].get());
+        ASSERT_TRUE(PersistenceSystem::Save(game, *content, nullptr));
+        panel->Show(&game);
+        elapsed = 0.0f;
+        RunTo(at);
+        EXPECT_TRUE(panel->SkipCount());
+        EXPECT_FALSE(panel->SkipCount()) << "once";
+        EXPECT_EQ(shown(), playedOut);
+        EXPECT_EQ(panel->WinnerPlayer, caio);
+        EXPECT_FALSE(PersistenceSystem::IsGameInProgress());
+        // Nothing left to come changes it.
+        RunTo(at + 12.0f);
+        EXPECT_EQ(shown(), playedOut);
+    }
+}
+
 TEST_F(EndGameTest, TheSavedGameIsGoneOnceTheDebtIsCountedBeforeTheWinnerIsNamed) {
     Add("Ana", {100000, 0, 0, 0, 130000});
     Add("Bia", {90000, 0, 0, 0, 0});

@@ -42,6 +42,24 @@ TEST_F(PanelBaseTest, ShowSlidesInAndHideSwitchesThePanelOffWhenTheOutAnimationH
     EXPECT_FALSE(panel->animationFinished);
 }
 
+// Shown and hidden in one frame (the options opened by a press in the frame the turn hides every
+// panel): the panel goes off at once rather than staying on, unseen, over the others.
+TEST_F(PanelBaseTest, APanelShownAndHiddenInOneFrameGoesOffAndLeavesNothingOverTheOthers) {
+    IngamePanelBase* panel = MakePanel(true);
+    panel->ShowBase();
+    panel->Hide();
+    engine.StepSeconds(1.0f);
+    EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(panel->hide);
+    // Shown again later, it comes in and goes out as always.
+    panel->ShowBase();
+    Settle();
+    EXPECT_TRUE(panel->IsShown());
+    panel->Hide();
+    engine.StepSeconds(0.6f);
+    EXPECT_FALSE(panel->GetGameObject()->IsActiveSelf());
+}
+
 TEST_F(PanelBaseTest, APanelShownAgainWhileGoingOutStaysShown) {
     IngamePanelBase* panel = MakePanel(true);
     panel->ShowBase();
