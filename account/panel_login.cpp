@@ -3,6 +3,7 @@
 #include "account/image_downloader.h"
 #include "account/login_manager.h"
 #include "account/tavik_manager.h"
+#include "front_end/common/key_roles.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "platform/device/device.h"
@@ -55,6 +56,7 @@ platform::Button* StyledButton(const std::string& name, SceneObject* parent, con
     if (SceneObject* child = button->GetGameObject()->FindChild("Text"))
         child->GetComponent<platform::Text>()->SetFontSize(style::kBodySize);
     Place(RectOf(button), position, size);
+    key_roles::Apply(button);
     return button;
 }
 
@@ -333,18 +335,17 @@ void PanelLogin::Submit(SubPanel subPanel) {
 }
 
 void PanelLogin::Update() {
-    // In the forms, Tab goes to the next field (Shift+Tab to the one before) and Return sends the
-    // form, as the form's button would.
+    // In the forms Return sends the form, as the form's button would. (Tab goes to the next field,
+    // Shift+Tab to the one before, through the keys' focus, as in every form.)
     const int open = OpenSubPanel();
     if (open < 0)
         return;
     const auto subPanel = static_cast<SubPanel>(open);
     const std::vector<platform::InputField*> fields = FieldsOf(subPanel);
     platform::InputSystem& input = platform::Input::System();
-    const bool tab = input.KeyPressedOrRepeatedThisFrame(platform::Key::Tab);
     const bool enter = input.KeyPressedThisFrame(platform::Key::Return) ||
                        input.KeyPressedThisFrame(platform::Key::KeypadEnter);
-    if (!tab && !enter)
+    if (!enter)
         return;
     int focused = -1;
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -352,15 +353,6 @@ void PanelLogin::Update() {
             focused = static_cast<int>(i);
     if (focused < 0)
         return;
-    if (tab) {
-        const bool back = input.KeyHeld(platform::Key::LeftShift) || input.KeyHeld(platform::Key::RightShift);
-        const int count = static_cast<int>(fields.size());
-        const int next = (focused + (back ? count - 1 : 1)) % count;
-        fields[static_cast<std::size_t>(focused)]->DeactivateInputField();
-        fields[static_cast<std::size_t>(next)]->ActivateInputField();
-        lastFocused_ = nullptr;
-        return;
-    }
     lastFocused_ = nullptr;
     Submit(subPanel);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board_world/movement.h"
+#include "front_end/common/key_roles.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/sound_system.h"
@@ -341,6 +342,13 @@ void CanvasIngameManager::ShowOptions(bool b) {
         PanelOptions->Hide();
 }
 
+bool CanvasIngameManager::OnBackKey() {
+    if (!PanelOptions || PanelOptions->IsShown())
+        return false;
+    ShowOptions(true);
+    return true;
+}
+
 void CanvasIngameManager::AskForCredit() {
     FAIL_IF(!PanelBoxResult, "credit asked for with no payment panel to name the amount");
     if (commands)
@@ -426,6 +434,7 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     router->PanelEndGame = BuildPanelEndGame(root, content);
     router->PanelButtonPlayerData = BuildPanelButtonPlayerData(root, content);
     router->PanelButtonPlayerData->OnPressed = [router] { router->ShowPanelUserDataOnClick(); };
+    key_roles::SetAside(router->PanelButtonPlayerData->Button);
 
     // The options button in the top right corner.
     Button* options = ui::CreateButton("OptionsButton", overRoot, "II", {96.0f, 96.0f});
@@ -438,6 +447,8 @@ CanvasIngameManager* BuildCanvasIngame(const GameScriptedContent* content,
     if (Text* label = panel_kit::ButtonLabel(options))
         label->SetColor(style::kInk);
     options->OnClick().Subscribe([router] { router->ShowOptions(true); });
+    // On screen over every panel: the keys reach it, but a panel's own controls come first.
+    key_roles::SetAside(options);
     router->OptionsButton = options;
 
     // The splash over the board while the scene starts.

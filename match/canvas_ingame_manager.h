@@ -21,6 +21,7 @@
 #include "model/bry_game.h"
 #include "panels/ingame_panel_base.h"
 #include "platform/engine/component.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 
 class PanelBoxResult;
@@ -37,7 +38,7 @@ class PlayerController;
 
 class Main;
 
-class CanvasIngameManager : public platform::Component {
+class CanvasIngameManager : public platform::Component, public platform::BackKeyHandler {
   public:
     // The drawing order of the options' canvas: over the in-game canvas (100) and the transition
     // cards (500).
@@ -104,6 +105,8 @@ class CanvasIngameManager : public platform::Component {
     void OnShowMapClosed();
     void ShowOptions(bool b);
     void AskForCredit();
+    // Escape with no back or close in reach: the options, as their button opens them.
+    bool OnBackKey() override;
     // ---- Callbacks handed to panels ----
     void ShowPlayerMainUI(int ble);
     void SelectedCardOnClick(int cardID);

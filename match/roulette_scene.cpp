@@ -6,6 +6,7 @@
 
 #include "board_world/board_art.h"
 #include "front_end/common/game_sprites.h"
+#include "front_end/common/key_roles.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/localization/language_setters.h"
@@ -436,6 +437,7 @@ RouletteView BuildRouletteView(const BryGame* game) {
     if (SceneObject* labelObject = spin->GetGameObject()->FindChild("Text"))
         labelObject->AddComponent<DynamicLanguageSetter>()->SetKey("Spin");
     spin->GetGameObject()->AddComponent<ButtonPlaySound>()->AudioName = SoundNames::ButtonClick;
+    key_roles::Apply(spin);
     view.spinButton = spin;
     Image* badge = Circle("LastNumber", canvas->GetGameObject(), 120.0f, style::kPaper);
     badge->GetRectTransform()->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});

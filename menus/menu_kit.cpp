@@ -1,5 +1,6 @@
 #include "menus/menu_kit.h"
 
+#include "front_end/common/key_roles.h"
 #include "front_end/common/style.h"
 #include "front_end/scene_loading/loading_screen.h"
 #include "front_end/scene_loading/scene_art.h"
@@ -102,6 +103,7 @@ platform::Button* MakeButton(const std::string& name, platform::SceneObject* par
     style::StyleButton(button, color);
     if (onClick)
         button->OnClick().Subscribe(std::move(onClick));
+    key_roles::Apply(button);
     return button;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "board_world/board_art.h"
+#include "front_end/common/key_roles.h"
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
@@ -127,6 +128,7 @@ platform::Button* MakeButton(const std::string& name, SceneObject* parent, const
         if (SoundSystem* sounds = SoundSystem::Get())
             sounds->PlaySound(SoundNames::ButtonClick);
     });
+    key_roles::Apply(button);
     return button;
 }
 

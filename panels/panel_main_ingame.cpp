@@ -4,6 +4,7 @@
 
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
+#include "front_end/localization/press_words.h"
 #include "front_end/sound/game_sounds.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -41,10 +42,15 @@ void PanelMainIngame::Update() {
         LowerHint->SetActive(false);
         return;
     }
-    // Any touch of the screen is a sign of life, not only a press of the strip's buttons.
-    if (platform::Input::GetPointerDown())
+    // Any touch of the screen or key is a sign of life, not only a press of the strip's buttons.
+    if (platform::Input::GetPointerDown() || platform::Input::AnyKeyDown())
         HideLowerHint();
     const bool show = idleTime >= timeIdleBeforeHint;
+    // The hint names a click or a tap, as the player last pressed.
+    if (show && !LowerHint->IsActiveSelf())
+        if (platform::SceneObject* text = LowerHint->FindChild("Text"))
+            if (auto* label = text->GetComponent<platform::Text>())
+                label->SetText(press_words::Fill(Language::GetLang("Idle Hint")));
     LowerHint->SetActive(show);
     if (show && playsoundHint)
         playsoundHint->PlaySoundByName();
@@ -121,8 +127,9 @@ PanelMainIngame* BuildPanelMainIngame(platform::SceneObject* canvas) {
     hintRect->SetPivot({0.5f, 0.0f});
     hintRect->SetAnchoredPosition({-40.0f, 24.0f + stripSize.y + style::kGap});
     hint->SetRaycastTarget(false);
-    platform::Text* hintText = MakeText("Text", hint->GetGameObject(), Language::GetLang("Idle Hint"),
-                                        style::kBodySize - 4, true, style::kPaper);
+    platform::Text* hintText =
+        MakeText("Text", hint->GetGameObject(), press_words::Fill(Language::GetLang("Idle Hint")),
+                 style::kBodySize - 4, true, style::kPaper);
     platform::ui::Stretch(hintText->GetRectTransform(), 8.0f);
     panel->LowerHint = hint->GetGameObject();
     panel->playsoundHint = panel->LowerHint->AddComponent<::PlaySound>();

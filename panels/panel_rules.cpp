@@ -5,6 +5,7 @@
 
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
+#include "front_end/localization/press_words.h"
 #include "model/bry_game.h"
 #include "model/game_scripted_content.h"
 #include "model/turn_actions.h"
@@ -64,6 +65,9 @@ std::map<std::string, std::string> Rules::Figures(const GameScriptedContent* con
         // The buttons the book tells the player to press, as the panels label them.
         {"TAKE_LOAN", Language::GetLang("Take Loan")},
         {"ACCEPT", Language::GetLang("Accept")},
+        // A click with a mouse, a tap on a touch screen.
+        {"TAP", press_words::Word(true)},
+        {"tap", press_words::Word(false)},
     };
     if (!content)
         return figures;

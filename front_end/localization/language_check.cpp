@@ -76,6 +76,8 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "Ordinal 3", "Ordinal 4", "Rank Place",
         // The player set-up, the loading screen and the main menu's version line.
         "Add", "Loading", "About Version", "About Build",
+        // The word of a press in the hints, with a mouse and on a touch screen.
+        "PRESS_CLICK", "PRESS_CLICK_LOWER", "PRESS_TAP", "PRESS_TAP_LOWER",
         // The sign-in panel's messages.
         "logIn_title_error", "logIn_txt_error_s_401", "logIn_txt_error_s_403", "logIn_txt_error_s_406",
         "logIn_txt_error_s_409", "logIn_txt_error_s_500", "logIn_txt_error_s_503", "logIn_txt_error_r_400",

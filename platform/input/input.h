@@ -121,6 +121,11 @@ class InputSystem : public Subsystem {
     glm::vec2 WheelThisFrame();
     glm::ivec2 ScreenSize() const { return screenSize_; }
 
+    // Whether the pointer's last press or move came from a touch screen (the backend says so with
+    // each; a mouse until then).
+    void SetPointerIsTouch(bool touch) { pointerIsTouch_ = touch; }
+    bool LastPointerWasTouch() const { return pointerIsTouch_; }
+
     // True while a text field is being edited; the backend shows the on-screen keyboard or starts
     // text composition while it is set.
     void SetTextInputWanted(bool wanted) { textInputWanted_ = wanted; }
@@ -170,6 +175,7 @@ class InputSystem : public Subsystem {
     glm::ivec2 screenSize_{1920, 1080};
     bool pointerKnown_ = false;
     bool textInputWanted_ = false;
+    bool pointerIsTouch_ = false;
 };
 
 // Static access to the current engine's input.

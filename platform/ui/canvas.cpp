@@ -5,6 +5,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 
@@ -52,6 +53,8 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+    // The keys reach every canvas's controls as the pointer does (the focus follows the UI).
+    Engine::Current().Subsystem<FocusSystem>();
     Engine::Current().Subsystem<UiSystem>().Add(this);
 }
 

@@ -323,9 +323,11 @@ void SdlBackend::PollInput(Engine& engine) {
                 input.TextTyped(event.text.text);
                 break;
             case SDL_MOUSEMOTION:
+                input.SetPointerIsTouch(event.motion.which == SDL_TOUCH_MOUSEID);
                 input.PointerMove(glm::vec2(event.motion.x, event.motion.y) * scale);
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                input.SetPointerIsTouch(event.button.which == SDL_TOUCH_MOUSEID);
                 if (event.button.button == SDL_BUTTON_LEFT)
                     input.PointerDown(glm::vec2(event.button.x, event.button.y) * scale);
                 break;
