@@ -20,10 +20,11 @@ platform::FocusHint* HintOn(platform::Selectable* control) {
 }  // namespace
 
 bool StartsHere(const std::string& name) {
-    // The accepts and choices of the panels, the strip's and the roulette's spins, the menus' plays,
-    // the options' way back to the game.
-    static const std::set<std::string> names = {"Accept",     "Choose", "OK",       "Roulette",
-                                                "SpinButton", "Play",   "Continue", "Ok"};
+    // The accepts and choices of the panels, the strip's and the roulettes' spins, the menus' plays,
+    // the options' way back to the game, and the answer of a question that stays where it is (the
+    // sure-you-want-to-leave question's "No": Return right after it opens must not leave).
+    static const std::set<std::string> names = {"Accept", "Choose",     "OK",   "Ok",       "Roulette",
+                                                "Spin",   "SpinButton", "Play", "Continue", "No"};
     return names.count(name) > 0;
 }
 

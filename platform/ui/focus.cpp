@@ -193,19 +193,21 @@ Selectable* FocusSystem::Next(const std::vector<Selectable*>& candidates, int st
 }
 
 void FocusSystem::SetFocused(Selectable* control) {
-    focused_ = control;
-    ringShown_ = true;
-    if (auto* field = dynamic_cast<InputField*>(control)) {
-        if (!field->IsFocused())
-            field->ActivateInputField();
-    } else if (InputField* edited = EditedField()) {
-        edited->DeactivateInputField();
-    }
+    Move(control, true);
 }
 
-void FocusSystem::Move(Selectable* to) {
-    if (to)
-        SetFocused(to);
+void FocusSystem::Move(Selectable* to, bool edit) {
+    if (!to)
+        return;
+    focused_ = to;
+    ringShown_ = true;
+    auto* field = dynamic_cast<InputField*>(to);
+    if (field && edit) {
+        if (!field->IsFocused())
+            field->ActivateInputField();
+    } else if (InputField* edited = EditedField(); edited && edited != field) {
+        edited->DeactivateInputField();
+    }
 }
 
 void FocusSystem::Activate(Selectable* control) {
@@ -232,11 +234,23 @@ bool FocusSystem::EscapeUsed(const std::vector<Selectable*>& candidates) {
 
 std::vector<Selectable*> FocusSystem::Refresh() {
     const std::vector<Selectable*> candidates = Candidates();
-    Selectable* focused = focused_.Get();
-    const bool inReach = std::find(candidates.begin(), candidates.end(), focused) != candidates.end();
-    auto appeared = [&](const Selectable* c) {
-        return std::find(lastCandidates_.begin(), lastCandidates_.end(), c) == lastCandidates_.end();
+    auto inReach = [&](const Selectable* c) {
+        return c && std::find(candidates.begin(), candidates.end(), c) != candidates.end();
     };
+    auto listed = [](const std::vector<Weak<Selectable>>& list, const Selectable* c) {
+        return std::any_of(list.begin(), list.end(), [c](const Weak<Selectable>& w) { return w.Get() == c; });
+    };
+    // What leaves reach while it stays on lies under something that came over it (a dialog, the
+    // options): when that goes, it comes back rather than in, and the focus it had comes back to it.
+    for (const Weak<Selectable>& was : lastCandidates_) {
+        Selectable* c = was.Get();
+        if (c && !inReach(c) && c->IsInteractable() && !listed(covered_, c))
+            covered_.push_back(c);
+    }
+    Selectable* focused = focused_.Get();
+    if (focused && !inReach(focused) && focused->IsInteractable() && !listed(coveredFocus_, focused))
+        coveredFocus_.push_back(focused);
+    auto appeared = [&](const Selectable* c) { return !listed(lastCandidates_, c) && !listed(covered_, c); };
     // A panel's start that comes into reach takes the focus (a new panel, a button that wakes), and
     // so do a new panel's controls from one that stays on screen over every panel.
     const bool newStart = std::any_of(candidates.begin(), candidates.end(), [&](const Selectable* c) {
@@ -244,15 +258,30 @@ std::vector<Selectable*> FocusSystem::Refresh() {
     });
     const bool newOnes = std::any_of(candidates.begin(), candidates.end(),
                                      [&](const Selectable* c) { return !HintOf(c).aside && appeared(c); });
-    if (!inReach || newStart || (HintOf(focused).aside && newOnes)) {
-        // The new panel's own controls come first.
-        std::vector<Selectable*> arrived;
-        for (Selectable* c : candidates)
-            if (appeared(c) && !HintOf(c).aside)
-                arrived.push_back(c);
-        Selectable* start = (newStart || newOnes) ? DefaultFocus(arrived) : nullptr;
-        focused_ = start ? start : DefaultFocus(candidates);
+    if (!inReach(focused) || newStart || (HintOf(focused).aside && newOnes)) {
+        Selectable* pick = nullptr;
+        if (newStart || newOnes) {
+            // The new panel's own controls come first.
+            std::vector<Selectable*> arrived;
+            for (Selectable* c : candidates)
+                if (appeared(c) && !HintOf(c).aside)
+                    arrived.push_back(c);
+            pick = DefaultFocus(arrived);
+        }
+        // The control a dialog covered, back in reach once the dialog went.
+        for (auto it = coveredFocus_.rbegin(); !pick && it != coveredFocus_.rend(); ++it)
+            if (inReach(it->Get()))
+                pick = it->Get();
+        focused_ = pick ? pick : DefaultFocus(candidates);
     }
+    // Forget what came back, went off, or has the focus again.
+    auto settled = [&](const Weak<Selectable>& w) {
+        Selectable* c = w.Get();
+        return !c || inReach(c) || !c->IsInteractable();
+    };
+    covered_.erase(std::remove_if(covered_.begin(), covered_.end(), settled), covered_.end());
+    coveredFocus_.erase(std::remove_if(coveredFocus_.begin(), coveredFocus_.end(), settled),
+                        coveredFocus_.end());
     lastCandidates_.assign(candidates.begin(), candidates.end());
     return candidates;
 }
@@ -268,7 +297,7 @@ void FocusSystem::OnBeginFrame() {
     if (EditedField()) {
         // The field keeps its keys; Tab goes to the next field of the form.
         if (tab)
-            Move(Next(Candidates(), shift ? -1 : 1, true));
+            Move(Next(Candidates(), shift ? -1 : 1, true), true);
         return;
     }
     const bool space = input.KeyPressedThisFrame(Key::Space);
@@ -308,7 +337,7 @@ void FocusSystem::OnBeginFrame() {
     }
     if (moves) {
         if (!fresh)
-            Move(tab ? Next(candidates, shift ? -1 : 1, false) : Nearest(candidates, direction));
+            Move(tab ? Next(candidates, shift ? -1 : 1, false) : Nearest(candidates, direction), tab);
         return;
     }
     if (Selectable* focused = focused_.Get())

@@ -17,14 +17,15 @@
 //                           opens its options).
 //
 // While a text field is edited, the field keeps its keys (Return and Escape end the edit, Left and
-// Right move the caret); only Tab, Up and Down move on. A control that takes the focus from the
-// keys while it is a text field starts its edit at once.
+// Right move the caret); only Tab moves on. A text field the arrows reach waits for Return to start
+// its edit; one Tab reaches starts it at once, as forms do.
 //
 // Where the focus starts, and where it goes when its control goes out of reach: the frontmost
 // control that starts it (FocusHint::startsHere), else the first in reading order that neither
 // backs nor stands aside. A start that comes into reach takes the focus (a new panel's accept, the
 // spin button once the wheel is armed), and a control that stands aside (the options button,
-// always on screen) gives it up to a new panel's controls as soon as they appear.
+// always on screen) gives it up to a new panel's controls as soon as they appear. A dialog that
+// closes gives the focus back to the control it had covered (which comes back rather than in).
 //
 //   button->GetGameObject()->AddComponent<platform::FocusHint>()->backs = true;   // Escape presses it
 //   auto& focus = platform::Engine::Current().Subsystem<platform::FocusSystem>();
@@ -96,7 +97,8 @@ class FocusSystem : public Subsystem {
     Selectable* DefaultFocus(const std::vector<Selectable*>& candidates) const;
     Selectable* Nearest(const std::vector<Selectable*>& candidates, glm::vec2 direction) const;
     Selectable* Next(const std::vector<Selectable*>& candidates, int step, bool fieldsOnly) const;
-    void Move(Selectable* to);
+    // Gives `to` the focus; a text field starts its edit when `edit` is set (Tab), not on an arrow.
+    void Move(Selectable* to, bool edit);
     bool EscapeUsed(const std::vector<Selectable*>& candidates);
     void Activate(Selectable* control);
     // Keeps the focus on a control in reach and gives the controls in reach; called before keys act
@@ -108,7 +110,10 @@ class FocusSystem : public Subsystem {
     Weak<InputField> fieldToEdit_;
     bool ringShown_ = false;
     // The controls in reach last frame, to see a new panel's appear.
-    std::vector<const Selectable*> lastCandidates_;
+    std::vector<Weak<Selectable>> lastCandidates_;
+    // Controls out of reach under something that came over them, and the focus they had.
+    std::vector<Weak<Selectable>> covered_;
+    std::vector<Weak<Selectable>> coveredFocus_;
     Color outer_ = Color::FromBytes(33, 33, 33);
     Color inner_ = Color::White();
 };

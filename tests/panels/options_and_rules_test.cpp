@@ -15,6 +15,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+#include "platform/ui/focus.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace panels_testing {
@@ -95,6 +96,41 @@ TEST_F(OptionsTest, TheRuleBookAndTheExitQuestionOpenOverTheOptionsAndCloseWithT
     engine.StepSeconds(0.6f);
     EXPECT_FALSE(options->SureExit->GetGameObject()->IsActiveSelf());
     EXPECT_FALSE(options->GetGameObject()->IsActiveSelf());
+}
+
+// The options with the keys alone: the focus starts on Continue, the exit question starts on its
+// "No" (Return right after it opens keeps the game) and gives the focus back to Exit when it
+// closes, and Escape goes back to the game.
+TEST_F(OptionsTest, TheKeysWalkTheOptionsAndTheExitQuestionStartsOnStaying) {
+    auto press = [&](platform::Key key) {
+        platform::Input::KeyDown(key);
+        engine.Frame();
+        platform::Input::KeyUp(key);
+        engine.StepSeconds(0.6f);
+    };
+    auto focused = [&] {
+        platform::Selectable* control = engine.Subsystem<platform::FocusSystem>().Focused();
+        return control ? control->GetGameObject()->GetName() : std::string("none");
+    };
+    options->ShowOptions(true);
+    engine.StepSeconds(0.6f);
+    press(platform::Key::Down);
+    EXPECT_EQ(focused(), "Continue");
+    for (const char* next : {"Rules", "Sound", "Music", "Exit"}) {
+        press(platform::Key::Down);
+        EXPECT_EQ(focused(), next);
+    }
+    press(platform::Key::Return);
+    ASSERT_TRUE(options->SureExit->GetGameObject()->IsActiveSelf());
+    EXPECT_EQ(focused(), "No");
+    press(platform::Key::Return);
+    EXPECT_FALSE(options->SureExit->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(engine.QuitRequested());
+    EXPECT_TRUE(options->IsShown());
+    EXPECT_EQ(focused(), "Exit") << "back on the control the question covered";
+    press(platform::Key::Escape);
+    EXPECT_FALSE(options->IsShown());
+    EXPECT_EQ(platform::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(OptionsTest, TheExitQuestionBothWays) {

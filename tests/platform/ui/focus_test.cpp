@@ -147,6 +147,37 @@ class EscapeCounter : public Component, public BackKeyHandler {
     }
 };
 
+TEST_F(GridTest, ADialogThatClosesGivesTheFocusBackToWhatItCovered) {
+    Mark(buttonA, true);
+    engine.Frame();
+    Press(Key::Right);  // shows the ring on A, the start
+    Press(Key::Right);
+    Press(Key::Right);
+    ASSERT_EQ(FocusedName(), "C");
+    // C opens a dialog over everything; its back closes it.
+    Image* shade = ui::CreateImage("Shade", root, Color::FromBytes(0, 0, 0, 128));
+    ui::Stretch(shade->GetRectTransform());
+    shade->GetGameObject()->SetActive(false);
+    int ok = 0, close = 0;
+    CountingButton("OK", shade->GetGameObject(), {-150, 0}, {200, 80}, ok);
+    Button* closeButton = CountingButton("Close", shade->GetGameObject(), {150, 0}, {200, 80}, close);
+    Mark(closeButton, false, true);
+    closeButton->OnClick().Subscribe([shade] { shade->GetGameObject()->SetActive(false); });
+    buttonC->OnClick().Subscribe([shade] { shade->GetGameObject()->SetActive(true); });
+    Press(Key::Return);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(FocusedName(), "OK") << "the dialog's own controls take the focus";
+    Press(Key::Escape);
+    EXPECT_EQ(close, 1);
+    EXPECT_EQ(FocusedName(), "C") << "back where it was, not on the screen's start (A)";
+    // A control that went off instead is gone: the focus goes to the start.
+    Press(Key::Return);
+    ASSERT_EQ(FocusedName(), "OK");
+    buttonC->GetGameObject()->SetActive(false);
+    Press(Key::Escape);
+    EXPECT_EQ(FocusedName(), "A");
+}
+
 TEST_F(GridTest, EscapeWithNoBackInReachGoesToTheScenesHandler) {
     auto* handler = root->AddComponent<EscapeCounter>();
     Press(Key::Escape);
@@ -237,12 +268,18 @@ TEST_F(FocusTest, AFieldKeepsItsKeysAndTabGoesToTheNextField) {
     EXPECT_TRUE(email->IsFocused()) << "round the fields of the form";
     Press(Key::Tab, true);
     EXPECT_TRUE(password->IsFocused());
-    // Return ends the edit; the arrows move on, and a field they reach starts its edit.
+    // Return ends the edit; the arrows move on, and a field they reach waits for Return.
     Press(Key::Return);
     EXPECT_FALSE(password->IsFocused());
     Press(Key::Down);
     EXPECT_EQ(FocusedName(), "Send");
     Press(Key::Up);
+    EXPECT_EQ(FocusedName(), "Password");
+    EXPECT_FALSE(password->IsFocused()) << "an arrow passes over a field";
+    Press(Key::Up);
+    EXPECT_EQ(FocusedName(), "Email");
+    Press(Key::Down);
+    Press(Key::Return);
     EXPECT_TRUE(password->IsFocused());
     Press(Key::Escape);
     EXPECT_FALSE(password->IsFocused()) << "Escape ends the edit";
