@@ -148,13 +148,17 @@ Selectable* FocusSystem::DefaultFocus(const std::vector<Selectable*>& candidates
     for (Selectable* control : candidates)
         if (!HintOf(control).aside)
             return control;
-    return candidates.empty() ? nullptr : candidates.front();
+    // Only what stays on screen over every panel (the options button while a car drives): nothing
+    // is chosen, so that Return or Space then presses nothing; an arrow or Tab still reaches it.
+    return nullptr;
 }
 
 Selectable* FocusSystem::Nearest(const std::vector<Selectable*>& candidates, glm::vec2 direction) const {
     const Selectable* from = focused_.Get();
-    if (!from)
-        return DefaultFocus(candidates);
+    if (!from) {
+        Selectable* start = DefaultFocus(candidates);
+        return start || candidates.empty() ? start : candidates.front();
+    }
     const glm::vec2 origin = BoundsOf(from).Centre();
     Selectable* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();

@@ -22,10 +22,11 @@
 //
 // Where the focus starts, and where it goes when its control goes out of reach: the frontmost
 // control that starts it (FocusHint::startsHere), else the first in reading order that neither
-// backs nor stands aside. A start that comes into reach takes the focus (a new panel's accept, the
-// spin button once the wheel is armed), and a control that stands aside (the options button,
-// always on screen) gives it up to a new panel's controls as soon as they appear. A dialog that
-// closes gives the focus back to the control it had covered (which comes back rather than in).
+// backs nor stands aside; none when only controls that stand aside are in reach. A start that comes into
+// reach takes the focus (a new panel's accept, the spin button once the wheel is armed), and a control that
+// stands aside (the options button, always on screen) gives it up to a new panel's controls as soon as they
+// appear. A dialog that closes gives the focus back to the control it had covered (which comes back rather
+// than in).
 //
 //   button->GetGameObject()->AddComponent<platform::FocusHint>()->backs = true;   // Escape presses it
 //   auto& focus = platform::Engine::Current().Subsystem<platform::FocusSystem>();

@@ -189,6 +189,21 @@ TEST_F(GridTest, EscapeWithNoBackInReachGoesToTheScenesHandler) {
     EXPECT_EQ(handler->calls, 1);
 }
 
+TEST_F(FocusTest, WithOnlyAnAsideControlInReachReturnPressesNothingAndAnArrowReachesIt) {
+    int options = 0;
+    Button* button = CountingButton("Options", root, {800, 450}, {96, 96}, options);
+    button->GetGameObject()->AddComponent<FocusHint>()->aside = true;
+    engine.Frame();
+    Press(Key::Return);
+    Press(Key::Space);
+    EXPECT_EQ(options, 0) << "nothing was chosen";
+    EXPECT_EQ(FocusedName(), "none");
+    Press(Key::Right);
+    EXPECT_EQ(FocusedName(), "Options");
+    Press(Key::Return);
+    EXPECT_EQ(options, 1);
+}
+
 TEST_F(GridTest, ANewStartTakesTheFocusAndAnAsideControlGivesItUp) {
     Mark(buttonD, false, false, true);  // D stays on screen over every panel
     Press(Key::Down);
