@@ -28,6 +28,7 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/events.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_system.h"
 
@@ -266,6 +267,12 @@ void RegisterScenes() {
 }  // namespace game_scene
 
 void GameSceneStarter::Start() {
+    // Space goes first to the skip of the animation under way; when nothing plays, the keys' focus
+    // takes it (the spin, a panel's accept), so one Space never does both.
+    platform::Engine::Current().Subsystem<platform::FocusSystem>().SetSkipCallOut([] {
+        Main* director = Main::Existing();
+        return director && director->SkipUnderway();
+    });
     Main* main = Main::Get();
     if (!main || !main->GetGame() || !world) {
         platform::Log::Error("The game scene has no match or no world to start");
@@ -326,9 +333,9 @@ bool FreePress() {
 
 void GameSceneStarter::Update() {
     Main* main = Main::Existing();
-    // A click or a tap on the board, or Space, skips the animation under way to its end.
-    if (main && (FreePress() || (platform::Input::GetKeyDown(platform::Key::Space) &&
-                                 !platform::Input::System().TextInputWanted())))
+    // A click or a tap on the board skips the animation under way to its end (Space does through
+    // the keys' skip call-out, set at the start).
+    if (main && FreePress())
         main->SkipUnderway();
     if (!spinButton || !roulette)
         return;
@@ -336,6 +343,8 @@ void GameSceneStarter::Update() {
 }
 
 void GameSceneStarter::OnDestroy() {
+    if (auto* focus = platform::Engine::Current().GetSubsystem<platform::FocusSystem>())
+        focus->SetSkipCallOut(nullptr);
     if (Main* main = Main::Existing())
         main->OnEndTurn.Unsubscribe(endTurn_);
 }
