@@ -15,6 +15,20 @@ namespace {
 // The texture repeats every this many world units along the road.
 constexpr float kUvRepeat = 17.0f;
 
+constexpr int kRingSize = 6;
+
+// The triangles between consecutive rings of six, in the order and turn the slices have.
+std::vector<int> RingTriangles(int rings) {
+    std::vector<int> list;
+    list.reserve(static_cast<std::size_t>(std::max(rings - 1, 0)) * 18);
+    for (int j = 0; j + 1 < rings; ++j) {
+        const int b = kRingSize * j;
+        list.insert(list.end(), {b, b + 1, b + 6, b + 6, b + 1, b + 7, b + 2, b + 3, b + 8, b + 8, b + 3,
+                                 b + 9, b + 4, b + 5, b + 10, b + 10, b + 5, b + 11});
+    }
+    return {list.rbegin(), list.rend()};
+}
+
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, float sign) {
     const float lengths = glm::length(from) * glm::length(to);
     if (lengths <= 0.0f)
@@ -229,14 +243,7 @@ float PathMeshCreator::GenerateMeshForThisNode(BezierNode* bezierNode, int nodeI
         if (k < d - 2)
             uvY += glm::distance(p, point(k + 1));
     }
-    std::vector<int> list;
-    list.reserve(static_cast<std::size_t>(rings - 1) * 18);
-    for (int j = 0; j + 1 < rings; ++j) {
-        const int b = 6 * j;
-        list.insert(list.end(), {b, b + 1, b + 6, b + 6, b + 1, b + 7, b + 2, b + 3, b + 8, b + 8, b + 3,
-                                 b + 9, b + 4, b + 5, b + 10, b + 10, b + 5, b + 11});
-    }
-    mesh.triangles.assign(list.rbegin(), list.rend());
+    mesh.triangles = RingTriangles(rings);
     mesh.RecalculateNormals();
     return uvY;
 }
@@ -323,21 +330,101 @@ void PathMeshCreator::DeleteSlices() {
     MeshSeparatedInMeshes.clear();
 }
 
+platform::MeshPtr SimplifyRoadSlice(const platform::Mesh& slice, float tolerance) {
+    const int count = static_cast<int>(slice.vertices.size());
+    const int rings = count / kRingSize;
+    if (rings < 2 || count % kRingSize != 0 || slice.normals.size() != slice.vertices.size() ||
+        slice.uv.size() != slice.vertices.size() ||
+        (!slice.colors.empty() && slice.colors.size() != slice.vertices.size()) ||
+        slice.triangles != RingTriangles(rings))
+        return nullptr;
+    auto vertex = [&](int ring, int i) { return static_cast<std::size_t>(ring * kRingSize + i); };
+    // Ring j between kept rings a and b, at its share of the way along the texture's v (the
+    // distance along the road), is where the coarse strip would put it.
+    auto fits = [&](int a, int b, int j) {
+        const float va = slice.uv[vertex(a, 0)].y, vb = slice.uv[vertex(b, 0)].y;
+        const float t = vb != va ? (slice.uv[vertex(j, 0)].y - va) / (vb - va)
+                                 : static_cast<float>(j - a) / static_cast<float>(b - a);
+        for (int i = 0; i < kRingSize; ++i) {
+            const std::size_t at = vertex(a, i), bt = vertex(b, i), jt = vertex(j, i);
+            if (glm::distance(glm::mix(slice.vertices[at], slice.vertices[bt], t), slice.vertices[jt]) >
+                tolerance)
+                return false;
+            const glm::vec3 n = glm::mix(slice.normals[at], slice.normals[bt], t);
+            if (glm::length(n) < 1e-6f || glm::dot(glm::normalize(n), slice.normals[jt]) < 0.999f)
+                return false;
+            if (!slice.colors.empty() && slice.colors[jt] != slice.colors[at])
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> kept{0};
+    int a = 0;
+    while (a < rings - 1) {
+        int b = a + 1;
+        while (b + 1 < rings) {
+            bool all = true;
+            for (int j = a + 1; j <= b && all; ++j)
+                all = fits(a, b + 1, j);
+            if (!all)
+                break;
+            ++b;
+        }
+        kept.push_back(b);
+        a = b;
+    }
+    auto coarse = std::make_shared<platform::Mesh>(slice.name);
+    for (int ring : kept) {
+        for (int i = 0; i < kRingSize; ++i) {
+            const std::size_t at = vertex(ring, i);
+            coarse->vertices.push_back(slice.vertices[at]);
+            coarse->normals.push_back(slice.normals[at]);
+            coarse->uv.push_back(slice.uv[at]);
+            if (!slice.colors.empty())
+                coarse->colors.push_back(slice.colors[at]);
+        }
+    }
+    coarse->triangles = RingTriangles(static_cast<int>(kept.size()));
+    return coarse;
+}
+
 SceneObject* BatchRoadSlices(PathCompound& compound) {
-    // Batches of a few slices each: few draws, and the renderer can leave out those off screen.
-    constexpr std::size_t kSlicesPerBatch = 12;
+    constexpr std::size_t kLevels = std::size(kRoadLods);
     SceneObject* batches = SceneObject::Create("RoadBatch", compound.GetGameObject());
     platform::MeshPtr merged;
+    platform::MeshPtr coarse[kLevels];
     platform::MaterialPtr material;
     std::size_t inBatch = 0;
+    auto append = [](platform::Mesh& to, const platform::Mesh& mesh, const glm::mat4& toWorld,
+                     const glm::vec3& lift) {
+        const int base = static_cast<int>(to.vertices.size());
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            to.vertices.push_back(glm::vec3(toWorld * glm::vec4(mesh.vertices[i], 1.0f)) + lift);
+            to.colors.push_back(mesh.colors.empty() ? platform::Color::White() : mesh.colors[i]);
+            to.uv.push_back(mesh.uv.empty() ? glm::vec2(0.0f) : mesh.uv[i]);
+            to.normals.push_back(mesh.normals.empty() ? glm::vec3(0, 1, 0) : mesh.normals[i]);
+        }
+        for (int index : mesh.triangles)
+            to.triangles.push_back(base + index);
+    };
     auto finish = [&] {
         if (merged && !merged->vertices.empty()) {
             auto* renderer =
                 SceneObject::Create(merged->name, batches)->AddComponent<platform::MeshRenderer>();
             renderer->SetMesh(merged);
             renderer->SetSharedMaterial(material);
+            // A level that leaves out nothing more than the one before it is not kept.
+            std::size_t triangles = merged->triangles.size();
+            for (std::size_t level = 0; level < kLevels; ++level) {
+                if (coarse[level]->triangles.size() < triangles) {
+                    renderer->lods.push_back({coarse[level], kRoadLods[level].distance});
+                    triangles = coarse[level]->triangles.size();
+                }
+            }
         }
         merged = nullptr;
+        for (auto& level : coarse)
+            level = nullptr;
         inBatch = 0;
     };
     for (std::size_t p = 0; p < compound.paths.size(); ++p) {
@@ -350,24 +437,24 @@ SceneObject* BatchRoadSlices(PathCompound& compound) {
             auto* renderer = slice->GetComponent<platform::MeshRenderer>();
             if (!renderer || !renderer->GetMesh())
                 continue;
-            if (!merged)
+            if (!merged) {
                 merged =
                     std::make_shared<platform::Mesh>("RoadBatch_" + path->Name() + "_" + slice->GetName());
+                for (std::size_t level = 0; level < kLevels; ++level)
+                    coarse[level] =
+                        std::make_shared<platform::Mesh>(merged->name + "_far" + std::to_string(level + 1));
+            }
             const platform::Mesh& mesh = *renderer->GetMesh();
             const glm::mat4 toWorld = slice->GetTransform().LocalToWorldMatrix();
-            const int base = static_cast<int>(merged->vertices.size());
-            for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-                merged->vertices.push_back(glm::vec3(toWorld * glm::vec4(mesh.vertices[i], 1.0f)) + lift);
-                merged->colors.push_back(mesh.colors.empty() ? platform::Color::White() : mesh.colors[i]);
-                merged->uv.push_back(mesh.uv.empty() ? glm::vec2(0.0f) : mesh.uv[i]);
-                merged->normals.push_back(mesh.normals.empty() ? glm::vec3(0, 1, 0) : mesh.normals[i]);
+            append(*merged, mesh, toWorld, lift);
+            for (std::size_t level = 0; level < kLevels; ++level) {
+                const platform::MeshPtr simpler = SimplifyRoadSlice(mesh, kRoadLods[level].tolerance);
+                append(*coarse[level], simpler ? *simpler : mesh, toWorld, lift);
             }
-            for (int index : mesh.triangles)
-                merged->triangles.push_back(base + index);
             if (!material)
                 material = renderer->SharedMaterial();
             renderer->SetEnabled(false);
-            if (++inBatch == kSlicesPerBatch)
+            if (++inBatch == kRoadSlicesPerChunk)
                 finish();
         }
         finish();

@@ -4,6 +4,7 @@
 // sliced form, one slice object per node with its own mesh, floor icon and 3D icon; the plain and
 // gradient forms make one strip for the whole path.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,24 @@ class PathMeshCreator : public platform::Component {
     bool failed_ = false;
 };
 
-// Draws the road slices of the path set in a few batches: the meshes of a dozen slices of one
-// path at a time merged into one (under a "RoadBatch" child of the set), the slices' own renderers
-// switched off. The slices keep their meshes, icons and names.
+// Draws the road slices of the path set in chunks: the meshes of a few slices of one path at a
+// time merged into one (under a "RoadBatch" child of the set), each chunk with coarser forms for
+// far away (RoadLods), the slices' own renderers switched off. The slices keep their meshes,
+// icons and names. Short chunks let the renderer leave out what is off screen.
 platform::SceneObject* BatchRoadSlices(PathCompound& compound);
+// The slices of one chunk (fewer at the end of a path).
+inline constexpr std::size_t kRoadSlicesPerChunk = 4;
+
+// The distances from the camera at which a road chunk is drawn coarser, and the largest error
+// (world units) allowed at each: half a pixel of a 720-line picture at 50 degrees of view.
+struct RoadLod {
+    float distance;
+    float tolerance;
+};
+inline constexpr RoadLod kRoadLods[] = {{80.0f, 0.05f}, {400.0f, 0.25f}, {1600.0f, 1.0f}};
+
+// A road slice (GenerateMeshForThisNode's rings of six vertices) with the rings left out that
+// lie, with their normals, within `tolerance` of the straight blend of the rings kept on either
+// side; the first and last rings stay, so slices still meet. Null when `slice` is not made of
+// such rings.
+platform::MeshPtr SimplifyRoadSlice(const platform::Mesh& slice, float tolerance);

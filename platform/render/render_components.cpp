@@ -24,6 +24,15 @@ Material* Renderer::GetMaterial() {
     return material_.get();
 }
 
+const MeshPtr& MeshRenderer::MeshAt(float distance) const {
+    const MeshPtr* chosen = &mesh_;
+    for (const Lod& lod : lods) {
+        if (distance >= lod.distance && lod.mesh)
+            chosen = &lod.mesh;
+    }
+    return *chosen;
+}
+
 void MeshRenderer::OnEnable() {
     Engine::Current().Subsystem<RenderList<MeshRenderer>>().Add(this);
 }

@@ -9,6 +9,7 @@
 //   renderer->GetMaterial()->SetColor("_Color", {1, 1, 1, 0.5f});   // this box only
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/render/material.h"
@@ -44,6 +45,17 @@ class MeshRenderer : public Renderer {
   public:
     const MeshPtr& GetMesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+
+    // Coarser forms of the mesh for far away, nearest first: a level is drawn instead of the mesh
+    // when the camera is at least `distance` from the mesh's bounding sphere (the farthest such
+    // level wins). Each is the same surface within a fraction of a pixel at its distance.
+    struct Lod {
+        MeshPtr mesh;
+        float distance = 0.0f;
+    };
+    std::vector<Lod> lods;
+    // The mesh to draw with the camera `distance` away from the bounding sphere.
+    const MeshPtr& MeshAt(float distance) const;
 
   protected:
     void OnEnable() override;

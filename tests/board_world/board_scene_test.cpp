@@ -36,18 +36,23 @@ TEST_F(BoardSceneTest, BuildsEveryRoadWithItsIconsAndDrawsTheRoadInBatches) {
     ASSERT_TRUE(compound);
     EXPECT_GT(compound->paths.size(), 1u);
     int enabledRoadRenderers = 0;
+    std::size_t triangles = 0, farTriangles = 0;
     for (platform::MeshRenderer* renderer :
          compound->GetGameObject()->GetComponentsInChildren<platform::MeshRenderer>()) {
         if (renderer->IsEnabled() && renderer->GetMesh() && renderer->SharedMaterial() &&
-            renderer->SharedMaterial()->name == "Road")
+            renderer->SharedMaterial()->name == "Road") {
             ++enabledRoadRenderers;
+            triangles += renderer->GetMesh()->TriangleCount();
+            farTriangles += renderer->MeshAt(1e6f)->TriangleCount();
+        }
     }
-    // The slices are drawn in batches of a dozen.
+    // The slices are drawn in chunks of a few, each with coarser forms for far away.
     std::size_t slices = 0;
     for (const Path* path : compound->paths)
         slices += path->MeshCreator->MeshSeparatedInMeshes.size();
     EXPECT_GT(enabledRoadRenderers, 1);
-    EXPECT_LE(enabledRoadRenderers, static_cast<int>(slices / 12 + compound->paths.size()));
+    EXPECT_LE(enabledRoadRenderers, static_cast<int>(slices / kRoadSlicesPerChunk + compound->paths.size()));
+    EXPECT_LT(farTriangles * 4, triangles) << "the farthest form of the road leaves out most of it";
     EXPECT_GT(compound->GetGameObject()->GetComponentsInChildren<platform::SpriteRenderer>().size(), 100u);
     EXPECT_GT(SceneObject::FindObjectsOfType<FloorIcon3D>(true).size(), 20u);
     EXPECT_TRUE(SceneObject::Find("Water"));

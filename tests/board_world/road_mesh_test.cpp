@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -158,6 +159,116 @@ TEST_F(StraightRoad, WholePathFormsAndDeletingSlices) {
     EXPECT_TRUE(creator->MeshSeparatedInMeshes.empty());
     engine.StepFrames(1);
     EXPECT_EQ(creator->GetGameObject()->GetChildCount(), 0u);
+}
+
+TEST_F(StraightRoad, AStraightSlicesFarFormKeepsItsEndRingsOnly) {
+    ASSERT_TRUE(creator->GenerateMeshRoadSliced());
+    const platform::Mesh& slice = SliceMesh(0);
+    const platform::MeshPtr far = SimplifyRoadSlice(slice, 0.05f);
+    ASSERT_TRUE(far);
+    ASSERT_EQ(far->vertices.size(), 12u);
+    EXPECT_EQ(far->triangles.size(), 18u);
+    for (std::size_t v = 0; v < 6; ++v) {
+        EXPECT_EQ(far->vertices[v], slice.vertices[v]);
+        EXPECT_EQ(far->vertices[6 + v], slice.vertices[slice.vertices.size() - 6 + v]);
+        EXPECT_EQ(far->uv[6 + v], slice.uv[slice.uv.size() - 6 + v]);
+        EXPECT_EQ(far->colors[v], slice.colors[v]);
+    }
+    // The same turn as the slice: its first triangle's normal points the same way.
+    auto normal = [](const platform::Mesh& m) {
+        return glm::normalize(glm::cross(m.vertices[static_cast<std::size_t>(m.triangles[1])] -
+                                             m.vertices[static_cast<std::size_t>(m.triangles[0])],
+                                         m.vertices[static_cast<std::size_t>(m.triangles[2])] -
+                                             m.vertices[static_cast<std::size_t>(m.triangles[0])]));
+    };
+    EXPECT_GT(glm::dot(normal(*far), normal(slice)), 0.99f);
+    // A mesh not made of the slices' rings has no far form.
+    EXPECT_FALSE(SimplifyRoadSlice(*platform::Mesh::Cube(), 0.05f));
+}
+
+// The slice bent round a circle of radius 30: each ring left out lies within the tolerance of the
+// strip between the rings kept on either side, and a looser tolerance keeps fewer rings.
+TEST_F(StraightRoad, ABentSlicesFarFormsStayWithinTheirTolerance) {
+    ASSERT_TRUE(creator->GenerateMeshRoadSliced());
+    platform::Mesh bent("bent");
+    const platform::Mesh& slice = SliceMesh(0);
+    constexpr float kRadius = 30.0f;
+    for (const glm::vec3& v : slice.vertices) {
+        const float angle = v.x / kRadius, r = kRadius + v.z;
+        bent.vertices.push_back({r * std::sin(angle), v.y, r * std::cos(angle)});
+    }
+    bent.colors = slice.colors;
+    bent.uv = slice.uv;
+    bent.triangles = slice.triangles;
+    bent.RecalculateNormals();
+    const int rings = static_cast<int>(bent.vertices.size() / 6);
+
+    std::size_t previous = bent.vertices.size() + 1;
+    for (const float tolerance : {0.001f, 0.05f, 0.25f, 1.0f}) {
+        const platform::MeshPtr far = SimplifyRoadSlice(bent, tolerance);
+        ASSERT_TRUE(far) << tolerance;
+        EXPECT_LT(far->vertices.size(), previous) << tolerance;
+        previous = far->vertices.size();
+        // Which rings were kept, by their first vertex.
+        std::vector<int> kept;
+        for (std::size_t k = 0; k < far->vertices.size(); k += 6) {
+            for (int ring = 0; ring < rings; ++ring) {
+                if (bent.vertices[static_cast<std::size_t>(6 * ring)] == far->vertices[k])
+                    kept.push_back(ring);
+            }
+        }
+        ASSERT_EQ(kept.size(), far->vertices.size() / 6) << tolerance;
+        EXPECT_EQ(kept.front(), 0);
+        EXPECT_EQ(kept.back(), rings - 1);
+        for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+            for (int ring = kept[k] + 1; ring < kept[k + 1]; ++ring) {
+                for (std::size_t v = 0; v < 6; ++v) {
+                    const glm::vec3 a = bent.vertices[static_cast<std::size_t>(6 * kept[k]) + v];
+                    const glm::vec3 b = bent.vertices[static_cast<std::size_t>(6 * kept[k + 1]) + v];
+                    const glm::vec3 p = bent.vertices[static_cast<std::size_t>(6 * ring) + v];
+                    const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                    EXPECT_LE(glm::distance(p, a + t * (b - a)), tolerance + 1e-4f)
+                        << "ring " << ring << " at tolerance " << tolerance;
+                }
+            }
+        }
+    }
+    EXPECT_LT(previous, 6u * 8u) << "a loose tolerance leaves few rings of a gentle curve";
+}
+
+TEST_F(StraightRoad, RoadChunksCarryTheirFarFormsByDistance) {
+    ASSERT_TRUE(creator->GenerateMeshRoadSliced());
+    SceneObject* batches = BatchRoadSlices(*compound);
+    ASSERT_EQ(batches->GetChildCount(), 1u);
+    auto* chunk = batches->Children().front()->GetComponent<platform::MeshRenderer>();
+    ASSERT_TRUE(chunk && chunk->GetMesh());
+    EXPECT_FALSE(creator->MeshSeparatedInMeshes[0]->GetComponent<platform::MeshRenderer>()->IsEnabled());
+    // A straight road has nothing more to leave out after the first level: one far form, the
+    // two slices' end rings.
+    ASSERT_EQ(chunk->lods.size(), 1u);
+    EXPECT_EQ(chunk->lods[0].distance, kRoadLods[0].distance);
+    EXPECT_EQ(chunk->lods[0].mesh->TriangleCount(), 2u * 6u);
+    EXPECT_EQ(chunk->GetMesh()->TriangleCount(), (19u + 20u) * 6u);
+    EXPECT_EQ(chunk->MeshAt(0.0f), chunk->GetMesh());
+    EXPECT_EQ(chunk->MeshAt(kRoadLods[0].distance - 1.0f), chunk->GetMesh());
+    EXPECT_EQ(chunk->MeshAt(kRoadLods[0].distance), chunk->lods[0].mesh);
+    EXPECT_EQ(chunk->MeshAt(1e6f), chunk->lods[0].mesh);
+}
+
+TEST(RoadLod, TheFarthestLevelWithinReachIsDrawn) {
+    platform::Engine engine;
+    auto* renderer = SceneObject::Create("Chunk")->AddComponent<platform::MeshRenderer>();
+    const platform::MeshPtr full = platform::Mesh::Cube(), mid = platform::Mesh::Cube(),
+                            far = platform::Mesh::Cube();
+    renderer->SetMesh(full);
+    EXPECT_EQ(renderer->MeshAt(1e6f), full) << "no levels";
+    renderer->lods = {{mid, 80.0f}, {far, 400.0f}};
+    const struct {
+        float distance;
+        const platform::MeshPtr& mesh;
+    } cases[] = {{0.0f, full}, {79.9f, full}, {80.0f, mid}, {399.0f, mid}, {400.0f, far}, {5000.0f, far}};
+    for (const auto& c : cases)
+        EXPECT_EQ(renderer->MeshAt(c.distance), c.mesh) << c.distance;
 }
 
 TEST(RoadSideColors, EveryBoxTypeOfTheBoardNeedsOneEntry) {

@@ -523,7 +523,8 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     struct Deferred {
         float distance;
         int order;
-        MeshRenderer* mesh = nullptr;
+        MeshRenderer* renderer = nullptr;
+        Mesh* mesh = nullptr;  // the renderer's mesh at this distance
         SpriteRenderer* sprite = nullptr;
         ParticleSystem* particles = nullptr;
     };
@@ -543,9 +544,11 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         for (glm::vec4& plane : planes)
             plane /= glm::length(glm::vec3(plane));
     }
-    auto visible = [&](Mesh& mesh, const glm::mat4& model) {
+    // False when the mesh is wholly outside the view; otherwise `gap` is the camera's distance
+    // from its bounding sphere (0 inside it), `center` the sphere's centre.
+    auto visible = [&](Mesh& mesh, const glm::mat4& model, float& gap, glm::vec3& center) {
         UploadMesh(mesh);
-        const glm::vec3 center = glm::vec3(model * glm::vec4(glm::vec3(mesh.gpuBoundingSphere), 1.0f));
+        center = glm::vec3(model * glm::vec4(glm::vec3(mesh.gpuBoundingSphere), 1.0f));
         const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                       glm::length(glm::vec3(model[2]))});
         const float radius = mesh.gpuBoundingSphere.w * scale;
@@ -553,6 +556,7 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             if (glm::dot(glm::vec3(plane), center) + plane.w < -radius)
                 return false;
         }
+        gap = std::max(glm::distance(center, eye) - radius, 0.0f);
         return true;
     };
 
@@ -563,52 +567,60 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
             continue;
-        if (!visible(*renderer->GetMesh(), renderer->GetTransform().LocalToWorldMatrix()))
+        const glm::mat4 model = renderer->GetTransform().LocalToWorldMatrix();
+        float gap = 0.0f;
+        glm::vec3 center;
+        if (!visible(*renderer->GetMesh(), model, gap, center))
             continue;
+        Mesh* mesh = renderer->lods.empty() ? renderer->GetMesh().get() : renderer->MeshAt(gap).get();
         const Material* material = renderer->SharedMaterial().get();
-        const glm::vec3 p = renderer->GetTransform().Position();
-        const float distance = glm::dot(p - eye, forward);
-        if (material && material->IsTransparent())
-            transparent.push_back({distance, renderer->sortingOrder, renderer});
-        else
-            opaqueScratch_.push_back({distance, renderer});
+        if (material && material->IsTransparent()) {
+            const glm::vec3 p = renderer->GetTransform().Position();
+            transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, renderer, mesh});
+        } else {
+            // By the middle of the mesh: merged meshes (the road's chunks) stand at the origin.
+            opaqueScratch_.push_back({glm::dot(center - eye, forward), renderer, mesh, model});
+        }
     }
     std::sort(opaqueScratch_.begin(), opaqueScratch_.end(),
               [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
     // Renderers that share a mesh and a material are drawn together, one instance each; the
     // groups go in the order of their nearest member.
     groups_.clear();
+    groupOf_.clear();
     for (const OpaqueItem& item : opaqueScratch_) {
-        const Mesh* mesh = item.renderer->GetMesh().get();
         const Material* material = item.renderer->SharedMaterial().get();
-        auto it = std::find_if(groups_.begin(), groups_.end(), [&](const InstanceGroup& g) {
-            return g.mesh == mesh && g.material == material;
-        });
-        if (it == groups_.end()) {
-            groups_.push_back({const_cast<Mesh*>(mesh), material, {}});
-            it = groups_.end() - 1;
+        const auto [it, added] = groupOf_.try_emplace({item.mesh, material}, groups_.size());
+        if (added) {
+            if (groups_.size() == groupInstances_.size())
+                groupInstances_.emplace_back();
+            groupInstances_[groups_.size()].clear();
+            groups_.push_back({item.mesh, material});
         }
-        it->instances.push_back(Instance::Of(item.renderer->GetTransform().LocalToWorldMatrix()));
+        groupInstances_[it->second].push_back(Instance::Of(item.model));
     }
-    for (InstanceGroup& group : groups_) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const InstanceGroup& group = groups_[g];
+        const std::vector<Instance>& instances = groupInstances_[g];
         UploadMesh(*group.mesh);
         if (group.mesh->gpuIndexCount == 0)
             continue;
         setMaterial(group.material, false);
-        DrawInstances(*group.mesh, group.instances.data(), static_cast<int>(group.instances.size()));
+        DrawInstances(*group.mesh, instances.data(), static_cast<int>(instances.size()));
     }
 
     for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
         if (renderer->IsActiveAndEnabled() && renderer->sprite) {
             const glm::vec3 p = renderer->GetTransform().Position();
-            transparent.push_back({glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, renderer});
+            transparent.push_back(
+                {glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, nullptr, renderer});
         }
     }
     for (ParticleSystem* system : engine.Subsystem<RenderList<ParticleSystem>>().All()) {
         if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) {
             const glm::vec3 p = system->GetTransform().Position();
             transparent.push_back(
-                {glm::dot(p - eye, forward), system->sortingOrder, nullptr, nullptr, system});
+                {glm::dot(p - eye, forward), system->sortingOrder, nullptr, nullptr, nullptr, system});
         }
     }
     std::stable_sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) {
@@ -661,13 +673,13 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     for (const Deferred& item : transparent) {
         if (!item.sprite || spriteTexture(*item.sprite) != spriteBatch)
             flushSprites();
-        if (item.mesh) {
-            Mesh& mesh = *item.mesh->GetMesh();
+        if (item.renderer) {
+            Mesh& mesh = *item.mesh;
             UploadMesh(mesh);
             if (mesh.gpuIndexCount == 0)
                 continue;
-            const Instance instance = Instance::Of(item.mesh->GetTransform().LocalToWorldMatrix());
-            setMaterial(item.mesh->SharedMaterial().get(), false);
+            const Instance instance = Instance::Of(item.renderer->GetTransform().LocalToWorldMatrix());
+            setMaterial(item.renderer->SharedMaterial().get(), false);
             DrawInstances(mesh, &instance, 1);
         } else if (item.sprite) {
             SpriteRenderer& renderer = *item.sprite;

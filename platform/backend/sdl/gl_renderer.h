@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -87,14 +89,24 @@ class GlRenderer {
     struct OpaqueItem {
         float distance;
         MeshRenderer* renderer;
+        Mesh* mesh;  // the renderer's mesh at this distance
+        glm::mat4 model;
     };
     std::vector<OpaqueItem> opaqueScratch_;
     struct InstanceGroup {
         Mesh* mesh;
         const Material* material;
-        std::vector<Instance> instances;
     };
     std::vector<InstanceGroup> groups_;
+    // The instances of groups_[i]; the lists are kept from frame to frame so that they need not
+    // grow again. And each group's place in groups_, by mesh and material.
+    struct PairHash {
+        std::size_t operator()(const std::pair<const Mesh*, const Material*>& key) const {
+            return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const Mesh*, const Material*>, std::size_t, PairHash> groupOf_;
+    std::vector<std::vector<Instance>> groupInstances_;
     std::vector<WorldVertex> worldScratch_;
     std::vector<CanvasVertexGl> canvasScratch_;
     std::size_t canvasIndexCapacity_ = 0;
