@@ -609,8 +609,31 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         DrawInstances(*group.mesh, instances.data(), static_cast<int>(instances.size()));
     }
 
+    // A sprite's corners in the world, as drawn.
+    auto spriteCorners = [](const SpriteRenderer& renderer, glm::vec3 corners[4]) {
+        const glm::vec2 worldSize = renderer.WorldSize();
+        const glm::vec2 low = -renderer.sprite->pivot * worldSize;
+        const glm::vec2 high = low + worldSize;
+        const Transform& transform = renderer.GetTransform();
+        corners[0] = transform.TransformPoint({low.x, low.y, 0});
+        corners[1] = transform.TransformPoint({high.x, low.y, 0});
+        corners[2] = transform.TransformPoint({high.x, high.y, 0});
+        corners[3] = transform.TransformPoint({low.x, high.y, 0});
+    };
+    // Sprites wholly outside the view (all four corners behind one plane) are left out.
+    auto spriteVisible = [&](const SpriteRenderer& renderer) {
+        glm::vec3 corners[4];
+        spriteCorners(renderer, corners);
+        for (const glm::vec4& plane : planes) {
+            if (std::all_of(corners, corners + 4, [&](const glm::vec3& c) {
+                    return glm::dot(glm::vec3(plane), c) + plane.w < 0.0f;
+                }))
+                return false;
+        }
+        return true;
+    };
     for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
-        if (renderer->IsActiveAndEnabled() && renderer->sprite) {
+        if (renderer->IsActiveAndEnabled() && renderer->sprite && spriteVisible(*renderer)) {
             const glm::vec3 p = renderer->GetTransform().Position();
             transparent.push_back(
                 {glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, nullptr, renderer});
@@ -684,13 +707,8 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         } else if (item.sprite) {
             SpriteRenderer& renderer = *item.sprite;
             const Sprite& sprite = *renderer.sprite;
-            const glm::vec2 worldSize = renderer.WorldSize();
-            const glm::vec2 low = -sprite.pivot * worldSize;
-            const glm::vec2 high = low + worldSize;
-            const Transform& transform = renderer.GetTransform();
-            const glm::vec3 corners[4] = {
-                transform.TransformPoint({low.x, low.y, 0}), transform.TransformPoint({high.x, low.y, 0}),
-                transform.TransformPoint({high.x, high.y, 0}), transform.TransformPoint({low.x, high.y, 0})};
+            glm::vec3 corners[4];
+            spriteCorners(renderer, corners);
             // Sprite uvs run from the top; the world shader expects v up.
             glm::vec2 uvMin = sprite.UvMin(), uvMax = sprite.UvMax();
             float u0 = uvMin.x, u1 = uvMax.x, vBottom = 1.0f - uvMax.y, vTop = 1.0f - uvMin.y;
