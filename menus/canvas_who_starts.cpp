@@ -388,11 +388,13 @@ CanvasWhoStarts* BuildWhoStarts() {
     // Where the banner naming the first player comes up once the wheel has stopped.
     hint->SetWrap(true);
     Place(RectOf(hint), {460.0f, -340.0f}, {800.0f, 130.0f});
+    layout->Add(RectOf(hint), {460.0f, -340.0f}, {0.0f, -610.0f});
     screen->spinHint = hint->GetGameObject();
     const glm::vec2 spinSize = {240.0f, style::kButtonHeight};
     screen->buttonSpin = MakeButton("Spin", canvas, Language::GetLang("Spin"), style::kPrimary, spinSize,
                                     [screen] { screen->SpinOnClick(); });
     Place(RectOf(screen->buttonSpin), {-420.0f, -30.0f}, spinSize);
+    layout->Add(RectOf(screen->buttonSpin), {-420.0f, -30.0f}, {0.0f, 370.0f});
 
     platform::Text* banner = MakeText("Begin", canvas, "", style::kHeadingSize, true, style::kInk);
     Place(RectOf(banner), {460.0f, -330.0f}, {800.0f, 80.0f});

@@ -374,8 +374,6 @@ bool PanelEndGame::SkipCount() {
     }
     CancelInvoke();
     StopAllRoutines();
-    if (MiniPanelEndGameUser* column = ColumnOf(WinnerPlayer))
-        RectOf(column)->SetAnchoredPosition({0.0f, RectOf(column)->AnchoredPosition().y});
     if (NumberAnimator* numbers = NumberAnimator::Get())
         numbers->FinishAll();
     return true;
