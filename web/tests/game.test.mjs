@@ -108,6 +108,9 @@ async function setUpPersonAndTwoComputers(game) {
   }
   await shot(game, "setup-person-and-two-computers");
   await page.mouse.click(1107, 640); // Next
+  await waitForLine(game, /Scene loaded: 3_WhoStarts/, { timeoutMs: 60000 });
+  await sleep(1000);
+  await page.mouse.click(360, 380); // Spin, in the wheel's middle: the wheel waits for it
   await waitForLine(game, /WhoStarts: the wheel stopped at .* starts/, { timeoutMs: 60000 });
   await sleep(1500);
   await shot(game, "who-starts");
