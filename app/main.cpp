@@ -24,6 +24,7 @@
 #include "front_end/common/game_settings.h"
 #include "front_end/localization/language.h"
 #include "front_end/sound/game_sounds.h"
+#include "front_end/sound/sound_cache.h"
 #include "match/game_scene.h"
 #include "model/persistence/show_save.h"
 #include "platform/backend/null/null_backend.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     platform::Log::ParseLevel(options.logLevel, level);
     platform::Log::SetLevel(level);
 
+    // The made sounds are kept in the user's cache folder, so that later runs only read them.
+    GameSounds::UseCacheFile(sound_cache::DefaultFile());
     if (!options.exportSoundsDir.empty()) {
         std::string report, error;
         if (!GameSounds::ExportWav(options.exportSoundsDir, report, error)) {

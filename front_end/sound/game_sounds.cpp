@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "front_end/sound/sound_cache.h"
 #include "front_end/sound/synth.h"
 #include "front_end/sound/wav.h"
 #include "platform/engine/log.h"
@@ -482,10 +483,52 @@ std::vector<float> GameSounds::Make(std::string_view name) {
     return samples;
 }
 
+namespace {
+
+std::mutex g_clipsMutex;
+std::string g_cacheFile;
+bool g_cacheWritten = false;  // this run made the file (it is not tried again after a failure)
+
+Samples CachedOrMade(std::string_view name) {
+    Samples samples;
+    if (g_cacheFile.empty())
+        return GameSounds::Make(name);
+    if (sound_cache::Read(g_cacheFile, name, samples))
+        return samples;
+    if (!g_cacheWritten) {
+        g_cacheWritten = true;
+        std::vector<std::pair<std::string, Samples>> all;
+        for (const GameSoundInfo& info : GameSounds::List())
+            all.emplace_back(info.name, GameSounds::Make(info.name));
+        std::string error;
+        if (!sound_cache::Write(g_cacheFile, all, error))
+            platform::Log::Warning("The made sounds can't be kept for the next run: " + error);
+        for (auto& [soundName, made] : all) {
+            if (soundName == name)
+                return std::move(made);
+        }
+    }
+    return GameSounds::Make(name);
+}
+
+}  // namespace
+
+std::vector<float> GameSounds::Kept(std::string_view name) {
+    if (!FindRecipe(name))
+        return {};
+    const std::lock_guard<std::mutex> lock(g_clipsMutex);
+    return CachedOrMade(name);
+}
+
+void GameSounds::UseCacheFile(std::string path) {
+    const std::lock_guard<std::mutex> lock(g_clipsMutex);
+    g_cacheFile = std::move(path);
+    g_cacheWritten = false;
+}
+
 platform::AudioClipPtr GameSounds::Clip(std::string_view name) {
-    static std::mutex mutex;
     static std::map<std::string, platform::AudioClipPtr, std::less<>> made;
-    const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<std::mutex> lock(g_clipsMutex);
     if (const auto found = made.find(name); found != made.end())
         return found->second;
     if (!FindRecipe(name)) {
@@ -493,7 +536,7 @@ platform::AudioClipPtr GameSounds::Clip(std::string_view name) {
         return nullptr;
     }
     platform::AudioClipPtr clip =
-        platform::AudioClip::FromSamples(std::string(name), Make(name), 1, synth::kSampleRate);
+        platform::AudioClip::FromSamples(std::string(name), CachedOrMade(name), 1, synth::kSampleRate);
     made.emplace(std::string(name), clip);
     return clip;
 }

@@ -57,8 +57,16 @@ class GameSounds {
 
     // Every sound, effects first, then the two pieces of music.
     static const std::vector<GameSoundInfo>& List();
-    // The clip of a sound, made on first use; null (with an error line) for an unknown name.
+    // The clip of a sound, made on first use (or read from the cache file); null (with an error
+    // line) for an unknown name.
     static platform::AudioClipPtr Clip(std::string_view name);
+    // Where the made sounds are kept between runs (sound_cache; empty: nowhere, the default).
+    // A file that is missing, of another synthesiser's version or damaged is made again, once a
+    // run, with every sound.
+    static void UseCacheFile(std::string path);
+    // The samples of a sound from the cache file when it holds them whole, else made afresh
+    // (and the file made again). Empty for an unknown name.
+    static std::vector<float> Kept(std::string_view name);
     // The samples of a sound, made afresh (mono, 44100 Hz).
     static std::vector<float> Make(std::string_view name);
     // A scene's clip table: one row per effect by name, and the box-type rows (a landing sound

@@ -15,6 +15,9 @@
 namespace synth {
 
 constexpr int kSampleRate = 44100;
+// The version of what the synthesiser and the game's recipes make: raise it with any change to
+// the samples of a sound, so that sounds kept from an earlier version are made again.
+constexpr std::uint32_t kVersion = 1;
 
 // The frequency of a note name such as "C5", "F#3" or "Bb4" (A4 = 440 Hz); 0 for a bad name.
 float Hz(std::string_view note);
