@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/engine/log.h"
+#include "services/cross_origin.h"
 #include "services/crypto.h"
 #include "services/mail.h"
 
@@ -81,6 +82,14 @@ ServiceApi::ServiceApi(const ServerConfig& config, Store& store, std::function<s
 ServiceApi::~ServiceApi() = default;
 
 ApiResponse ServiceApi::Handle(const ApiRequest& request) {
+    if (IsPreflight(request.method, request.origin, request.preflightMethod))
+        return PreflightAnswer(config_.allowedOrigins, request);
+    ApiResponse answer = Answer(request);
+    AddCrossOriginHeaders(config_.allowedOrigins, request.origin, answer);
+    return answer;
+}
+
+ApiResponse ServiceApi::Answer(const ApiRequest& request) {
     try {
         return Route(request);
     } catch (const StoreError& e) {

@@ -21,12 +21,16 @@
 namespace services {
 
 struct ApiRequest {
-    std::string method;  // "GET" or "POST"
+    std::string method;  // "GET" or "POST" (or a browser's preflight OPTIONS)
     std::string path;    // decoded, without the query
     std::vector<std::pair<std::string, std::string>> query;
     std::string authorization;  // the Authorization header, empty when absent
     std::string contentType;    // the Content-Type header, empty when absent
     std::string body;
+    // A page's call from a browser: its Origin header, and a preflight's
+    // Access-Control-Request-Method (services/cross_origin.h); empty when absent.
+    std::string origin;
+    std::string preflightMethod;
 };
 
 struct ApiResponse {
@@ -63,6 +67,8 @@ class ServiceApi {
         std::string userId;
     };
 
+    // The answer before its cross-origin headers.
+    ApiResponse Answer(const ApiRequest& request);
     ApiResponse Route(const ApiRequest& request);
     // Nothing when the caller may go on; the answer to send otherwise (401, or 440 with a new token).
     std::optional<ApiResponse> Authorize(const ApiRequest& request, Access access, Caller& caller);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "services/cross_origin.h"
 #include "services/validation.h"
 
 namespace services {
@@ -247,6 +248,21 @@ bool ParseConfig(std::string_view text, const std::string& baseFolder, ServerCon
     top.Flag("require_activation", config.requireActivation);
     top.Whole("max_sessions_per_account", config.maxSessionsPerAccount, 0, 1000);
     top.Flag("maintenance", config.maintenance);
+    if (const Json* origins = top.Find("allowed_origins")) {
+        if (!origins->is_array())
+            top.Fail("allowed_origins", "must be a list of origins like [\"https://play.example.org\"]");
+        for (std::size_t i = 0; top.ok() && origins->is_array() && i < origins->size(); ++i) {
+            const Json& item = (*origins)[i];
+            std::string why;
+            const std::optional<std::string> origin =
+                item.is_string() ? NormalisedOrigin(item.get<std::string>(), why) : std::nullopt;
+            if (!origin)
+                top.Fail("allowed_origins",
+                         "[" + std::to_string(i) + "] " + (why.empty() ? "must be a text" : why));
+            else
+                config.allowedOrigins.push_back(*origin);
+        }
+    }
     if (const Json* cost = top.Find("password_hash")) {
         if (!cost->is_object()) {
             top.Fail("password_hash", "must be an object");

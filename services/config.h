@@ -54,6 +54,10 @@ struct ServerConfig {
     int maxSessionsPerAccount = 0;
     // Every call but the remote configuration answers 503.
     bool maintenance = false;
+    // The origins of the web pages of the game that may call the services from a browser
+    // ("https://play.example.org"), in the form browsers send (services/cross_origin.h); none: no
+    // page of another origin may.
+    std::vector<std::string> allowedOrigins;
     PasswordCost passwordCost;
     // Token bucket per client address: bursts of rateBurst requests, refilled at ratePerSecond.
     double rateBurst = 60;

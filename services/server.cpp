@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "services/cross_origin.h"
 #include "services/rate_limit.h"
 
 namespace services {
@@ -51,6 +52,8 @@ const char* Reason(int status) {
             return "OK";
         case 201:
             return "Created";
+        case 204:
+            return "No Content";
         case 400:
             return "Bad Request";
         case 401:
@@ -139,6 +142,7 @@ struct Head {
     std::string method, target, path;
     std::vector<std::pair<std::string, std::string>> query;
     std::string authorization, contentType;
+    std::string origin, preflightMethod;  // a browser's Origin and Access-Control-Request-Method
     std::size_t contentLength = 0;
     bool keepAlive = true;
     bool expectContinue = false;  // the client waits for "100 Continue" before its body
@@ -208,6 +212,10 @@ int ParseHead(std::string_view text, Head& head) {
             head.authorization = std::string(value);
         } else if (key == "content-type") {
             head.contentType = std::string(value);
+        } else if (key == "origin") {
+            head.origin = std::string(value);
+        } else if (key == "access-control-request-method") {
+            head.preflightMethod = std::string(value);
         } else if (key == "expect") {
             head.expectContinue = Lower(value) == "100-continue";
         } else if (key == "connection") {
@@ -641,7 +649,8 @@ struct ServicesServer::Impl {
                        false;
             if (c->head.contentLength > config.maxBodyBytes)
                 return Refuse(c, 413, "the body is too large", ""), false;
-            if (c->head.method != "GET" && c->head.method != "POST")
+            if (c->head.method != "GET" && c->head.method != "POST" &&
+                !IsPreflight(c->head.method, c->head.origin, c->head.preflightMethod))
                 return Refuse(c, 405, "only GET and POST are served", ""), false;
             c->stage = Stage::Body;
             SetDeadline(c, NowMs() + config.headTimeoutMs);
@@ -673,6 +682,8 @@ struct ServicesServer::Impl {
         request.query = c->head.query;
         request.authorization = c->head.authorization;
         request.contentType = c->head.contentType;
+        request.origin = c->head.origin;
+        request.preflightMethod = c->head.preflightMethod;
         request.body = c->in.substr(c->headBytes, c->head.contentLength);
         const ApiResponse answer = api.Handle(request);
         const bool keepAlive = c->head.keepAlive && c->served + 1 < kMaxRequestsPerConnection;
@@ -691,6 +702,8 @@ struct ServicesServer::Impl {
         ApiResponse answer = ErrorAnswer(status, message);
         if (!retryAfter.empty())
             answer.headers.emplace_back("Retry-After", retryAfter);
+        // A page of an allowed origin reads the refusal too (a 429 says when to come back).
+        AddCrossOriginHeaders(config.allowedOrigins, c->head.origin, answer);
         Send(c, answer, false);
         platform::Log::Write(status == 429 ? platform::LogLevel::Warning : platform::LogLevel::Info,
                              "services: " + LogSafe(c->head.method.empty() ? "-" : c->head.method, 16) + " " +

@@ -370,6 +370,83 @@ TEST_P(Transport, RequestsPastTheBurstOfAnAddressAre429) {
     EXPECT_GE(std::stoi(refused.header("Retry-After")), 1);
 }
 
+// A page of the game in a browser calls from its own origin: the answers name that origin when it is
+// one of the configured ones (never "*"; no credentials allowed: the calls carry their own header and
+// no cookie), its preflights get the methods and headers the calls use, and any other origin gets no
+// such header and a refused preflight.
+TEST_P(Transport, AnswersCrossOriginCallsOnlyForTheAllowedOrigins) {
+    constexpr const char* kGame = "https://play.example.org";
+    auto web = Start([](services::ServerConfig& c) {
+        c.allowedOrigins = {kGame, "http://127.0.0.1:8080"};
+        c.rateBurst = 10;  // the ten calls before the last ones
+        c.ratePerSecond = 0.01;
+    });
+    ASSERT_TRUE(web->Started()) << web->Problem();
+    const std::string body = Json{{"applicationId", "org.caminhos.game"}}.dump();
+    auto post = [&](const char* origin) {
+        httplib::Headers headers{{"Authorization", services_test::BasicHeader()},
+                                 {"Content-Type", "application/json"}};
+        if (origin)
+            headers.emplace("Origin", origin);
+        return web->Send("POST", "/games/game/builddata", headers, body);
+    };
+    auto preflight = [&](const char* origin) {
+        return web->Send("OPTIONS", "/users/auth/",
+                         {{"Origin", origin},
+                          {"Access-Control-Request-Method", "POST"},
+                          {"Access-Control-Request-Headers", "authorization,content-type"}});
+    };
+
+    const Answer allowed = preflight(kGame);
+    EXPECT_EQ(allowed.status, 204);
+    EXPECT_EQ(allowed.header("Access-Control-Allow-Origin"), kGame);
+    EXPECT_EQ(allowed.header("Access-Control-Allow-Methods"), "GET, POST");
+    EXPECT_EQ(allowed.header("Access-Control-Allow-Headers"), "Authorization, Content-Type");
+    EXPECT_EQ(allowed.header("Vary"), "Origin");
+    EXPECT_FALSE(allowed.headers.count("Access-Control-Allow-Credentials"));
+    EXPECT_EQ(allowed.raw, "");
+
+    const struct {
+        const char* origin;
+        const char* allowOrigin;  // the answer's Access-Control-Allow-Origin, "" for none
+    } calls[] = {
+        {kGame, kGame},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"https://evil.example.org", ""},
+        {"https://play.example.org.evil.example.org", ""},
+        {"http://play.example.org", ""},  // the same host by another scheme is another origin
+        {"null", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : calls) {
+        const Answer answer = post(c.origin);
+        EXPECT_EQ(answer.status, 200) << (c.origin ? c.origin : "no origin");
+        EXPECT_EQ(answer.header("Access-Control-Allow-Origin"), c.allowOrigin)
+            << (c.origin ? c.origin : "no origin");
+    }
+    const Answer refused = preflight("https://evil.example.org");
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_FALSE(refused.headers.count("Access-Control-Allow-Origin"));
+    EXPECT_FALSE(refused.headers.count("Access-Control-Allow-Methods"));
+    // An OPTIONS that is no preflight is a method the services do not serve.
+    EXPECT_EQ(web->Send("OPTIONS", "/users/auth/", {{"Authorization", services_test::BasicHeader()}}).status,
+              405);
+    // Refused at its head (past the burst), the game's page still reads the answer.
+    Answer limited;
+    for (int i = 0; i < 10 && limited.status != 429; ++i)
+        limited = post(kGame);
+    ASSERT_EQ(limited.status, 429);
+    EXPECT_EQ(limited.header("Access-Control-Allow-Origin"), kGame);
+
+    // A server with no allowed origin answers no page of another origin.
+    const Answer none = server->Send("OPTIONS", "/users/auth/",
+                                     {{"Origin", kGame}, {"Access-Control-Request-Method", "POST"}});
+    EXPECT_EQ(none.status, 403);
+    EXPECT_FALSE(none.headers.count("Access-Control-Allow-Origin"));
+    EXPECT_FALSE(server->Post("/games/game/builddata", Json{{"applicationId", "org.caminhos.game"}})
+                     .headers.count("Vary"));
+}
+
 TEST_P(Transport, TheStoreFileIsReadableByItsOwnerOnly) {
     if (GetParam() != "sqlite")
         GTEST_SKIP() << "a file of the SQLite store";

@@ -91,5 +91,66 @@ TEST(ServerConfigFile, NamesTheMemberThatIsWrong) {
     EXPECT_EQ(config.maxBodyBytes, 64u * 1024);
 }
 
+// The web pages that may call the services from a browser: each listed origin is kept in the form
+// browsers send it; anything that would widen the list (a wildcard, "null", an address with a path)
+// is refused, naming its place in the list.
+TEST(ServerConfigFile, ReadsTheAllowedOriginsInTheFormBrowsersSendThem) {
+    const struct {
+        const char* listed;
+        const char* kept;  // null: refused
+    } cases[] = {
+        {"https://play.example.org", "https://play.example.org"},
+        {"HTTPS://Play.Example.ORG:443", "https://play.example.org"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {"http://localhost:80", "http://localhost"},
+        {"https://[::1]:8443", "https://[::1]:8443"},
+        {"https://play.example.org:0443", "https://play.example.org"},
+        {"*", nullptr},
+        {"null", nullptr},
+        {"https://*.example.org", nullptr},
+        {"https://play.example.org/", nullptr},
+        {"https://play.example.org/game", nullptr},
+        {"https://user@play.example.org", nullptr},
+        {"https://play.example.org?x=1", nullptr},
+        {"ftp://play.example.org", nullptr},
+        {"play.example.org", nullptr},
+        {"https://", nullptr},
+        {"https://play.example.org:", nullptr},
+        {"https://play.example.org:65536", nullptr},
+        {"https://[::1", nullptr},
+    };
+    for (const auto& c : cases) {
+        ServerConfig config;
+        std::string error;
+        const std::string text = R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+            "allowed_origins": ["https://first.example.org", ")" +
+                                 std::string(c.listed) + R"("]})";
+        const bool read = ParseConfig(text, ".", config, error);
+        if (c.kept) {
+            ASSERT_TRUE(read) << c.listed << ": " << error;
+            EXPECT_EQ(config.allowedOrigins, (std::vector<std::string>{"https://first.example.org", c.kept}));
+        } else {
+            EXPECT_FALSE(read) << c.listed;
+            EXPECT_NE(error.find("\"allowed_origins\" [1]"), std::string::npos)
+                << c.listed << " -> " << error;
+        }
+    }
+    for (const char* text : {R"("https://play.example.org")", "[5]"}) {
+        ServerConfig config;
+        std::string error;
+        EXPECT_FALSE(
+            ParseConfig(std::string(R"({"certificate_file": "c", "key_file": "k", "client_credential": "a:b",
+            "allowed_origins": )") +
+                            text + "}",
+                        ".", config, error))
+            << text;
+        EXPECT_NE(error.find("allowed_origins"), std::string::npos) << error;
+    }
+    ServerConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseConfig(kMinimal, ".", config, error)) << error;
+    EXPECT_TRUE(config.allowedOrigins.empty()) << "no page of another origin by default";
+}
+
 }  // namespace
 }  // namespace services

@@ -296,6 +296,16 @@ Answer Harness::Get(const std::string& path, const std::string& authorization) {
     return ToAnswer(client_->Get(path.c_str(), HeadersWith(authorization)));
 }
 
+Answer Harness::Send(const std::string& method, const std::string& path, const httplib::Headers& headers,
+                     const std::string& body) {
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = headers;
+    request.body = body;
+    return ToAnswer(client_->send(request));
+}
+
 std::pair<std::string, std::string> Harness::SignedInAccount(const std::string& email,
                                                              const std::string& password) {
     const Answer created = Post("/users/user/create/", Json{{"email", email}, {"password", password}});

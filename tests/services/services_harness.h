@@ -89,6 +89,9 @@ class Harness {
         return PostText(path, body.dump(), authorization);
     }
     Answer Get(const std::string& path, const std::string& authorization = BasicHeader());
+    // Any method with the headers given as they are (a browser's Origin, a preflight's).
+    Answer Send(const std::string& method, const std::string& path, const httplib::Headers& headers,
+                const std::string& body = {});
 
     // Registers and signs in an account; returns its id and token.
     std::pair<std::string, std::string> SignedInAccount(const std::string& email,
