@@ -205,6 +205,13 @@ const std::vector<OptionRow>& OptionTable() {
              o.debug = true;
              return std::string();
          }},
+        {"--ui-probe", nullptr,
+         "for tests that drive the game: print the controls in reach (rectangles, labels) each time they "
+         "change, and money texts of a table of amounts",
+         [](Options& o, const std::string&) {
+             o.uiProbe = true;
+             return std::string();
+         }},
         {"--log-level", "LEVEL", "info, warning or error",
          [](Options& o, const std::string& v) {
              platform::LogLevel level;

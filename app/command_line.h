@@ -32,6 +32,7 @@ struct Options {
     std::string scene;       // empty: the first scene of the game
     std::string locale;      // --locale NAME; empty: the environment's locale, or the language's
     bool debug = false;      // --debug: the match's debug tools (overlay, keys, console)
+    bool uiProbe = false;    // --ui-probe: the controls in reach and money texts on the console
     // --services-config FILE; empty: $XDG_CONFIG_HOME/caminhos/services.json (or ~/.config/...)
     std::string servicesConfig;
     std::string lang;  // --lang pt|en for this run; empty: the stored setting

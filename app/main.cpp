@@ -19,6 +19,7 @@
 #include "debug/autoplay/autoplay.h"
 #include "debug/dev_tools/dev_tools.h"
 #include "debug/dev_tools/match_hooks.h"
+#include "debug/dev_tools/ui_probe.h"
 #include "debug/showcase/showcase.h"
 #include "debug/simulate/simulate.h"
 #include "front_end/common/game_settings.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
         // The debug tools exist only in a run started with --debug.
         if (options.debug)
             debug::EnableDevTools(debug::MatchHooks);
+        if (options.uiProbe)
+            debug::EnableUiProbe(std::cout);
         if (options.autoplayMatches > 0) {
             debug::AutoplayOptions autoplay;
             autoplay.matches = static_cast<int>(options.autoplayMatches);

@@ -44,13 +44,6 @@ std::string Figure(float value) {
     return text;
 }
 
-std::string PathOf(const SceneObject* object) {
-    std::string path = object->GetName();
-    for (const SceneObject* at = object->GetParent(); at; at = at->GetParent())
-        path = at->GetName() + "/" + path;
-    return path;
-}
-
 // A graphic as drawn, with what the point tests need worked out once.
 struct Placed {
     Graphic* graphic = nullptr;
@@ -236,6 +229,15 @@ std::string Shortened(const std::string& text) {
     return line;
 }
 
+}  // namespace
+
+std::string PathOf(const SceneObject* object) {
+    std::string path = object->GetName();
+    for (const SceneObject* at = object->GetParent(); at; at = at->GetParent())
+        path = at->GetName() + "/" + path;
+    return path;
+}
+
 std::string LabelOf(const SceneObject* object) {
     if (const auto* text = object->GetComponent<Text>())
         return text->GetText();
@@ -248,8 +250,6 @@ std::string LabelOf(const SceneObject* object) {
     }
     return {};
 }
-
-}  // namespace
 
 float RelativeLuminance(const Color& color) {
     return 0.2126f * Channel(color.r) + 0.7152f * Channel(color.g) + 0.0722f * Channel(color.b);

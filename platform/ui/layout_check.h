@@ -20,6 +20,10 @@
 
 #include "platform/render/color.h"
 
+namespace platform {
+class SceneObject;
+}
+
 namespace platform::layout_check {
 
 enum class FaultKind { Overflow, LowContrast, Outside };
@@ -50,6 +54,11 @@ struct Options {
 
 // The faults of the UI of the current engine, in draw order.
 std::vector<Fault> CheckUi(const Options& options = {});
+
+// An object's path from its canvas, "Canvas/Panel/Title".
+std::string PathOf(const SceneObject* object);
+// The text of the object, or of its first active child that has one (a button's label); empty for none.
+std::string LabelOf(const SceneObject* object);
 
 const char* KindName(FaultKind kind);  // "overflow", "contrast", "outside"
 // One line: "overflow: Canvas/Panel/Title \"Escolha sua profissão\": needs 612 x 52 px, has 496 x 52".

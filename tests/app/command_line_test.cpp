@@ -67,6 +67,7 @@ const std::vector<GoodUse>& GoodUses() {
                                                                       AiDecisions::AiLevel::Random};
          }},
         {"--debug", nullptr, [](const Options& o) { return o.debug; }},
+        {"--ui-probe", nullptr, [](const Options& o) { return o.uiProbe; }},
         {"--log-level", "warning", [](const Options& o) { return o.logLevel == "warning"; }},
         {"--new-game", "Ana:human,Bia:cpu",
          [](const Options& o) { return o.newGame == "Ana:human,Bia:cpu"; }},
