@@ -51,6 +51,10 @@ void CanvasMainMenu::Start() {
     }
     ResumeButton->GetGameObject()->SetActive(PersistenceSystem::IsGameInProgress());
     SignInButton->GetGameObject()->SetActive(static_cast<bool>(SignInPanel));
+#ifdef __EMSCRIPTEN__
+    // A web page is left by closing its tab or going elsewhere: there the menu has no Exit.
+    QuitButton->GetGameObject()->SetActive(false);
+#endif
     // The buttons shown stand in one column without gaps.
     float y = 0.0f;
     std::vector<platform::Button*> shown;

@@ -5,7 +5,30 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
 Module.arguments = Module.arguments || ["--assets", "/assets", "--data-dir", "/prefs"];
 
+// The account's services: the site's own services.json, beside the page, when it has one (the
+// same file as the desktop's, see the README). Asked for at once, while the game downloads; a page
+// without it plays on without the account. Only the page's own origin is asked: an address cannot
+// point the game at other services.
+var caminhosServicesConfig = fetch("services.json", { cache: "no-store", credentials: "same-origin" })
+  .then(function (response) {
+    var type = response.headers.get("Content-Type") || "";
+    return response.ok && type.indexOf("json") >= 0 ? response.text() : null;
+  })
+  .catch(function () { return null; });
+
 Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  addRunDependency("caminhos-services");
+  caminhosServicesConfig.then(function (text) {
+    if (text !== null) {
+      FS.mkdirTree("/config");
+      FS.writeFile("/config/services.json", text);
+      // The same array the runtime hands to main.
+      Module.arguments.push("--services-config", "/config/services.json");
+    }
+    removeRunDependency("caminhos-services");
+  });
+});
 Module.preRun.push(function () {
   // /prefs is IndexedDB's copy, read back before main runs.
   FS.mkdir("/prefs");

@@ -22,6 +22,11 @@ export async function startServer() {
   return serve(webDir, 0);
 }
 
+// A server of another folder (a site's copy of the page) on a free loopback port.
+export async function serveFolder(dir) {
+  return serve(dir, 0);
+}
+
 // A browser with its own profile folder (the preferences live in its IndexedDB), and one page on
 // the game. `viewport` is puppeteer's (width, height, isMobile, hasTouch, deviceScaleFactor).
 export async function openGame(server, { viewport = { width: 1280, height: 720 }, profile, query = "", beforeLoad } = {}) {
@@ -63,6 +68,49 @@ export function waitForLine(game, pattern, options = {}) {
     }
     return null;
   }, options);
+}
+
+// What the game's --ui-probe said last: the controls a press could reach now, each with its path,
+// label, rectangle (window pixels) and key roles; null before the first line. `from` skips the
+// lines before it (a reload).
+export function controlsNow(game, from = 0) {
+  for (let i = game.lines.length - 1; i >= from; --i) {
+    if (game.lines[i].startsWith("caminhos-ui ")) return JSON.parse(game.lines[i].slice("caminhos-ui ".length));
+  }
+  return null;
+}
+
+// Waits until the controls in reach hold one that `pick` chooses, and gives it; a time-out names
+// the controls that were in reach.
+export async function waitForControl(game, what, pick, options = {}) {
+  try {
+    return await waitFor(what, () => {
+      if (game.errors.length) throw new Error(`the page failed: ${game.errors.join("; ")}`);
+      const ui = controlsNow(game, options.from || 0);
+      return ui ? ui.controls.find(pick) || null : null;
+    }, options);
+  } catch (error) {
+    const ui = controlsNow(game, options.from || 0);
+    const shown = ui ? ui.controls.map((c) => `${c.path} "${c.label}"`).join(", ") : "no probe line";
+    throw new Error(`${error.message}; in reach: ${shown || "nothing"}`);
+  }
+}
+
+// The page's point at the middle of a control (the probe's rectangles are in the canvas's pixels,
+// which a phone has twice as many of as the page).
+export async function middleOf(game, control) {
+  const ui = controlsNow(game);
+  const { width } = game.page.viewport();
+  const scale = ui ? width / ui.screen[0] : 1;
+  const [x, y, w, h] = control.rect;
+  return { x: (x + w / 2) * scale, y: (y + h / 2) * scale };
+}
+
+// A real press at the middle of a control: a mouse click, or a tap on a touch screen.
+export async function press(game, control, { touch = false } = {}) {
+  const at = await middleOf(game, control);
+  if (touch) await game.page.touchscreen.tap(at.x, at.y);
+  else await game.page.mouse.click(at.x, at.y);
 }
 
 export async function shot(game, name) {

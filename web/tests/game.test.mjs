@@ -7,13 +7,16 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { findInColumn, isColour, openGame, pixel, shot, sleep, startServer, waitFor, waitForLine } from "./browser.mjs";
+import { controlsNow, openGame, press, shot, sleep, startServer, waitFor, waitForControl, waitForLine } from "./browser.mjs";
 
-// Colours of the game's buttons (the middle of a button, away from its text).
-const BLUE = [30, 111, 217];
-const GREEN = [46, 158, 79];
-const AMBER = [255, 179, 0];
-const PAPER = [255, 248, 231];
+// The money texts the desktop shows for the amounts of --ui-probe's money line (its table of
+// money cases: tests/platform/culture/culture_test.cpp), which the browser's Intl must give
+// character for character.
+const DESKTOP_MONEY = {
+  "pt-BR": ["R$ 0", "R$ 150.000", "-R$ 130.000", "R$ 1.234.567", "R$ 1", "R$ 0", "R$ 4.294.967.296"],
+  "en-US": ["$0", "$150,000", "-$130,000", "$1,234,567", "$1", "$0", "$4,294,967,296"],
+};
+const PROBE = "?arg=--ui-probe";
 
 let server;
 const profiles = [];
@@ -47,16 +50,34 @@ async function saves(game) {
   return game.page.evaluate(() => Module.caminhosPersisted || 0);
 }
 
+// The --ui-probe line of money texts, checked against the desktop's.
+async function moneyOf(game, culture) {
+  const [, json] = await waitForLine(game, /^caminhos-money (.*)$/);
+  const money = JSON.parse(json);
+  assert.equal(money.culture, culture);
+  assert.deepEqual(money.texts, DESKTOP_MONEY[culture], `the browser's ${culture} money differs from the desktop's`);
+  // Character by character: the same code points (a no-break space would look the same).
+  money.texts.forEach((text, i) =>
+    assert.deepEqual([...text].map((c) => c.codePointAt(0)), [...DESKTOP_MONEY[culture][i]].map((c) => c.codePointAt(0))));
+}
+
+const menuButton = (name) => (control) => control.path === `Canvas Main Menu/Panel/${name}`;
+
 test("the menu's first frame, in landscape, with the frame figures on the console", async () => {
-  const game = await openGame(server, { profile: newProfile(), beforeLoad: speaking(["en-US", "en"]) });
+  const game = await openGame(server, { profile: newProfile(), query: PROBE, beforeLoad: speaking(["en-US", "en"]) });
   try {
     const [, firstMs] = await waitForLine(game, /first frame (\d+) ms after the page opened/);
     console.log(`first menu frame ${firstMs} ms after the page opened`);
     assert.ok(Number(firstMs) < 15000, `the first frame took ${firstMs} ms`);
     await waitForLine(game, /Texts in English/);
     await waitForLine(game, /Money is shown in the culture en-US/);
-    await sleep(500);
-    assert.ok(await isColour(game, 470, 290, BLUE, 12), `"New game" is not there: ${await pixel(game, 470, 290)}`);
+    await moneyOf(game, "en-US");
+    const newGame = await waitForControl(game, '"New game"', menuButton("Play"));
+    assert.equal(newGame.label, "New game");
+    // A page is left by closing its tab: the menu has no Exit there.
+    const labels = controlsNow(game).controls.map((control) => control.label);
+    assert.deepEqual(labels, ["Sign in", "New game", "Settings"]);
+    await sleep(300);
     await shot(game, "menu-landscape");
     const [, figures] = await waitForLine(game, /caminhos: frames (.*)/, { timeoutMs: 60000 });
     console.log(`menu frames: ${figures}`);
@@ -68,17 +89,22 @@ test("the menu's first frame, in landscape, with the frame figures on the consol
 
 test("a phone in portrait: touch, Portuguese and its money, and the canvas following the page as it turns", async () => {
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
-  const game = await openGame(server, { profile: newProfile(), viewport: phone, beforeLoad: speaking(["pt-BR", "pt"]) });
+  const game = await openGame(server, { profile: newProfile(), viewport: phone, query: PROBE,
+    beforeLoad: speaking(["pt-BR", "pt"]) });
   try {
     await waitForLine(game, /first frame/);
     await waitForLine(game, /Texts in Portuguese/);
     await waitForLine(game, /Money is shown in the culture pt-BR, from LANG=pt_BR/);
+    await moneyOf(game, "pt-BR");
     // The screen's pixels, not the page's: twice as many each way.
     await waitFor("a canvas of the phone's pixels", async () => {
       const [w, h] = await canvasSize(game);
       return w === 780 && h === 1688;
     });
-    await sleep(500);
+    const newGame = await waitForControl(game, '"Novo jogo" on the phone', (c) => menuButton("Play")(c) && c.rect[2] < 780);
+    assert.equal(newGame.label, "Novo jogo");
+    assert.ok(!controlsNow(game).controls.some(menuButton("Quit")), "no Sair in the browser");
+    await sleep(300);
     await shot(game, "menu-phone-portrait");
     // Turned to landscape: the game follows at once, without a reload.
     await game.page.setViewport({ ...phone, width: 844, height: 390 });
@@ -86,56 +112,56 @@ test("a phone in portrait: touch, Portuguese and its money, and the canvas follo
       const [w, h] = await canvasSize(game);
       return w === 1688 && h === 780;
     });
-    await sleep(500);
+    await waitForControl(game, "the menu laid out again", (c) => menuButton("Play")(c) && controlsNow(game).screen[0] === 1688);
+    await sleep(300);
     await shot(game, "menu-phone-landscape");
+    // A tap on "Novo jogo" at its place in the turned page opens the set-up.
+    await press(game, controlsNow(game).controls.find(menuButton("Play")), { touch: true });
+    await waitForLine(game, /Scene loaded: 2_CharacterSelection/);
   } finally {
     await game.browser.close();
   }
 });
 
-// The set-up screen at 1280x720: the "Add" of a free seat, the chooser's "Computer, beginner",
-// "Next", then "Play" once the who-starts wheel has stopped.
+// The set-up screen: the "Add" of two free seats (by touch) made "Computer, beginner", "Next", the
+// who-starts wheel's spin, then "Play" once it has stopped.
 async function setUpPersonAndTwoComputers(game) {
-  const { page } = game;
-  await page.mouse.click(640, 307); // New game
+  const slot = (n, name) => (control) => control.path === `Canvas Character Selection/Slot ${n}/${name}`;
+  await press(game, await waitForControl(game, '"New game"', menuButton("Play")));
   await waitForLine(game, /Scene loaded: 2_CharacterSelection/);
-  await sleep(800);
-  for (const x of [483, 797]) {
-    await page.touchscreen.tap(x, 447); // Add: a touch is a pointer
-    await sleep(700);
-    await page.mouse.click(640, 353); // Computer, beginner
-    await sleep(700);
+  for (const seat of [1, 2]) {
+    await press(game, await waitForControl(game, `seat ${seat}'s Add`, slot(seat, "Add")), { touch: true });
+    await press(game, await waitForControl(game, '"Computer, beginner"', (c) => c.label === "Computer, beginner"));
+    await waitForControl(game, `seat ${seat} taken`, slot(seat, "Remove"));
   }
   await shot(game, "setup-person-and-two-computers");
-  await page.mouse.click(1107, 640); // Next
+  await press(game, await waitForControl(game, '"Next"', (c) => c.label === "Next"));
   await waitForLine(game, /Scene loaded: 3_WhoStarts/, { timeoutMs: 60000 });
-  await sleep(1000);
-  await page.mouse.click(360, 380); // Spin, in the wheel's middle: the wheel waits for it
+  // The wheel waits for its spin.
+  await press(game, await waitForControl(game, "who starts' Spin", (c) => c.path === "Canvas Who Starts/Spin"));
   await waitForLine(game, /WhoStarts: the wheel stopped at .* starts/, { timeoutMs: 60000 });
-  await sleep(1500);
+  const play = await waitForControl(game, '"Play"', (c) => c.label === "Play", { timeoutMs: 60000 });
+  await sleep(500);
   await shot(game, "who-starts");
-  await page.mouse.click(1107, 653); // Play
+  await press(game, play);
   await waitForLine(game, /Scene loaded: 5_Game new/, { timeoutMs: 60000 });
 }
 
-// The person's button strip: Cards, Spin and Map in their colours.
-async function personsTurn(game) {
-  return (await isColour(game, 490, 640, BLUE, 12)) && (await isColour(game, 255, 640, GREEN, 12)) &&
-    (await isColour(game, 790, 640, AMBER, 12));
-}
+const strip = (name) => (control) => control.path === `Canvas Ingame/Panel Main Ingame/Panel/Strip/${name}`;
 
 test("a match set up with a person and two computers: the person spins by touch and drag, answers, and a reload resumes it", async () => {
-  const game = await openGame(server, { profile: newProfile(), beforeLoad: speaking(["en-US", "en"]) });
+  const game = await openGame(server, { profile: newProfile(), query: PROBE, beforeLoad: speaking(["en-US", "en"]) });
   const { page } = game;
   try {
-    await waitForLine(game, /first frame/);
-    await sleep(500);
     await setUpPersonAndTwoComputers(game);
-    await waitFor("the person's turn", () => personsTurn(game), { timeoutMs: 120000, every: 500 });
+    const spin = await waitForControl(game, "the person's turn", strip("Roulette"), { timeoutMs: 120000 });
+    assert.deepEqual(["Cards", "Map", "Player Data"].map((name) => Boolean(controlsNow(game).controls.find(strip(name)))),
+      [true, true, true]);
     await shot(game, "match-persons-turn");
     const savedBefore = await saves(game);
-    await page.touchscreen.tap(490, 657); // Spin
-    await sleep(1500);
+    await press(game, spin, { touch: true });
+    await waitForControl(game, "the roulette's Spin", (c) => c.path === "RouletteCanvas/SpinButton");
+    await sleep(500);
     await shot(game, "match-roulette");
     // The wheel is dragged round, as a finger would.
     const wheel = { x: 440, y: 144, width: 400, height: 400 };
@@ -150,40 +176,51 @@ test("a match set up with a person and two computers: the person spins by touch 
     await sleep(300);
     const turning = Buffer.from(await page.screenshot({ clip: wheel }));
     assert.ok(!still.equals(turning), "the wheel did not turn");
-    // Every road from the start stops at the career's fork: "Start working", then its "Choose".
-    await waitFor("the fork's two ways", async () => (await isColour(game, 640, 240, PAPER, 8)) &&
-      (await isColour(game, 900, 460, [102, 162, 241], 30)) && (await isColour(game, 380, 460, [255, 199, 68], 30)),
-    { timeoutMs: 60000 });
-    await sleep(1500); // the panel grows in
-    await shot(game, "match-fork");
-    await waitFor("the way's help", async () => {
-      if (await isColour(game, 893, 545, GREEN, 12)) return true;
-      await page.mouse.click(443, 430); // Start working
-      return false;
-    }, { every: 1500 });
-    await shot(game, "match-fork-help");
-    await page.mouse.click(893, 527); // Choose
-    // Then the box where the car stops: its panel's green button (Accept, OK) until the turn is saved.
+    // Then the person answers until the turn is saved: at the career's fork (a spin past its box
+    // stops there) "Start working", its help's "Choose"; at the box where the car stops, its accept.
+    const way = "Canvas Ingame/Panel Select Direction/Panel/";
+    const answered = [];
+    let answeredLine = null;
     await waitFor("the person's turn saved", async () => {
       if ((await saves(game)) > savedBefore) return true;
-      const button = await findInColumn(game, 640, 300, 700, GREEN, 6);
-      if (button) {
+      const ui = controlsNow(game);
+      const line = JSON.stringify(ui);
+      if (line === answeredLine) return false;  // each screen once
+      const work = ui.controls.find((c) => c.path === way + "Left");
+      const choose = ui.controls.find((c) => c.path === way + "HelpPanel/Choose");
+      const accept = ui.controls.find((c) => c.start && c.path.startsWith("Canvas Ingame/Panel "));
+      let answer = null;
+      if (work) {
+        assert.equal(work.label, "Start working");
+        assert.equal(ui.controls.find((c) => c.path === way + "Right").label, "University");
+        await shot(game, "match-fork");
+        answer = work;
+      } else if (choose) {
+        await shot(game, "match-fork-help");
+        answer = choose;
+      } else if (accept) {
         await shot(game, "match-box-panel");
-        await page.mouse.click(button.x, button.y);
+        answer = accept;
+      }
+      if (answer) {
+        await press(game, answer);
+        answered.push(`${answer.label} (${answer.path})`);
+        answeredLine = line;
       }
       return false;
-    }, { timeoutMs: 90000, every: 1000 });
+    }, { timeoutMs: 90000, every: 300 });
+    console.log(`the person's first turn: ${answered.join(", ")}`);
+    assert.ok(answered.length > 0, "the person's turn asked nothing");
     await shot(game, "match-after-the-turn");
 
     const from = game.lines.length;
     await page.reload();
-    await waitForLine(game, /first frame/, { from });
-    await sleep(1000);
+    const resume = await waitForControl(game, '"Continue" in the menu', menuButton("Resume"), { from });
     await shot(game, "match-reloaded-menu");
-    assert.ok(await isColour(game, 470, 350, GREEN, 12), `no "Continue" in the menu: ${await pixel(game, 470, 350)}`);
-    await page.mouse.click(640, 350); // Continue
+    await press(game, resume);
     await waitForLine(game, /Scene loaded: 5_Game new/, { from });
-    await sleep(4000);
+    await waitForLine(game, /Main: the turn of .* begins/, { from });
+    await sleep(2000);
     await shot(game, "match-resumed");
     assert.deepEqual(game.errors, []);
   } finally {
@@ -194,23 +231,25 @@ test("a match set up with a person and two computers: the person spins by touch 
 test("a reload between two computer turns resumes the match from the menu", async () => {
   const profile = newProfile();
   const game = await openGame(server, { profile, beforeLoad: speaking(["en-US", "en"]),
-    query: "?arg=--new-game&arg=Bia:cpu,Caio:cpu,Ana:human" });
+    query: `${PROBE}&arg=--new-game&arg=Bia:cpu,Caio:cpu,Ana:human` });
   const { page } = game;
   try {
     await waitForLine(game, /Scene loaded: 5_Game new/);
-    const start = await saves(game);
-    // Two computer turns, each saved when it ends.
-    await waitFor("two turns saved", async () => (await saves(game)) >= start + 2, { timeoutMs: 120000, every: 500 });
+    // Two computer turns, each saved when it ends, then the person's turn, which waits for a spin.
+    await waitForControl(game, "the person's turn", strip("Roulette"), { timeoutMs: 120000 });
+    assert.deepEqual(game.lines.map((l) => /Main: the turn of (.*) begins/.exec(l)).filter(Boolean).map((m) => m[1]),
+      ["Bia", "Caio", "Ana"]);
     await shot(game, "resume-before-reload");
     const from = game.lines.length;
-    await page.goto(game.url.replace(/\?.*$/, ""));
-    await waitForLine(game, /first frame/, { from });
-    await sleep(1000);
+    await page.goto(game.url.replace(/&arg=--new-game.*$/, ""));
+    const resume = await waitForControl(game, '"Continue" in the menu', menuButton("Resume"), { from });
     await shot(game, "resume-menu");
-    assert.ok(await isColour(game, 470, 350, GREEN, 12), `no "Continue" in the menu: ${await pixel(game, 470, 350)}`);
-    await page.mouse.click(640, 350); // Continue
+    await press(game, resume);
     await waitForLine(game, /Scene loaded: 5_Game new/, { from });
-    await sleep(4000);
+    // The match goes on at the person's turn, the one after the two saved.
+    const [, first] = await waitForLine(game, /Main: the turn of (.*) begins/, { from });
+    assert.equal(first, "Ana");
+    await waitForControl(game, "the person's turn", strip("Roulette"), { from, timeoutMs: 60000 });
     await shot(game, "resume-match");
     assert.deepEqual(game.errors, []);
   } finally {

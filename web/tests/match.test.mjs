@@ -1,0 +1,159 @@
+// A whole match in the browser, to its winner: a person and two computers at the fast pace, the
+// person answering every question with real pointer events (the mouse in landscape, touches on a
+// phone held upright) at the controls the game's --ui-probe lists; half-way the page is closed
+// during a computer's turn and opened again as a phone, where "Continue" resumes the match at that
+// turn and it is played on to the end. The screenshots go to build/web-shots.
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { controlsNow, openGame, press, shot, sleep, startServer, waitFor, waitForControl, waitForLine } from "./browser.mjs";
+
+let server;
+let profile;
+before(async () => {
+  server = await startServer();
+  profile = mkdtempSync(join(tmpdir(), "caminhos-web-"));
+});
+after(() => {
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+});
+
+const probe = ["--ui-probe", "--pace", "fast", "--lang", "en"];
+const query = (args) => "?" + args.map((arg) => `arg=${encodeURIComponent(arg)}`).join("&");
+
+// The options button and its panel (leaving the match is not the person's answer) are left alone.
+const inOptions = (control) => control.path.startsWith("Canvas Ingame Options/");
+
+// The person's answer to what the screen asks now: the control the keys' focus starts on (an
+// accept, a spin, a choose), else the first in reading order that neither backs nor stands aside
+// (a way at a fork, a house, a card's target...). Nothing while only the options are in reach.
+export function answerOf(controls) {
+  const open = controls.filter((control) => !control.aside && !inOptions(control));
+  return open.find((control) => control.start) || open.find((control) => !control.backs) || null;
+}
+
+// The turns begun so far, by player, in the order of the console lines from `from` on.
+function turns(game, from = 0) {
+  return game.lines.slice(from).map((line) => /Main: the turn of (.*) begins/.exec(line)).filter(Boolean).map((m) => m[1]);
+}
+
+// Plays as the person until `done()` says so: each new set of controls gets its answer (again if it
+// stays on screen for a while, a press that did not take); while the person has nothing to answer,
+// a tap on the board now and then skips the drive or card under way, as a player may.
+async function play(game, done, { touch = false, timeoutMs, from = 0, pressed = [] }) {
+  const end = Date.now() + timeoutMs;
+  let answered = null, answeredAt = 0, skippedAt = 0;
+  while (!(await done())) {
+    if (game.errors.length) throw new Error(`the page failed: ${game.errors.join("; ")}`);
+    if (Date.now() > end) throw new Error(`the match did not get there in time; last presses: ${pressed.slice(-12).join(", ")}`);
+    const ui = controlsNow(game, from);
+    const answer = ui && answerOf(ui.controls);
+    const line = ui && JSON.stringify(ui);
+    if (answer && (line !== answered || Date.now() - answeredAt > 4000)) {
+      await press(game, answer, { touch });
+      pressed.push(`${answer.path} "${answer.label}"`);
+      answered = line;
+      answeredAt = Date.now();
+    } else if (ui && !answer && Date.now() - skippedAt > 700) {
+      // A point of the board that no control covers: the middle, a third of the way down.
+      const { width, height } = game.page.viewport();
+      const scale = width / ui.screen[0];
+      const at = { x: width / 2, y: height / 3 };
+      const covered = ui.controls.some(({ rect: [x, y, w, h] }) =>
+        at.x >= x * scale && at.x <= (x + w) * scale && at.y >= y * scale && at.y <= (y + h) * scale);
+      if (!covered) {
+        if (touch) await game.page.touchscreen.tap(at.x, at.y);
+        else await game.page.mouse.click(at.x, at.y);
+      }
+      skippedAt = Date.now();
+    }
+    await sleep(150);
+  }
+}
+
+const personsStrip = (control) => control.path.endsWith("/Strip/Roulette");
+
+test("a match played to its winner, with the page closed half-way and resumed on a phone held upright", async () => {
+  const pressed = [];
+  // Landscape, with the mouse: until the person has played three turns and a computer's turn is under way.
+  let game = await openGame(server, { profile, query: query([...probe, "--new-game", "Ana:human,Bia:cpu,Caio:cpu"]) });
+  let reloadedDuring;
+  try {
+    await waitForLine(game, /Scene loaded: 5_Game new/);
+    await waitForControl(game, "the person's first turn", personsStrip, { timeoutMs: 60000 });
+    await shot(game, "whole-match-landscape-start");
+    let personTurns = 0;
+    let shotPersonsTurn = false;
+    await play(game, async () => {
+      const started = turns(game);
+      personTurns = started.filter((name) => name === "Ana").length;
+      if (personTurns === 3 && !shotPersonsTurn && controlsNow(game).controls.some(personsStrip)) {
+        shotPersonsTurn = true;
+        await sleep(800);  // the player's card settles in its corner
+        await shot(game, "whole-match-landscape-persons-turn");
+      }
+      // Past the person's third turn, once a computer's has begun (saved at the end of the person's).
+      return personTurns > 3 || (personTurns === 3 && started[started.length - 1] !== "Ana");
+    }, { timeoutMs: 240000, pressed });
+    const started = turns(game);
+    reloadedDuring = started[started.length - 1];
+    assert.notEqual(reloadedDuring, "Ana");
+    await sleep(300);
+    await shot(game, "whole-match-landscape-computers-turn");
+  } finally {
+    await game.browser.close();
+  }
+
+  // The same browser profile on a phone held upright (one pixel per point keeps SwiftShader quick),
+  // by touch: the menu offers "Continue", which resumes at the computer's turn the page closed in.
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
+  game = await openGame(server, { profile, viewport: phone, query: query(probe) });
+  try {
+    const resume = await waitForControl(game, "Continue in the menu", (c) => c.path === "Canvas Main Menu/Panel/Resume",
+      { timeoutMs: 60000 });
+    await shot(game, "whole-match-phone-menu");
+    const from = game.lines.length;
+    await press(game, resume, { touch: true });
+    await waitForLine(game, /Scene loaded: 5_Game new/, { from });
+    await waitFor("the first turn after the resume", () => turns(game, from).length > 0, { timeoutMs: 60000 });
+    assert.equal(turns(game, from)[0], reloadedDuring, "the match goes on at the turn the page closed in");
+    await sleep(1500);
+    await shot(game, "whole-match-phone-resumed");
+    let shotPhonesTurn = false;
+    await play(game, async () => {
+      const ui = controlsNow(game, from);
+      if (!shotPhonesTurn && ui && ui.controls.some(personsStrip)) {
+        shotPhonesTurn = true;
+        await sleep(800);
+        await shot(game, "whole-match-phone-persons-turn");
+      }
+      return ui && ui.controls.some((c) => c.path.startsWith("Canvas Ingame/Panel End Game/"));
+    }, { touch: true, timeoutMs: 900000, from, pressed });
+    // The count of the fortunes plays out, then the winner's banner.
+    await sleep(6000);
+    await shot(game, "whole-match-end-phone-portrait");
+    await game.page.setViewport({ ...phone, width: 844, height: 390 });
+    await sleep(1500);
+    await shot(game, "whole-match-end-phone-landscape");
+    console.log(`the match: ${turns(game, from).length} turns after the resume; the person pressed ${pressed.length} times`);
+    // What the person was asked: each panel answered, once.
+    const panels = [...new Set(pressed.map((p) => p.replace(/^Canvas Ingame\/([^/]+)\/.*$/, "$1").replace(/\/.*$/, "")))];
+    console.log(`the person answered: ${panels.join(", ")}`);
+    for (const panel of ["Panel Main Ingame", "RouletteCanvas", "Panel Select Direction", "Panel Box Result"])
+      assert.ok(panels.includes(panel), `the person never answered ${panel}`);
+    // Back in the menu, the match that ended is no longer one to continue.
+    const menuFrom = game.lines.length;
+    await press(game, controlsNow(game).controls.find((c) => c.path.startsWith("Canvas Ingame/Panel End Game/")), { touch: true });
+    await waitForLine(game, /Scene loaded: 1_MainMenu/, { from: menuFrom });
+    const menu = await waitForControl(game, "the menu", (c) => c.path === "Canvas Main Menu/Panel/Play", { from: menuFrom });
+    assert.ok(menu);
+    assert.ok(!controlsNow(game, menuFrom).controls.some((c) => c.path === "Canvas Main Menu/Panel/Resume"),
+      "an ended match is offered to continue");
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.browser.close();
+  }
+});
