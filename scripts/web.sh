@@ -3,19 +3,21 @@
 #
 #   bash scripts/web.sh               # installs what it needs, builds into build/web/
 #   bash scripts/web.sh --serve 8080  # the same, then serves build/web/ on http://127.0.0.1:8080/
-#   bash scripts/web.sh --deps        # only the libraries (build/web-deps/, kept between runs)
-#   bash scripts/web.sh --test        # builds, then runs the browser tests (web/tests/)
+#   bash scripts/web.sh --deps        # only the libraries (kept in the user's cache folder)
+#   bash scripts/web.sh --test        # builds, then runs every browser test (web/tests/)
+#   bash scripts/web.sh --ci          # a quicker build (-O1, build/web-quick/) and the tests CI runs
 #
 # emscripten's own ports download their sources at build time, which this project never does: the
 # libraries the game links (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType, SQLite) are built
-# here from Debian's source packages of the same release, once, into build/web-deps/prefix. The
-# header-only ones (glm, nlohmann-json, spdlog and fmt) are Debian's own headers.
+# here from Debian's source packages of the same release, once, into the user's cache folder
+# ($XDG_CACHE_HOME/caminhos/web-deps-KEY, or CAMINHOS_WEB_DEPS): the key is made of emscripten's
+# version, the source packages' versions and this script's recipe for them, so a clone of the tree
+# reuses them and a change of any of those builds them again. The header-only ones (glm,
+# nlohmann-json, spdlog and fmt) are Debian's own headers.
 # CAMINHOS_BUILD_JOBS sets the parallel jobs (4 by default).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-DEPS="$ROOT/build/web-deps"
-PREFIX="$DEPS/prefix"
 OUT="$ROOT/build/web"
 JOBS="${CAMINHOS_BUILD_JOBS:-4}"
 # Debian's emscripten tools find Debian's acorn (and the rest of their node modules) here.
@@ -24,12 +26,14 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 serve_port=""
 deps_only=0
 run_tests=0
+quick=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve) serve_port="${2:?--serve needs a port}"; shift 2 ;;
     --deps) deps_only=1; shift ;;
     --test) run_tests=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --ci) run_tests=1; quick=1; shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "web: unknown option '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -72,7 +76,24 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
 fi
 
 # --- The libraries, from Debian's sources -------------------------------------------------------
+SOURCE_PACKAGES=(libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3)
+# The key of the built libraries: emscripten's version, each source package's version as apt
+# would fetch it, and the recipe below (this part of the script).
+deps_key() {
+  dpkg-query -W -f='${Version}\n' emscripten
+  for pkg in "${SOURCE_PACKAGES[@]}"; do
+    apt-cache showsrc --only-source "$pkg" | sed -n 's/^Version: //p' | sort -V | tail -n 1
+  done
+  sed -n '/^# --- The libraries/,/^# --- The game/p' "$ROOT/scripts/web.sh"
+}
+key="$(deps_key | sha256sum | cut -c1-16)"
+DEPS="${CAMINHOS_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/caminhos/web-deps-$key}"
+PREFIX="$DEPS/prefix"
+echo "web: libraries in $DEPS"
 mkdir -p "$DEPS/src" "$PREFIX/include" "$PREFIX/lib"
+# One run at a time builds them (two clones may share the folder).
+exec 9>"$DEPS.lock"
+flock 9
 
 # fetch_source PACKAGE: unpacks Debian's source of PACKAGE under build/web-deps/src (once) and
 # prints its folder.
@@ -151,22 +172,36 @@ done
 [ "$deps_only" -eq 1 ] && { echo "web: libraries ready in $PREFIX"; exit 0; }
 
 # --- The game ----------------------------------------------------------------------------------
-emcmake cmake -S "$ROOT" -B "$ROOT/build/web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+flock -u 9
+if [ "$quick" -eq 1 ]; then
+  # For the tests: -O1 builds in about half the time of -O3 and runs the same code.
+  CMAKE_DIR="$ROOT/build/web-quick-cmake"
+  OUT="$ROOT/build/web-quick"
+  OPTIMISE=(-DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG")
+else
+  CMAKE_DIR="$ROOT/build/web-cmake"
+  OPTIMISE=()
+fi
+mkdir -p "$CMAKE_DIR"
+emcmake cmake -S "$ROOT" -B "$CMAKE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${OPTIMISE[@]}" \
   -DCAMINHOS_WEB_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-  -DCAMINHOS_BUILD_TESTS=OFF -DCAMINHOS_BUILD_BENCH=OFF >"$DEPS/game-configure.log" 2>&1 ||
-  { tail -n 40 "$DEPS/game-configure.log"; exit 1; }
-cmake --build "$ROOT/build/web-cmake" --target caminhos --parallel "$JOBS"
+  -DCAMINHOS_BUILD_TESTS=OFF -DCAMINHOS_BUILD_BENCH=OFF >"$CMAKE_DIR/game-configure.log" 2>&1 ||
+  { tail -n 40 "$CMAKE_DIR/game-configure.log"; exit 1; }
+cmake --build "$CMAKE_DIR" --target caminhos --parallel "$JOBS"
 
 mkdir -p "$OUT"
 for file in caminhos.js caminhos.wasm caminhos.data; do
-  cp "$ROOT/build/web-cmake/bin/$file" "$OUT/$file"
+  cp "$CMAKE_DIR/bin/$file" "$OUT/$file"
 done
 cp "$ROOT/web/index.html" "$OUT/index.html"
 echo "web: built $OUT ($(du -sh "$OUT" | cut -f1))"
 
 if [ "$run_tests" -eq 1 ]; then
+  # CI runs the tests that fit its time; the whole match to its winner runs with --test.
+  tests=()
+  [ "$quick" -eq 1 ] && tests=(game.test.mjs services.test.mjs)
   (cd "$ROOT/web/tests" && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund >/dev/null; } &&
-    CAMINHOS_WEB_DIR="$OUT" node --test)
+    CAMINHOS_WEB_DIR="$OUT" node --test "${tests[@]}")
 fi
 
 if [ -n "$serve_port" ]; then
