@@ -27,11 +27,30 @@ const query = (args) => "?" + args.map((arg) => `arg=${encodeURIComponent(arg)}`
 // The options button and its panel (leaving the match is not the person's answer) are left alone.
 const inOptions = (control) => control.path.startsWith("Canvas Ingame Options/");
 
+const hand = "Canvas Ingame/Panel Select A Card/";
+
 // The person's answer to what the screen asks now: the control the keys' focus starts on (an
 // accept, a spin, a choose), else the first in reading order that neither backs nor stands aside
 // (a way at a fork, a house, a card's target...). Nothing while only the options are in reach.
-export function answerOf(controls) {
+// Every other turn the person first opens the hand and uses or buys one card (its target, if it
+// asks for one, is answered like any question), then closes the hand.
+export function answerOf(controls, turn) {
   const open = controls.filter((control) => !control.aside && !inOptions(control));
+  const cards = open.find((control) => control.path.endsWith("/Strip/Cards"));
+  if (cards && turn.number % 2 === 1 && !turn.handOpened) {
+    turn.handOpened = true;
+    return cards;
+  }
+  if (open.some((control) => control.path.startsWith(hand))) {
+    const select = open.find((control) => control.path.endsWith("/SelectButton"));
+    if (!turn.cardPlayed && select) {
+      turn.cardPlayed = true;
+      return select;
+    }
+    const card = open.find((control) => control.path.endsWith("/Card"));
+    if (!turn.cardPlayed && card) return card;
+    return open.find((control) => control.path === hand + "Panel/Close") || null;
+  }
   return open.find((control) => control.start) || open.find((control) => !control.backs) || null;
 }
 
@@ -46,18 +65,23 @@ function turns(game, from = 0) {
 async function play(game, done, { touch = false, timeoutMs, from = 0, pressed = [] }) {
   const end = Date.now() + timeoutMs;
   let answered = null, answeredAt = 0, skippedAt = 0;
+  // The person's turn under way: its number, and what was done with the hand in it.
+  let turn = { number: 0 };
   while (!(await done())) {
     if (game.errors.length) throw new Error(`the page failed: ${game.errors.join("; ")}`);
     if (Date.now() > end) throw new Error(`the match did not get there in time; last presses: ${pressed.slice(-12).join(", ")}`);
     const ui = controlsNow(game, from);
-    const answer = ui && answerOf(ui.controls);
     const line = ui && JSON.stringify(ui);
-    if (answer && (line !== answered || Date.now() - answeredAt > 4000)) {
+    // The roulette's spin ends what the person may do before it.
+    if (ui && line !== answered && ui.controls.some((c) => c.path === "RouletteCanvas/SpinButton"))
+      turn = { number: turn.number + 1 };
+    const answer = ui && (line !== answered || Date.now() - answeredAt > 4000) ? answerOf(ui.controls, turn) : null;
+    if (answer) {
       await press(game, answer, { touch });
       pressed.push(`${answer.path} "${answer.label}"`);
       answered = line;
       answeredAt = Date.now();
-    } else if (ui && !answer && Date.now() - skippedAt > 700) {
+    } else if (ui && !answerOf(ui.controls, { ...turn }) && Date.now() - skippedAt > 700) {
       // A point of the board that no control covers: the middle, a third of the way down.
       const { width, height } = game.page.viewport();
       const scale = width / ui.screen[0];
@@ -142,7 +166,8 @@ test("a match played to its winner, with the page closed half-way and resumed on
     // What the person was asked: each panel answered, once.
     const panels = [...new Set(pressed.map((p) => p.replace(/^Canvas Ingame\/([^/]+)\/.*$/, "$1").replace(/\/.*$/, "")))];
     console.log(`the person answered: ${panels.join(", ")}`);
-    for (const panel of ["Panel Main Ingame", "RouletteCanvas", "Panel Select Direction", "Panel Box Result"])
+    for (const panel of ["Panel Main Ingame", "RouletteCanvas", "Panel Select Direction", "Panel Box Result",
+      "Panel Select A Card", "Panel Choose Something"])
       assert.ok(panels.includes(panel), `the person never answered ${panel}`);
     // Back in the menu, the match that ended is no longer one to continue.
     const menuFrom = game.lines.length;
