@@ -1,7 +1,5 @@
 #include "model/ai_player.h"
 
-#include <optional>
-
 #include "platform/engine/random.h"
 
 namespace AiDecisions {
@@ -26,12 +24,27 @@ class TargetDraw {
         nobody_ = available < 2;
     }
 
-    int Draw() const {
-        if (nobody_)
+    int Draw() const { return DrawMany(1); }
+
+    // `count` target draws one after the other, as `count` calls of Draw make them; gives the
+    // last. Each draw takes the stream's numbers until one is not self's position (or a hundred
+    // were), and the walk of a long hand makes dozens: no branch here depends on a number drawn
+    // but the loop's own end, so the processor does not guess wrong at every one.
+    int DrawMany(int count) const {
+        if (nobody_ || count <= 0)
             return -1;
+        // A copy of the stream, kept in registers for the loop and written back after it.
+        platform::RandomStream stream = random_;
         int index = own_;
-        for (int draw = 0; draw < 100 && index == own_; ++draw)
-            index = random_.Range(0, count_);
+        int made = 0, tries = 0;
+        while (made < count) {
+            index = stream.Range(0, count_);
+            ++tries;
+            const bool done = index != own_ || tries == 100;
+            made += done ? 1 : 0;
+            tries = done ? 0 : tries;
+        }
+        random_ = stream;
         return index;
     }
 
@@ -47,20 +60,33 @@ class TargetDraw {
 CardChoice CheckIfWantToUseCards(const BryGame& game, const BryPlayer& self) {
     // One draw for the whole walk: a turn either considers every ordinary card or none of them.
     const int draw = game.RulesRandom().Range(0, 3);
-    std::optional<TargetDraw> targets;
+    // The walk draws a target for every card that needs one up to the card it stops at, that
+    // card's own included; only that last target is kept. So the hand is read first (the card the
+    // walk stops at and how many targets it draws on the way) and the draws are made after.
+    constexpr auto kNeedsTarget = [] {
+        unsigned mask = 0;
+        for (int action = 0; action < BryCard::kCardActionCount; ++action)
+            mask |= BryCard::ActionNeedsTarget(static_cast<BryCard::CardActions>(action)) ? 1u << action : 0u;
+        return mask;
+    }();
+    static_assert(BryCard::kCardActionCount <= 32);
+    const BryCard* chosen = nullptr;
+    int targets = 0;
     for (const auto& card : self.Cards) {
-        if (!card || card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
+        const BryCard* c = card.get();
+        if (!c || c->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
             continue;
-        int target = -1;
-        if (card->DoesItNeedsTarget()) {
-            if (!targets)
-                targets.emplace(game, self);
-            target = targets->Draw();
+        const auto action = static_cast<unsigned>(c->CardAction);
+        targets += action < 32u ? static_cast<int>((kNeedsTarget >> action) & 1u) : 0;
+        if (c->CardAction == BryCard::CardActions::PayOnRouletteValue || draw == 0) {
+            chosen = c;
+            break;
         }
-        if (card->CardAction == BryCard::CardActions::PayOnRouletteValue || draw == 0)
-            return {card->ID, target};
     }
-    return {};
+    const int target = targets > 0 ? TargetDraw(game, self).DrawMany(targets) : -1;
+    if (!chosen)
+        return {};
+    return {chosen->ID, chosen->DoesItNeedsTarget() ? target : -1};
 }
 
 int HandleBoardBox(const BryGame& game, const BryPlayer& self, const BryBoardBox& box,

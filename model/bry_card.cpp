@@ -78,20 +78,6 @@ std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) 
     return copy;
 }
 
-bool BryCard::DoesItNeedsTarget() const {
-    switch (CardAction) {
-        case CardActions::SustractRouletteToTargetPlayer:
-        case CardActions::MoveTargetPlayerXBoxes:
-        case CardActions::StoleSuccessFromTargetPlayer:
-        case CardActions::StoleFromTargetPlayer:
-        case CardActions::MakeTargetPlayerPayPercentForYou:
-        case CardActions::TakeFromPlayerTargetLastIncomePercent:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {
     if (moment != ProcessMoment)
         return false;

@@ -104,7 +104,21 @@ class BryCard {
     // A fresh copy with the next unique identifier, owned by owner, with the source's value
     // (exactVal) or one drawn from its variations.
     std::shared_ptr<BryCard> GetDuplicate(BryPlayer* owner, bool exactVal) const;
-    bool DoesItNeedsTarget() const;
+    bool DoesItNeedsTarget() const { return ActionNeedsTarget(CardAction); }
+    // The actions played against another player.
+    static constexpr bool ActionNeedsTarget(CardActions action) {
+        switch (action) {
+            case CardActions::SustractRouletteToTargetPlayer:
+            case CardActions::MoveTargetPlayerXBoxes:
+            case CardActions::StoleSuccessFromTargetPlayer:
+            case CardActions::StoleFromTargetPlayer:
+            case CardActions::MakeTargetPlayerPayPercentForYou:
+            case CardActions::TakeFromPlayerTargetLastIncomePercent:
+                return true;
+            default:
+                return false;
+        }
+    }
     void SetTarget(BryPlayer* tar) { targetPlayer = tar; }
     void SetRouletteVal(int result) { RouletteResult = result; }
     bool IsCounterCard() const { return CardAction == CardActions::CancelCardFromPlayer; }

@@ -1,6 +1,7 @@
 #include "model/bry_player.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -40,7 +41,15 @@ long long LoansToCover(double balance) {
 
 std::string FormatAmount(float amount) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f", static_cast<double>(amount));
+    // The game's sums are whole numbers: written as integers, the very text "%.0f" gives them
+    // (a simulation writes four of them a game). Anything else (a fraction, minus zero, a number
+    // beyond 2^53, not a number) goes through the formatting itself.
+    const double value = static_cast<double>(amount);
+    if (std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0.0 && std::signbit(value))) {
+        const auto written = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
+        return std::string(text, written.ptr);
+    }
+    std::snprintf(text, sizeof text, "%.0f", value);
     return text;
 }
 

@@ -5,8 +5,8 @@
 //   bench/model_bench [--benchmark_filter=WholeGame]
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,6 +57,12 @@ void WholeGame(benchmark::State& state) {
     long turns = 0, unfinished = 0;
     PlayThroughOptions options;
     options.seed = 1;
+    // As `--simulate` plays its games: the board is checked once for the whole run, not a game.
+    if (const auto problems = shipped.board->CheckPlayable(); !problems.empty()) {
+        state.SkipWithError(("the shipped board cannot be played: " + problems.front()).c_str());
+        return;
+    }
+    options.boardChecked = true;
     for (auto _ : state) {
         PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board, options);
         ++options.index;
@@ -88,7 +94,12 @@ void LongBoardTurn(benchmark::State& state) {
         state.SkipWithError(("the long board cannot be played: " + problems.front()).c_str());
         return;
     }
-    using Clock = std::chrono::steady_clock;
+    // The thread's own processor time: a machine shared with other work does not move it.
+    const auto now = [] {
+        timespec at{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+        return static_cast<double>(at.tv_sec) + 1e-9 * static_cast<double>(at.tv_nsec);
+    };
     double shortSeconds = 0.0, longSeconds = 0.0;
     long shortTurns = 0, longTurns = 0, unfinished = 0;
     PlayThroughOptions options;
@@ -96,21 +107,21 @@ void LongBoardTurn(benchmark::State& state) {
     options.boardChecked = true;
     const int shortGames = bench::Sized(10, 1);
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = now();
         for (int i = 0; i < shortGames; ++i) {
             PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.board, options);
             ++options.index;
             shortTurns += result.turns;
             unfinished += result.finished ? 0 : 1;
         }
-        const auto middle = Clock::now();
+        const double middle = now();
         PlayThroughResult result = PlayRandomGame(*shipped.content, shipped.longBoard, options);
         ++options.index;
         longTurns += result.turns;
         unfinished += result.finished ? 0 : 1;
-        const auto end = Clock::now();
-        shortSeconds += std::chrono::duration<double>(middle - start).count();
-        longSeconds += std::chrono::duration<double>(end - middle).count();
+        const double end = now();
+        shortSeconds += middle - start;
+        longSeconds += end - middle;
     }
     const double shortTurn = shortTurns ? shortSeconds / static_cast<double>(shortTurns) : 0.0;
     const double longTurn = longTurns ? longSeconds / static_cast<double>(longTurns) : 0.0;

@@ -2,6 +2,8 @@
 // that skip the roulette cards, playing cards, and the final fortune.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
 #include <set>
 
 #include "model_fixtures.h"
@@ -308,4 +310,44 @@ TEST(PlayerTest, ANewMatchGetsTheRouletteCardsOfTheLastOneBack) {
         holder->AddRandomCard(false);
     for (const auto& c : holder->Cards)
         EXPECT_NE(c->CardAction, BryCard::CardActions::PayOnRouletteValue);
+}
+
+// A sum's text is the one "%.0f" writes, whether it is a whole number (written as an integer) or
+// not: fractions round as the formatting rounds them, minus zero keeps its sign, and the numbers
+// too large to be whole in a double, infinities and not-a-number come out as the formatting says.
+TEST(PlayerTest, AmountsAreWrittenAsTheFormattingWritesThem) {
+    const float amounts[] = {0.0f,
+                             -0.0f,
+                             1.0f,
+                             -1.0f,
+                             12500.0f,
+                             -12500.0f,
+                             1343750.f,
+                             0.5f,
+                             1.5f,
+                             2.5f,
+                             -2.5f,
+                             -0.4f,
+                             0.49999997f,
+                             16777216.f,
+                             16777218.f,
+                             2.0e9f,
+                             -2.0e9f,
+                             1.0e15f,
+                             1.0e16f,
+                             -3.0e17f,
+                             3.4e38f,
+                             -3.4e38f,
+                             1.0e-30f,
+                             -1.0e-30f,
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (const float amount : amounts) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.0f", static_cast<double>(amount));
+        EXPECT_EQ(FormatAmount(amount), expected) << "amount " << static_cast<double>(amount);
+    }
+    EXPECT_EQ(FormatAmount(-12500.0f), "-12500");
+    EXPECT_EQ(FormatAmount(-0.0f), "-0");
 }
