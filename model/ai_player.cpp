@@ -40,9 +40,9 @@ class TargetDraw {
         while (made < count) {
             index = stream.Range(0, count_);
             ++tries;
-            const bool done = index != own_ || tries == 100;
-            made += done ? 1 : 0;
-            tries = done ? 0 : tries;
+            const int done = static_cast<int>(index != own_) | static_cast<int>(tries == 100);
+            made += done;
+            tries *= 1 - done;
         }
         random_ = stream;
         return index;
@@ -61,32 +61,33 @@ CardChoice CheckIfWantToUseCards(const BryGame& game, const BryPlayer& self) {
     // One draw for the whole walk: a turn either considers every ordinary card or none of them.
     const int draw = game.RulesRandom().Range(0, 3);
     // The walk draws a target for every card that needs one up to the card it stops at, that
-    // card's own included; only that last target is kept. So the hand is read first (the card the
-    // walk stops at and how many targets it draws on the way) and the draws are made after.
-    constexpr auto kNeedsTarget = [] {
-        unsigned mask = 0;
-        for (int action = 0; action < BryCard::kCardActionCount; ++action)
-            mask |= BryCard::ActionNeedsTarget(static_cast<BryCard::CardActions>(action)) ? 1u << action : 0u;
-        return mask;
-    }();
-    static_assert(BryCard::kCardActionCount <= 32);
-    const BryCard* chosen = nullptr;
+    // card's own included; only that last target is kept. So the hand's list of kinds says where
+    // the walk stops and how many targets it draws on the way, and the draws are made after.
+    // Passing over the whole hand (no roulette card, no card wanted) draws one for every card
+    // that needs one: the hand's own count.
+    const CardHand& hand = self.Cards;
+    int stop = -1;
     int targets = 0;
-    for (const auto& card : self.Cards) {
-        const BryCard* c = card.get();
-        if (!c || c->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox)
-            continue;
-        const auto action = static_cast<unsigned>(c->CardAction);
-        targets += action < 32u ? static_cast<int>((kNeedsTarget >> action) & 1u) : 0;
-        if (c->CardAction == BryCard::CardActions::PayOnRouletteValue || draw == 0) {
-            chosen = c;
-            break;
+    if (draw != 0 && hand.RouletteCards() == 0) {
+        targets = hand.TargetCards();
+    } else {
+        const std::vector<std::uint8_t>& kinds = hand.Kinds();
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const std::uint8_t kind = kinds[i];
+            if (kind & CardHand::kPassedOver)
+                continue;
+            targets += (kind & CardHand::kNeedsTarget) ? 1 : 0;
+            if ((kind & CardHand::kRoulette) || draw == 0) {
+                stop = static_cast<int>(i);
+                break;
+            }
         }
     }
     const int target = targets > 0 ? TargetDraw(game, self).DrawMany(targets) : -1;
-    if (!chosen)
+    if (stop < 0)
         return {};
-    return {chosen->ID, chosen->DoesItNeedsTarget() ? target : -1};
+    const BryCard& chosen = *hand[static_cast<std::size_t>(stop)];
+    return {chosen.ID, chosen.DoesItNeedsTarget() ? target : -1};
 }
 
 int HandleBoardBox(const BryGame& game, const BryPlayer& self, const BryBoardBox& box,

@@ -1,6 +1,7 @@
 #include "model/bry_game.h"
 
 #include <limits>
+#include <utility>
 
 #include "model/game_scripted_content.h"
 #include "model/turn_actions.h"
@@ -33,7 +34,7 @@ void BryGame::FillCardsPool(const GameScriptedContent& content) {
         for (const auto& p : Players) {
             if (!p)
                 continue;
-            for (const auto* list : {&p->Cards, &p->ActiveCards}) {
+            for (const auto* list : {&p->Cards.Cards(), &std::as_const(p->ActiveCards)}) {
                 for (const auto& c : *list) {
                     if (c && c->CardAction == BryCard::CardActions::PayOnRouletteValue && c->Name == name)
                         return true;

@@ -185,6 +185,8 @@ int BryPlayer::GetSuccessesTotalMoney() const {
 
 void BryPlayer::EndTurn() {
     Player::EndTurn();
+    if (FortuneAfterTurns.empty())
+        FortuneAfterTurns.reserve(32);  // about a whole game's turns
     FortuneAfterTurns.push_back(GetFinalMoneyResult());
     DebtAcquired = false;
     Decision = -1;
@@ -243,20 +245,24 @@ void BryPlayer::AddCard(std::shared_ptr<BryCard> c) {
 }
 
 void BryPlayer::UseCard(int cardID) {
-    const auto it =
-        std::find_if(Cards.begin(), Cards.end(), [&](const auto& c) { return c && c->ID == cardID; });
-    if (it == Cards.end()) {
+    if (!UseHeldCard(cardID))
         platform::Log::Error("Trying to use a card that player doesn't have (CardID " +
                              std::to_string(cardID) + ")");
-        return;
-    }
-    const std::shared_ptr<BryCard> card = *it;
+}
+
+std::shared_ptr<BryCard> BryPlayer::UseHeldCard(int cardID) {
+    const auto it =
+        std::find_if(Cards.begin(), Cards.end(), [&](const auto& c) { return c && c->ID == cardID; });
+    if (it == Cards.end())
+        return nullptr;
+    std::shared_ptr<BryCard> card = *it;
     if (card->UsesAvailable >= 2)
         --card->UsesAvailable;
     else
         Cards.erase(it);
     ActiveCards.push_back(card);
     CardUsedEvent.Raise(this, card.get());
+    return card;
 }
 
 std::shared_ptr<BryCard> BryPlayer::GetCard(int cardID) const {

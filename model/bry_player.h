@@ -10,6 +10,7 @@
 
 #include "model/bry_board.h"
 #include "model/bry_card.h"
+#include "model/card_hand.h"
 #include "model/color.h"
 #include "model/core/player.h"
 #include "platform/engine/event.h"
@@ -92,7 +93,7 @@ class BryPlayer : public BoardGameModel::Player {
     std::shared_ptr<ProfessionData> Profession;
     std::shared_ptr<HouseData> House;
     // The hand.
-    std::vector<std::shared_ptr<BryCard>> Cards;
+    CardHand Cards;
     // Success tokens, each holding its money value.
     std::vector<int> Successes;
     // Total owed; never repaid during the game.
@@ -182,6 +183,9 @@ class BryPlayer : public BoardGameModel::Player {
     void AddCard(std::shared_ptr<BryCard> c);
     // Plays the hand card with that identifier: it becomes active.
     void UseCard(int cardID);
+    // The same, giving the card played (now in play; null, with nothing logged, when the hand
+    // holds no card with that identifier).
+    std::shared_ptr<BryCard> UseHeldCard(int cardID);
     std::shared_ptr<BryCard> GetCard(int cardID) const;
     std::shared_ptr<BryCard> GetActiveCard(int cardID) const;
     // The first active card with that action, or null.

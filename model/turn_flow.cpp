@@ -280,13 +280,12 @@ CardPlay UseCard(BryGame& game, int cardID, int targetIndex) {
     play.next = Of(StepKind::TurnStart);
     BryPlayer* p = game.CurrentPlayer;
     FAIL_IF_V(!p, play, "a card played with no current player");
-    if (!p->GetCard(cardID)) {
+    // The card is found once: played from the hand, it is the card now in play.
+    const std::shared_ptr<BryCard> card = p->UseHeldCard(cardID);
+    if (!card) {
         platform::Log::Error(p->Name + " holds no card " + std::to_string(cardID));
         return play;
     }
-    p->UseCard(cardID);
-    const std::shared_ptr<BryCard> card = p->GetActiveCard(cardID);
-    FAIL_IF_V(!card, play, p->Name + " holds no card " + std::to_string(cardID));
     play.card = card;
     // A position outside the table names nobody: the card is played without a target.
     if (targetIndex >= 0 && targetIndex < static_cast<int>(game.Players.size()))

@@ -89,7 +89,9 @@ AutoplayMatch PlayAutoplayMatch(platform::Engine& engine, const AutoplayOptions&
                                    " was not written");
             return;
         }
-        const PersistenceSystem::LoadResult read = PersistenceSystem::Load(*main->content);
+        // A check: the turns' history is read past, not built.
+        const PersistenceSystem::LoadResult read =
+            PersistenceSystem::Load(*main->content, PersistenceSystem::Reading::Check);
         if (!read || read.game->Players.size() != main->GetGame()->Players.size())
             match.errors.push_back("the save after turn " + std::to_string(main->turnsEnded) +
                                    " does not read back: " + (read ? "other players" : read.error));

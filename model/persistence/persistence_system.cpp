@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "model/stored_members.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/json/json.h"
@@ -118,7 +121,7 @@ const std::string& TurnsText(const BryPlayer& p) {
     return written.text;
 }
 
-// A player's turns are history for whoever reads the text; no rule reads them back.
+// A player's turns are history: no rule reads them, but a resumed game keeps them for its saves.
 void WriteTurns(Json& object, const char* name, const BryPlayer& p) {
     if (turnsSpliced) {
         object[name] = "";
@@ -136,13 +139,69 @@ void WriteCurrentTurn(Json& object, const char* name, const BryPlayer& p) {
     object[name] = p.CurrentTurn ? TurnJson(*p.CurrentTurn) : Json(nullptr);
 }
 
+// An action of a turn read back from a saved game: the text it was saved as, written again by the
+// next save. It is history: it never acts.
+class SavedTurnAction final : public BoardGameModel::TurnAction {
+  public:
+    explicit SavedTurnAction(std::string text) : TurnAction(nullptr), text_(std::move(text)) {}
+    void ProccessAction(BoardGameModel::Player*) override {}
+    std::string DebugToString() const override { return text_; }
+
+  private:
+    std::string text_;
+};
+
+// A turn as TurnJson wrote it. History is never a reason to refuse a saved game: what is not a
+// turn's shape is left out, with a warning, and the rest kept.
+std::unique_ptr<BoardGameModel::Turn> ReadTurn(const Json& value, const std::string& where,
+                                               const BryPlayer& p) {
+    auto turn = std::make_unique<BoardGameModel::Turn>();
+    const Json* actions =
+        value.is_object() && value.contains("TurnActions") ? &value["TurnActions"] : nullptr;
+    if (!actions || !actions->is_array()) {
+        Log::Warning("Saved game: " + p.Name + "'s " + where + " is not a turn; it is kept empty");
+        return turn;
+    }
+    for (const Json& action : *actions) {
+        const Json* text = action.is_object() && action.contains("Action") ? &action["Action"] : nullptr;
+        if (text && text->is_string())
+            turn->AddTurnAction(std::make_unique<SavedTurnAction>(text->get<std::string>()));
+        else
+            Log::Warning("Saved game: an action of " + p.Name + "'s " + where +
+                         " is not one; it is left out");
+    }
+    return turn;
+}
+
+// The finished turns come back, so that the next save still holds the whole match.
+void ReadTurns(JsonReader& reader, const char* name, BryPlayer& p) {
+    const Json* member = reader.Member(name);
+    if (!member)
+        return;
+    if (!member->is_array()) {
+        Log::Warning("Saved game: " + p.Name + "'s turns are not a list; the player keeps none");
+        return;
+    }
+    p.Turns.clear();
+    p.Turns.reserve(member->size());
+    for (std::size_t i = 0; i < member->size(); ++i)
+        p.Turns.push_back(ReadTurn((*member)[i], "turn " + std::to_string(i + 1), p));
+}
+
+void ReadCurrentTurn(JsonReader& reader, const char* name, BryPlayer& p) {
+    const Json* member = reader.Member(name);
+    if (!member || member->is_null())
+        return;
+    p.CurrentTurn = ReadTurn(*member, "turn in play", p);
+}
+
 using PlayerMember = StoredMember<BryPlayer>;
 
 constexpr PlayerMember kPlayerMembers[] = {
     PlayerMember::Value<&BryPlayer::Name>("Name"),
     PlayerMember::Value<&BryPlayer::ID>("ID"),
-    {"Turns", &WriteTurns, nullptr},
-    {"CurrentTurn", &WriteCurrentTurn, nullptr},
+    {"Turns", &WriteTurns, &ReadTurns},
+    {"CurrentTurn", &WriteCurrentTurn, &ReadCurrentTurn},
     PlayerMember::Value<&BryPlayer::IsHuman>("IsHuman"),
     PlayerMember::Value<&BryPlayer::sprite>("sprite"),
     PlayerMember::Value<&BryPlayer::Money>("Money"),
@@ -241,8 +300,10 @@ std::shared_ptr<BryCard> FindCard(const std::string& name, const GameScriptedCon
     return nullptr;
 }
 
+// Into a hand or the list of cards in play.
+template <class CardList>
 void RestoreCards(const std::string& value, const char* what, BryPlayer& p,
-                  const GameScriptedContent& content, std::vector<std::shared_ptr<BryCard>>& into) {
+                  const GameScriptedContent& content, CardList& into) {
     into.clear();
     for (const std::string& entry : Split(value, ',')) {
         const std::string name = Trim(entry);
@@ -260,7 +321,7 @@ void RestoreCards(const std::string& value, const char* what, BryPlayer& p,
 
 // Cards read from the "Game" text keep what the text says of them and become this player's, with
 // an identifier of their own in this run.
-void AdoptCards(BryPlayer& p, std::vector<std::shared_ptr<BryCard>>& cards) {
+void AdoptCards(BryPlayer& p, const std::vector<std::shared_ptr<BryCard>>& cards) {
     for (const auto& card : cards) {
         if (card && card->ownerPlayer != &p) {
             card->ID = p.game ? p.game->CardUniqueID++ : BryCard::DetachedCardUniqueID++;
@@ -415,6 +476,35 @@ std::string KindOf(const Json& value) {
     }
 }
 
+// Parses the saved game's text. A check keeps each player's "Turns" and "CurrentTurn" empty
+// (a player's members are at depth 3) and builds none of what they hold; the text is checked
+// whole all the same, and a text that is not JSON is refused with the reader's reason.
+bool ParseSave(const std::string& text, PersistenceSystem::Reading reading, Json& root, std::string& error) {
+    if (reading == PersistenceSystem::Reading::Check && !platform::EmbeddedNul(text)) {
+        bool inHistory = false;
+        const Json::parser_callback_t keep = [&inHistory](int depth, Json::parse_event_t event,
+                                                          Json& parsed) {
+            if (inHistory) {
+                if (depth > 3)
+                    return false;
+                if (event == Json::parse_event_t::array_end || event == Json::parse_event_t::object_end ||
+                    event == Json::parse_event_t::value)
+                    inHistory = false;
+                return true;
+            }
+            if (depth == 3 && event == Json::parse_event_t::key && parsed.is_string()) {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                inHistory = key == "Turns" || key == "CurrentTurn";
+            }
+            return true;
+        };
+        root = Json::parse(text.begin(), text.end(), keep, false);
+        if (!root.is_discarded())
+            return true;
+    }
+    return platform::ParseJson(text, root, error);
+}
+
 // Why the "Game" text cannot be a saved game, or nothing when its shape is one: an object
 // whose "Players" lists one to four players.
 std::optional<std::string> ShapeProblem(const Json& root) {
@@ -528,6 +618,10 @@ bool PersistenceSystem::Save(const BryGame& game, const GameScriptedContent& con
 }
 
 PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& content) {
+    return Load(content, Reading::Whole);
+}
+
+PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& content, Reading reading) {
     LoadResult result;
     auto unreadable = [&](std::string reason) {
         result.error = std::move(reason);
@@ -550,7 +644,7 @@ PersistenceSystem::LoadResult PersistenceSystem::Load(GameScriptedContent& conte
         return unreadable("the saved game holds only spaces");
     Json root;
     std::string parseError;
-    if (!platform::ParseJson(text, root, parseError))
+    if (!ParseSave(text, reading, root, parseError))
         return unreadable("the saved game is not valid JSON (" + parseError + ")");
     if (const auto problem = ShapeProblem(root))
         return unreadable(*problem);

@@ -66,6 +66,12 @@ class PersistenceSystem {
     // players, a member of the wrong type) fails with the reason. A value replaced while reading
     // (the turn index, a face, the road) is logged.
     static LoadResult Load(GameScriptedContent& content);
+    // How much of the saved game a read builds. Check reads and checks the whole text as Load
+    // does, but leaves each player's turns (history no rule reads) unbuilt and empty: for a caller
+    // that only asks whether the save reads back, never for a game to play on, whose next save
+    // would lose them.
+    enum class Reading { Whole, Check };
+    static LoadResult Load(GameScriptedContent& content, Reading reading);
     // "Game" holds a non-empty text, or a value of another kind (which Load reports as unreadable).
     static bool IsGameInProgress();
     // Removes "Game", the four player records and the fortunes; every other preference stays.

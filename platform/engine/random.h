@@ -18,8 +18,8 @@ class RandomStream {
 
     // An integer in [min, maxExclusive); min itself when the range is empty. Lemire's
     // multiply-and-reject: unbiased, and a division only on the rare rejection. Inline: the rules
-    // draw several times a turn.
-    int Range(int min, int maxExclusive) {
+    // draw several times a turn, and a computer player's walk of a long hand dozens of times.
+    [[gnu::always_inline]] int Range(int min, int maxExclusive) {
         if (maxExclusive <= min)
             return min;
         const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);

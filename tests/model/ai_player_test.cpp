@@ -3,6 +3,7 @@
 // the set of answers seen (and, where it matters, how often) is checked.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "model/ai_player.h"
 #include "model_fixtures.h"
+#include "platform/engine/random.h"
 
 namespace {
 
@@ -172,6 +174,121 @@ TEST(AiPlayer, ChoosesAtMostOneCardAtTheStartOfATurn) {
         // A card against a player goes against one of the others, never the player itself.
         for (const int target : targets)
             EXPECT_TRUE(target == 0 || target == 2 || target == 3) << c.name << " target " << target;
+    }
+}
+
+// The walk as the rule reads, card by card, on its own stream: a target drawn for each card that
+// needs one (again while it is self's position, at most 100 draws), the roulette card always
+// played, any other card when the turn's draw is 0.
+AiDecisions::CardChoice CardByCardWalk(const BryGame& game, const BryPlayer& self,
+                                       platform::RandomStream& random) {
+    const int draw = random.Range(0, 3);
+    const int count = static_cast<int>(game.Players.size());
+    int own = -1, available = 0;
+    for (int i = 0; i < count; ++i) {
+        available += game.Players[static_cast<std::size_t>(i)]->EndedGame ? 0 : 1;
+        if (game.Players[static_cast<std::size_t>(i)].get() == &self && own < 0)
+            own = i;
+    }
+    for (const auto& card : self.Cards) {
+        if (!card || card->CardAction == Actions::JumpToNextWantedBoardBox)
+            continue;
+        int target = -1;
+        if (card->DoesItNeedsTarget() && available >= 2) {
+            target = own;
+            for (int d = 0; d < 100 && target == own; ++d)
+                target = random.Range(0, count);
+        }
+        if (card->CardAction == Actions::PayOnRouletteValue || draw == 0)
+            return {card->ID, target};
+    }
+    return {};
+}
+
+// The walk reads the hand's list of kinds and counts rather than the cards: whatever was done to
+// the hand (cards drawn, played from the middle, stolen, put back in the middle, the hand
+// replaced or emptied, empty entries), it plays the card the card-by-card walk plays, against the
+// same target, and leaves the stream where that walk leaves it.
+TEST(AiPlayer, TheWalkOfTheHandIsTheCardByCardWalk) {
+    SetPool({});
+    const Actions kinds[] = {Actions::PayOnRouletteValue,
+                             Actions::StoleFromTargetPlayer,
+                             Actions::WinSuccessBasedOnFamily,
+                             Actions::JumpToNextWantedBoardBox,
+                             Actions::CancelCardFromPlayer,
+                             Actions::MakeTargetPlayerPayPercentForYou,
+                             Actions::TakeFromPlayerTargetLastIncomePercent,
+                             Actions::MoveTargetPlayerXBoxes};
+    platform::RandomStream script(11);
+    for (const int players : {2, 3, 4}) {
+        Table t({"A", "B", "C", "D"});
+        t.game.Players.resize(static_cast<std::size_t>(players));
+        t.game.SeedRules(static_cast<std::uint64_t>(players));
+        BryPlayer& self = t.P(players - 1);
+        int compared = 0;
+        for (int step = 0; step < 4000; ++step) {
+            auto card = [&] {
+                return MakeCard("C", kinds[script.Range(0, static_cast<int>(std::size(kinds)))], {15000})
+                    ->GetDuplicate(&self, false);
+            };
+            switch (script.Range(0, 12)) {
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                case 5:
+                    self.Cards.push_back(card());
+                    break;
+                case 10:
+                    if (!self.Cards.empty())
+                        self.Cards.erase(self.Cards.begin() +
+                                         script.Range(0, static_cast<int>(self.Cards.size())));
+                    break;
+                case 6:
+                    self.Cards.insert(
+                        self.Cards.begin() + script.Range(0, static_cast<int>(self.Cards.size()) + 1),
+                        script.Range(0, 8) == 0 ? nullptr : card());
+                    break;
+                case 7:
+                    if (self.Cards.size() > 3)
+                        self.Cards.erase(self.Cards.begin() + 1, self.Cards.begin() + 3);
+                    break;
+                case 8:
+                    if (script.Range(0, 20) == 0)
+                        self.Cards.clear();
+                    else if (script.Range(0, 10) == 0)
+                        self.Cards = {card(), card(), card()};
+                    else if (!self.Cards.empty())
+                        self.Cards.pop_back();
+                    break;
+                case 9:
+                    // A card stolen, a card played as the turn flow plays it.
+                    if (self.RemoveRandomCard())
+                        break;
+                    [[fallthrough]];
+                default:
+                    if (!self.Cards.empty()) {
+                        const auto& held = self.Cards[static_cast<std::size_t>(
+                            script.Range(0, static_cast<int>(self.Cards.size())))];
+                        if (held)
+                            self.UseCard(held->ID);
+                    }
+                    break;
+            }
+            // Now and then a player ends its road (it can still be a target while two play).
+            if (script.Range(0, 500) == 0)
+                t.P(script.Range(0, players)).EndedGame ^= true;
+            platform::RandomStream reference = t.game.RulesRandom();
+            const AiDecisions::CardChoice expected = CardByCardWalk(t.game, self, reference);
+            const AiDecisions::CardChoice choice = AiDecisions::CheckIfWantToUseCards(t.game, self);
+            ASSERT_EQ(choice.cardID, expected.cardID) << players << " players, step " << step;
+            ASSERT_EQ(choice.targetIndex, expected.targetIndex) << players << " players, step " << step;
+            ASSERT_EQ(t.game.RulesRandom().Next(), reference.Next()) << players << " players, step " << step;
+            compared += self.Cards.size() > 20 ? 1 : 0;
+        }
+        // The hands grew long enough to matter (more than twenty cards in a tenth of the steps).
+        EXPECT_GT(compared, 400) << players << " players";
     }
 }
 

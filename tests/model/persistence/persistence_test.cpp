@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "model/persistence/persistence_system.h"
 #include "model/persistence/show_save.h"
@@ -190,7 +191,7 @@ TEST_F(SavedGameTest, GameInTheMiddleOfPlayComesBackWhole) {
     bia->EndedGame = true;
     auto caio = AddPlayer(game, "Caio", 2);
     game.PlayerPlayingIndex = 2;
-    // A turn of history: written, never read back.
+    // A turn of history: no rule reads it, and it comes back with the game.
     ana->EndTurn();
 
     ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
@@ -700,6 +701,119 @@ TEST_F(SavedGameTest, TurnsKeptFromAnEarlierSaveWriteTheSameText) {
         << again;
 }
 
+// Each player's turns as the saved game's text holds them: the finished ones and the one in play.
+std::vector<std::pair<Json, Json>> TurnsOf(const std::string& gameText) {
+    std::vector<std::pair<Json, Json>> turns;
+    const Json game = Json::parse(gameText);
+    for (const Json& player : game["Players"])
+        turns.emplace_back(player["Turns"], player["CurrentTurn"]);
+    return turns;
+}
+
+// A resumed game keeps its players' turns: its next save still holds the whole match, the turns
+// played after the resume following those played before it.
+TEST_F(SavedGameTest, AResumedGameSavesItsEarlierTurnsAgain) {
+    BryGame game;
+    BuildGameOfBefore(game);
+    game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&game, 5));
+    const std::string before = PersistenceSystem::GameJson(game);
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    const auto loaded = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(loaded) << loaded.error;
+    EXPECT_EQ(TurnsOf(PersistenceSystem::GameJson(*loaded.game)), TurnsOf(before));
+
+    // Played on: the turn in play ends and another is played.
+    BryGame& resumed = *loaded.game;
+    resumed.PlayerEndedTurn();
+    resumed.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&resumed, 2));
+    resumed.PlayerEndedTurn();
+    ASSERT_TRUE(PersistenceSystem::Save(resumed, *content, RoadByName));
+    const auto turns = TurnsOf(PlayerPrefs::GetString("Game"));
+    const auto earlier = TurnsOf(before);
+    ASSERT_EQ(turns.size(), earlier.size());
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+        const Json& now = turns[i].first;
+        const Json& then = earlier[i].first;
+        ASSERT_GE(now.size(), then.size()) << "player " << i;
+        for (std::size_t t = 0; t < then.size(); ++t)
+            EXPECT_EQ(now[t], then[t]) << "player " << i << " turn " << t;
+    }
+    EXPECT_NE(PlayerPrefs::GetString("Game").find("\"DiceRoulette 5\""), std::string::npos);
+    EXPECT_NE(PlayerPrefs::GetString("Game").find("\"DiceRoulette 2\""), std::string::npos);
+}
+
+// A check of the save reads it as a resume does, but builds no turns; a text broken inside the
+// turns is still broken, and turns of the wrong shape never cost the rest of the save.
+TEST_F(SavedGameTest, ACheckReadsTheSaveWithoutItsTurns) {
+    BryGame game;
+    BuildGameOfBefore(game);
+    game.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&game, 5));
+    ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
+    const auto whole = PersistenceSystem::Load(*content);
+    const auto check = PersistenceSystem::Load(*content, PersistenceSystem::Reading::Check);
+    ASSERT_TRUE(whole) << whole.error;
+    ASSERT_TRUE(check) << check.error;
+    Json wholeText = Json::parse(PersistenceSystem::GameJson(*whole.game));
+    Json checkText = Json::parse(PersistenceSystem::GameJson(*check.game));
+    ASSERT_EQ(checkText["Players"].size(), wholeText["Players"].size());
+    bool someTurns = false;
+    for (std::size_t i = 0; i < wholeText["Players"].size(); ++i) {
+        EXPECT_EQ(checkText["Players"][i]["Turns"], Json::array());
+        const Json& inPlay = checkText["Players"][i]["CurrentTurn"];
+        EXPECT_TRUE(inPlay.is_null() || inPlay["TurnActions"].empty()) << inPlay;
+        someTurns = someTurns || !wholeText["Players"][i]["Turns"].empty();
+        for (Json* text : {&wholeText, &checkText}) {
+            (*text)["Players"][i].erase("Turns");
+            (*text)["Players"][i].erase("CurrentTurn");
+            // A face that is not in the catalogue is replaced by the catalogue's next, read by read.
+            (*text)["Players"][i].erase("sprite");
+        }
+    }
+    EXPECT_TRUE(someTurns);
+    EXPECT_EQ(checkText, wholeText) << "everything but the turns reads the same";
+    EXPECT_EQ(check.pathsPlayers, whole.pathsPlayers);
+
+    const std::string saved = PlayerPrefs::GetString("Game");
+    const struct {
+        const char* name;
+        std::string game;
+        bool readable;
+    } cases[] = {
+        {"broken inside a turn",
+         R"({"PlayerPlayingIndex": 0, "Players": [{"Name": "Ana", "Turns": [{"TurnActions": [{"Action": "DiceRoulette 7"]}]}]})",
+         false},
+        {"broken inside the turn in play",
+         R"({"PlayerPlayingIndex": 0, "Players": [{"Name": "Ana", "CurrentTurn": {"TurnActions": [}}]})",
+         false},
+        {"turns that are no list",
+         R"({"PlayerPlayingIndex": 0, "Players": [{"Name": "Ana", "Money": 5, "Turns": 7}]})", true},
+        {"a turn of another shape",
+         R"({"PlayerPlayingIndex": 0, "Players": [{"Name": "Ana", "Money": 5, "Turns": [3, {"TurnActions": [1, {"Action": "DiceRoulette 4"}]}], "CurrentTurn": "x"}]})",
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const auto reading : {PersistenceSystem::Reading::Whole, PersistenceSystem::Reading::Check}) {
+            PlayerPrefs::SetString("Game", c.game);
+            platform::LogCapture log;
+            const auto read = PersistenceSystem::Load(*content, reading);
+            EXPECT_EQ(static_cast<bool>(read), c.readable) << c.name << ": " << read.error;
+            if (read) {
+                EXPECT_FLOAT_EQ(read.game->Players[0]->Money, 5.0f) << c.name;
+            }
+        }
+    }
+    // What could be read of a turn of another shape is kept.
+    PlayerPrefs::SetString("Game", cases[3].game);
+    const auto kept = PersistenceSystem::Load(*content);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept.game->Players[0]->Turns.size(), 2u);
+    EXPECT_NE(PersistenceSystem::GameJson(*kept.game)
+                  .find(R"("Turns":[{"TurnActions":[]},{"TurnActions":[{"Action":"DiceRoulette 4"}]}])"),
+              std::string::npos)
+        << PersistenceSystem::GameJson(*kept.game);
+    PlayerPrefs::SetString("Game", saved);
+}
+
 TEST_F(SavedGameTest, ASaveWrittenBeforeReadsTheSame) {
     PlayerPrefs::SetString("Game", kSavedGameOfBefore);
     PlayerPrefs::SetString(
@@ -814,7 +928,7 @@ TEST_F(SavedGameTest, AnEmptyRecordLeavesThePlayerAsTheGameTextHasIt) {
     // Each card has an identifier of its own in the resumed game (its game counts them afresh).
     std::vector<int> loadedIds;
     for (const auto& p : loaded.game->Players) {
-        for (const auto* list : {&p->Cards, &p->ActiveCards}) {
+        for (const auto* list : {&p->Cards.Cards(), &std::as_const(p->ActiveCards)}) {
             for (const auto& card : *list) {
                 EXPECT_EQ(card->ownerPlayer, p.get());
                 loadedIds.push_back(card->ID);
@@ -849,7 +963,10 @@ TEST_F(SavedGameTest, AResumedPlayerHoldingARouletteCardNeverDrawsASecond) {
         BryGame game;
         auto ana = AddPlayer(game, "Ana", 0);
         auto roulette = content->Cards[6]->GetDuplicate(ana.get(), false);
-        (played ? ana->ActiveCards : ana->Cards).push_back(roulette);
+        if (played)
+            ana->ActiveCards.push_back(roulette);
+        else
+            ana->Cards.push_back(roulette);
         AddPlayer(game, "Bia", 1);
         ASSERT_TRUE(PersistenceSystem::Save(game, *content, RoadByName));
 
