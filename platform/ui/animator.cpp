@@ -298,6 +298,11 @@ struct Pose {
     std::optional<bool> active;
 };
 
+// The lists of Advance's last call, used again (without their entries) so that a frame allocates
+// none; a call made while another runs finds them taken and makes its own.
+thread_local std::vector<std::pair<SceneObject*, Pose>> posesKept;
+thread_local std::vector<std::pair<std::function<void(float)>*, float>> customsKept;
+
 }  // namespace
 
 void Animator::SetController(AnimatorControllerPtr controller) {
@@ -562,7 +567,8 @@ void Animator::Advance(float dt) {
     const float step = std::max(0.0f, dt * speed_);
     // The pose of each object the clips move, in the order of the objects' addresses (the order
     // they are applied in); few objects, so a short list.
-    std::vector<std::pair<SceneObject*, Pose>> poses;
+    std::vector<std::pair<SceneObject*, Pose>> poses = std::move(posesKept);
+    poses.clear();
     auto poseOf = [&poses](SceneObject* target) -> Pose& {
         auto at = std::lower_bound(poses.begin(), poses.end(), target,
                                    [](const auto& entry, SceneObject* key) { return entry.first < key; });
@@ -570,7 +576,8 @@ void Animator::Advance(float dt) {
             at = poses.insert(at, {target, Pose{}});
         return at->second;
     };
-    std::vector<std::pair<std::function<void(float)>*, float>> customs;
+    std::vector<std::pair<std::function<void(float)>*, float>> customs = std::move(customsKept);
+    customs.clear();
     SceneObject* self = GetGameObject();
 
     for (std::size_t l = 0; l < layers_.size(); ++l) {
@@ -756,6 +763,8 @@ void Animator::Advance(float dt) {
         if (pose.active && target == self)
             target->SetActive(*pose.active);
     }
+    posesKept = std::move(poses);
+    customsKept = std::move(customs);
 }
 
 Animator::WrittenRotation* Animator::FindWrittenRotation(const SceneObject* target) {
