@@ -38,6 +38,33 @@ if(CAMINHOS_SANITIZE)
   endif()
 endif()
 
+# CAMINHOS_UNITY_BUILD (the asan preset): the files of each library and of caminhos_tests are
+# compiled a few at a time as one file, so the headers they share are read once per batch (about
+# half the compiling). The ci-release build compiles each file alone, so a file that lacks an
+# include still fails in CI. The files below can't join their neighbours (a name of their own
+# file-local scope is another file's too), so each is compiled alone.
+option(CAMINHOS_UNITY_BUILD "Compile the libraries' and the tests' files in batches (the asan preset)" OFF)
+set(CAMINHOS_UNITY_ALONE
+  platform/render/mesh.cpp
+  tests/match/human_flow_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
+  tests/model/whole_game_test.cpp
+)
+
+# caminhos_unity_alone(TARGET SOURCES...): those of the sources that CAMINHOS_UNITY_ALONE names are
+# compiled alone in TARGET.
+function(caminhos_unity_alone target)
+  if(NOT CAMINHOS_UNITY_BUILD)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    if(path IN_LIST CAMINHOS_UNITY_ALONE)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # caminhos_include_root(TARGET): the target's headers are included from the repository root
 # ("platform/engine/log.h"), but its include path holds only its own folder: a folder of the build
 # tree with a link to it. So a file may include the headers of its own folder and of the targets it
@@ -58,6 +85,10 @@ function(caminhos_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   caminhos_include_root(${name})
+  if(CAMINHOS_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  caminhos_unity_alone(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()
 
@@ -95,6 +126,8 @@ endfunction()
 # first one never loads, so that each of its many short runs starts fast).
 
 # caminhos_test(SOURCES ... [DEPS ...] [WINDOW_BACKEND]): GoogleTest cases, one CTest test each.
+# (The asan build compiles caminhos_tests' files in batches: a file whose file-local names clash
+# with another's, "redefinition of" there, goes into CAMINHOS_UNITY_ALONE above.)
 function(caminhos_test)
   cmake_parse_arguments(ARG "WINDOW_BACKEND" "" "SOURCES;DEPS" ${ARGN})
   set(program caminhos_tests)
@@ -102,6 +135,7 @@ function(caminhos_test)
     set(program caminhos_window_tests)
   endif()
   target_sources(${program} PRIVATE ${ARG_SOURCES})
+  caminhos_unity_alone(${program} ${ARG_SOURCES})
   target_link_libraries(${program} PRIVATE ${ARG_DEPS})
 endfunction()
 
@@ -111,10 +145,11 @@ function(caminhos_test_run name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   caminhos_suite_filter(filter ${ARG_SOURCES})
   target_sources(caminhos_tests PRIVATE ${ARG_SOURCES})
+  caminhos_unity_alone(caminhos_tests ${ARG_SOURCES})
   target_link_libraries(caminhos_tests PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY CAMINHOS_RUN_TOGETHER_caminhos_tests "${filter}")
   add_test(NAME ${name} COMMAND caminhos_tests --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "CAMINHOS_ASSETS=${CMAKE_SOURCE_DIR}/assets" COST 20)
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
@@ -155,8 +190,10 @@ function(caminhos_window_test name)
   add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/in_window.sh ${ARG_SCREEN} ${command})
   # 77: no xvfb-run. A case of the program that skips itself (GTEST_SKIP) shows the whole test as
   # skipped too, so a missing tool is never taken for a pass.
+  # A window test draws in software and is among the longest: it starts before the short cases
+  # (CTest runs the costliest first), so the two test slots end together instead of one waiting.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
-    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ENVIRONMENT "${environment}")
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ENVIRONMENT "${environment}" COST 20)
 endfunction()
 
 # caminhos_bench(NAME SOURCES ... [DEPS ...] [IN_WINDOW]): a Google Benchmark executable. The
