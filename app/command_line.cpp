@@ -77,6 +77,7 @@ const std::vector<OptionRow>& OptionTable() {
                         "'";
              o.windowWidth = w;
              o.windowHeight = h;
+             o.windowGiven = true;
              return std::string();
          }},
         {"--screenshot", "FILE", "write the last frame as a PNG (after --frames N, default 60) and exit",
@@ -141,9 +142,9 @@ const std::vector<OptionRow>& OptionTable() {
              return std::string();
          }},
         {"--check-layout", nullptr,
-         "lay out every screen and panel in both languages at 800x600, 1280x720, 1920x1080 and 720x1280, "
-         "list "
-         "each text that overflows or lacks contrast and each control the window cuts, and exit",
+         "lay out every screen and panel in both languages at 800x600, 1280x720, 1920x1080 and 720x1280 "
+         "(only --window's size and --lang's language when given), list each text that overflows or lacks "
+         "contrast and each control the window cuts, and exit",
          [](Options& o, const std::string&) {
              o.checkLayout = true;
              return std::string();

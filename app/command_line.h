@@ -27,6 +27,8 @@ struct Options {
     std::string logLevel = "info";
     int windowWidth = 1280;  // --window WxH
     int windowHeight = 720;
+    // --window was given (--check-layout lays out at that size only then).
+    bool windowGiven = false;
     std::string screenshot;  // empty: none; else the PNG written from the last frame
     long benchFrames = 0;    // above 0: time that many frames and print the figures
     std::string scene;       // empty: the first scene of the game

@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
         check.assetsDir = FindAssetsOrSay(options);
         if (check.assetsDir.empty())
             return 1;
+        if (options.windowGiven)
+            check.sizes = {{options.windowWidth, options.windowHeight}};
+        if (!options.lang.empty())
+            check.languages = {options.lang == "pt" ? "Portuguese" : "English"};
         return app::CheckLayout(check, std::cout);
     }
 

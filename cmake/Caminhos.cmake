@@ -38,24 +38,25 @@ if(CAMINHOS_SANITIZE)
   endif()
 endif()
 
-# CAMINHOS_UNITY_BUILD (the asan preset): the files of each library and of caminhos_tests are
-# compiled a few at a time as one file, so the headers they share are read once per batch (about
-# half the compiling). The ci-release build compiles each file alone, so a file that lacks an
-# include still fails in CI. The files below can't join their neighbours (a name of their own
-# file-local scope is another file's too), so each is compiled alone.
-option(CAMINHOS_UNITY_BUILD "Compile the libraries' and the tests' files in batches (the asan preset)" OFF)
+# Compiling in batches: the files of a target are compiled a few at a time as one file, so the
+# headers they share are read once per batch (about half the compiling).
+#   CAMINHOS_UNITY_LIBRARIES (the asan preset): the game's libraries. The ci-release build compiles
+#     each of their files alone, so a file that lacks an include still fails in CI.
+#   CAMINHOS_UNITY_TESTS (the asan and ci-release presets): caminhos_tests' files. The dev preset
+#     compiles each alone.
+# The files below can't join their neighbours (a name of their own file-local scope is another
+# file's too, "redefinition of ..." or "reference to ... is ambiguous"), so each is compiled alone.
+option(CAMINHOS_UNITY_LIBRARIES "Compile the libraries' files in batches (the asan preset)" OFF)
+option(CAMINHOS_UNITY_TESTS "Compile caminhos_tests' files in batches (the asan and ci-release presets)" OFF)
 set(CAMINHOS_UNITY_ALONE
   platform/render/mesh.cpp
-  tests/match/human_flow_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
-  tests/model/whole_game_test.cpp
+  tests/board_world/road_mesh_test.cpp tests/match/human_flow_test.cpp tests/match/options_pause_test.cpp
+  tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp tests/model/whole_game_test.cpp
 )
 
 # caminhos_unity_alone(TARGET SOURCES...): those of the sources that CAMINHOS_UNITY_ALONE names are
 # compiled alone in TARGET.
 function(caminhos_unity_alone target)
-  if(NOT CAMINHOS_UNITY_BUILD)
-    return()
-  endif()
   foreach(source ${ARGN})
     get_filename_component(path ${source} ABSOLUTE)
     file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
@@ -85,10 +86,10 @@ function(caminhos_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   caminhos_include_root(${name})
-  if(CAMINHOS_UNITY_BUILD)
+  if(CAMINHOS_UNITY_LIBRARIES)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    caminhos_unity_alone(${name} ${ARG_SOURCES})
   endif()
-  caminhos_unity_alone(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()
 
@@ -126,7 +127,7 @@ endfunction()
 # first one never loads, so that each of its many short runs starts fast).
 
 # caminhos_test(SOURCES ... [DEPS ...] [WINDOW_BACKEND]): GoogleTest cases, one CTest test each.
-# (The asan build compiles caminhos_tests' files in batches: a file whose file-local names clash
+# (The CI builds compile caminhos_tests' files in batches: a file whose file-local names clash
 # with another's, "redefinition of" there, goes into CAMINHOS_UNITY_ALONE above.)
 function(caminhos_test)
   cmake_parse_arguments(ARG "WINDOW_BACKEND" "" "SOURCES;DEPS" ${ARGN})
@@ -137,6 +138,18 @@ function(caminhos_test)
   target_sources(${program} PRIVATE ${ARG_SOURCES})
   caminhos_unity_alone(${program} ${ARG_SOURCES})
   target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# caminhos_test_cost(SECONDS CASE...): the GoogleTest cases named (each a regular expression for
+# whole names) take about SECONDS in the sanitizer build. CTest starts the costliest tests first
+# (COST), so that a long one doesn't end the run alone on one core: a fresh build has measured
+# nothing yet and would start them in the order they are defined. A pattern that no longer names a
+# case only leaves that case's start where it was. Tests of their own (add_test, caminhos_test_run,
+# caminhos_window_test) take a COST property directly.
+function(caminhos_test_cost seconds)
+  foreach(pattern ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY CAMINHOS_CASE_COSTS "${pattern}" "${seconds}")
+  endforeach()
 endfunction()
 
 # caminhos_test_run(NAME SOURCES ... [DEPS ...] [TIMEOUT S]): GoogleTest cases run together as the

@@ -46,7 +46,7 @@ const std::vector<GoodUse>& GoodUses() {
         {"--data-dir", "/srv/d", [](const Options& o) { return o.dataDir == "/srv/d"; }},
         {"--assets", "/a", [](const Options& o) { return o.assetsDir == "/a"; }},
         {"--window", "800x600",
-         [](const Options& o) { return o.windowWidth == 800 && o.windowHeight == 600; }},
+         [](const Options& o) { return o.windowWidth == 800 && o.windowHeight == 600 && o.windowGiven; }},
         {"--screenshot", "shot.png", [](const Options& o) { return o.screenshot == "shot.png"; }},
         {"--bench-frames", "300", [](const Options& o) { return o.benchFrames == 300; }},
         {"--scene", "showcase", [](const Options& o) { return o.scene == "showcase"; }},

@@ -20,10 +20,11 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/input/input.h"
+#include "tests/brief.h"
 
 namespace {
 
-// Turns of each short match, and its seeds.
+// Turns of each short match, and its seeds (the first only in a brief run, tests/brief.h).
 constexpr int kTurns = 10;
 constexpr std::uint64_t kSeeds[] = {3, 4};
 
@@ -45,7 +46,7 @@ class RandomPersonTest : public ::testing::Test {
         std::string error;
         EXPECT_TRUE(game_scene::ParseSeats(table, seats, error)) << error;
         std::ostringstream failures;
-        for (std::uint64_t seed : kSeeds) {
+        for (std::uint64_t seed : testing_brief::Rows(kSeeds, 1)) {
             platform::Random::Seed(seed);
             platform::Engine engine;
             platform::InstallNullAudio(engine);
