@@ -44,15 +44,22 @@ endif()
 #     each of their files alone, so a file that lacks an include still fails in CI.
 #   CAMINHOS_UNITY_TESTS (the asan and ci-release presets): caminhos_tests' files. The dev preset
 #     compiles each alone.
-# The files below can't join their neighbours (a name of their own file-local scope is another
-# file's too, "redefinition of ..." or "reference to ... is ambiguous"), so each is compiled alone.
+# A batch whose files clash (a name of one's file-local scope is another's too, "redefinition of
+# ..." or "reference to ... is ambiguous") is compiled again file by file (cmake/compile_batch.sh,
+# the compiler launcher then), so a new file never breaks the build, and the build names the
+# batch. The files below are known to clash with a neighbour: each is compiled alone from the
+# start, which spares that second compile.
 option(CAMINHOS_UNITY_LIBRARIES "Compile the libraries' files in batches (the asan preset)" OFF)
 option(CAMINHOS_UNITY_TESTS "Compile caminhos_tests' files in batches (the asan and ci-release presets)" OFF)
 set(CAMINHOS_UNITY_ALONE
   platform/render/mesh.cpp
-  tests/board_world/road_mesh_test.cpp tests/match/human_flow_test.cpp tests/match/options_pause_test.cpp
-  tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp tests/model/whole_game_test.cpp
+  tests/board_world/road_mesh_test.cpp tests/board_world/start_up_test.cpp tests/match/human_flow_test.cpp
+  tests/match/options_pause_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
+  tests/model/whole_game_test.cpp
 )
+if(CAMINHOS_UNITY_LIBRARIES OR CAMINHOS_UNITY_TESTS)
+  set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/compile_batch.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
 
 # caminhos_unity_alone(TARGET SOURCES...): those of the sources that CAMINHOS_UNITY_ALONE names are
 # compiled alone in TARGET.
