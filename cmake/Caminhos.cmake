@@ -25,10 +25,10 @@ add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 if(CAMINHOS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-  # The game's code is optimised a little (-O1, as the sanitizers advise for their speed; every
-  # access is still checked) and carries line tables only, which the reports' stacks need: its
-  # whole-game tests ran four to five times slower at -O0. The cases' own code stays at -O0
-  # (tests/CMakeLists.txt). Debugging with a debugger is the dev preset's.
+  # The game's code and the cases' are optimised a little (-O1, as the sanitizers advise for their
+  # speed; every access is still checked) and carry line tables only, which the reports' stacks
+  # need: the whole-game tests ran four to five times slower at -O0 (tests/CMakeLists.txt says why
+  # the cases are at -O1 too). Debugging with a debugger is the dev preset's.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       add_compile_options(-O1 -gline-tables-only)
