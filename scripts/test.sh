@@ -15,6 +15,8 @@
 #   CAMINHOS_PRESETS     the builds to check (default "asan ci-release")
 #   CAMINHOS_CI          1 (set by .ci/run): a skipped test fails the run, since CI's machine has
 #                        everything the tests need (a display through xvfb-run, PostgreSQL, ...)
+#   CAMINHOS_WEB         0 leaves out the web edition's step (scripts/web.sh --ci: its quicker
+#                        build and the browser tests), which runs after the C++ builds by default
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -101,6 +103,18 @@ for preset in $PRESETS; do
   note "$preset" "$result" "$start"
   summaries+=("${details[@]}")
 done
+
+# The web edition: its quicker build (the libraries kept in the user's cache folder) and the browser tests.
+if [ "${CAMINHOS_WEB:-1}" != 0 ]; then
+  start=$SECONDS
+  echo "==> web edition: build and browser tests"
+  if CAMINHOS_BUILD_JOBS="$BUILD_JOBS" bash scripts/web.sh --ci; then
+    note web "built, browser tests passed" "$start"
+  else
+    note web "FAILED: scripts/web.sh --ci" "$start"
+    status=1
+  fi
+fi
 
 echo
 echo "==> summary"
