@@ -240,11 +240,11 @@ bool AvatarMover::RunToStop(float frameSeconds) {
     return !moving;
 }
 
-void AvatarMover::MoveToBezierIndex(int to, std::function<void()> onEnded) {
-    TimeMoving = 0.0f;
+void AvatarMover::MoveToBezierIndex(int to, std::function<void()> onEnded, bool carryOn) {
+    TimeMoving = carryOn ? endTime_ : 0.0f;
     moving = true;
     if (follower) {
-        follower->Vel = 0.0f;
+        follower->Vel = carryOn ? std::max(endSpeed_, StartSpeed) : StartSpeed;
         follower->timeInNode = 0.0f;
     }
     if (psystem)
@@ -254,6 +254,8 @@ void AvatarMover::MoveToBezierIndex(int to, std::function<void()> onEnded) {
 }
 
 void AvatarMover::Stop() {
+    endSpeed_ = follower ? std::max(0.0f, follower->Vel) : 0.0f;
+    endTime_ = TimeMoving;
     if (follower)
         follower->Vel = 0.0f;
     moving = false;
@@ -356,7 +358,7 @@ int PlayerController::TargetIndex() const {
     return c + (n - c) / 2;
 }
 
-void PlayerController::MoveAvatar(std::function<void()> EndMoveCallback) {
+void PlayerController::MoveAvatar(std::function<void()> EndMoveCallback, bool carryOn) {
     FindParts();
     if (!avatarMover) {
         platform::Log::Error("PlayerController: no mover to drive the car");
@@ -370,14 +372,17 @@ void PlayerController::MoveAvatar(std::function<void()> EndMoveCallback) {
     }
     AvatarMovementEndedCallback = std::move(EndMoveCallback);
     const bool fast = GameSettings::FastPace();
+    const bool computer = PlayerModel && !PlayerModel->IsHumanPlayer();
     if (Follower)
-        Follower->SpeedFactor = fast ? kFastDriveSpeed : 1.0f;
-    avatarMover->AccelFactor = fast ? kFastDriveAccel : 1.0f;
+        Follower->SpeedFactor = !fast ? 1.0f : computer ? kFastComputerDriveSpeed : kFastDriveSpeed;
+    avatarMover->AccelFactor = !fast ? 1.0f : computer ? kFastComputerDriveAccel : kFastDriveAccel;
     avatarMover->ChangesPerSecond = fast;
-    avatarMover->MoveToBezierIndex(target, [this] { AvatarMovementEnded(); });
+    avatarMover->StartSpeed = fast && computer ? avatarMover->SpeedMin : 0.0f;
+    avatarMover->MoveToBezierIndex(
+        target, [this] { AvatarMovementEnded(); }, carryOn);
     if (animator)
         animator->SetTrigger("Start");
-    if (PlaySound)
+    if (PlaySound && !carryOn)
         PlaySound("Car Start");
 }
 

@@ -73,6 +73,8 @@ class AvatarMover : public platform::Component {
     // The changes come 60 times a second, however many frames that is, rather than once a frame
     // (the fast pace: its drive lasts as long at any frame rate).
     bool ChangesPerSecond = false;
+    // The speed a move starts at (0: from rest; a computer's car at the fast pace starts rolling).
+    float StartSpeed = 0.0f;
     PathFollower* follower = nullptr;
     // The share of Accel or DeAccel applied, by the seconds since the move started: a gentle
     // start that reaches full strength after a second.
@@ -87,7 +89,9 @@ class AvatarMover : public platform::Component {
     bool WaitingToChangePaths = false;
     std::function<void()> OnEnded;
 
-    void MoveToBezierIndex(int to, std::function<void()> onEnded);
+    // Drives to point `to`. From rest; or, carrying on, at the speed the last move ended with and
+    // with its speed changes at full strength (a car that drives on through a fork).
+    void MoveToBezierIndex(int to, std::function<void()> onEnded, bool carryOn = false);
     void Stop();
     // Back to point 0 of the follower's path.
     void Restart();
@@ -102,6 +106,11 @@ class AvatarMover : public platform::Component {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    // The speed and time of the last move when it stopped, for a move that carries on.
+    float endSpeed_ = 0.0f;
+    float endTime_ = 0.0f;
 };
 
 class PlayerController : public platform::Component {
@@ -130,7 +139,9 @@ class PlayerController : public platform::Component {
     void SetPosition(int slot) { startPosIndex = slot; }
     void InstantiateAvatar();
     // Drives the car to the box where the model has put the player; calls back when it stopped.
-    void MoveAvatar(std::function<void()> EndMoveCallback);
+    // Carrying on, the car drives on at the speed its last move ended with (no stop and start
+    // again at a fork whose way is chosen at once).
+    void MoveAvatar(std::function<void()> EndMoveCallback, bool carryOn = false);
     // The point index MoveAvatar drives to.
     int TargetIndex() const;
     // The drive under way ends at once where it would have stopped (its callback is called); the
@@ -140,6 +151,9 @@ class PlayerController : public platform::Component {
     // this many times faster.
     static constexpr float kFastDriveSpeed = 4.0f;
     static constexpr float kFastDriveAccel = 3.0f;
+    // The same for a computer player's car at the fast pace: its whole turn fits in a few seconds.
+    static constexpr float kFastComputerDriveSpeed = 9.0f;
+    static constexpr float kFastComputerDriveAccel = 8.0f;
     void ForceChangePathToSwitchers();
     void SetAsActive(bool active);
     bool IsMoving() const;

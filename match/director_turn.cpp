@@ -75,8 +75,12 @@ void Main::GlideToPlayerThenStartTurn() {
     }
     const platform::Transform& eye = CurrentPlayerController->cam->GetTransform();
     if (GameSettings::FastPace()) {
-        // The glide plays under the your-turn card, which covers most of the screen anyway.
-        cam->TweenToTransform(eye, nullptr);
+        // The glide plays under the your-turn card, which covers most of the screen anyway; a
+        // computer's card plays faster, and its glide is as much shorter.
+        const float glide = QuickComputerTurn() ? cam->FastTweenDuration * PanelTransitionBase::kFastSpeed /
+                                                      PanelTransitionBase::kFastComputerSpeed
+                                                : -1.0f;
+        cam->TweenToTransform(eye, nullptr, false, glide);
         Invoke([this] { PlayerStartTurn(); }, 0.0f);
     } else {
         cam->TweenToTransform(eye, [this] { PlayerStartTurn(); });
@@ -114,9 +118,11 @@ void Main::PlayerStartTurn() {
     currentStep = "PlayerStartTurn";
     BryPlayer* p = CurrentPlayer();
     platform::Log::Info("Main: the turn of " + (p ? p->Name : std::string("nobody")) + " begins");
+    turnNotes_.clear();
     if (TransitionsManager* transitions = TransitionsManager::Get())
         transitions->Launch(
-            PanelTransitionBase::TransitionType::YourTurn, [this] { ShowYourTurnTransitionEnd(); }, p);
+            PanelTransitionBase::TransitionType::YourTurn, [this] { ShowYourTurnTransitionEnd(); }, p,
+            QuickComputerTurn());
     else
         ShowYourTurnTransitionEnd();
 }
@@ -140,12 +146,14 @@ void Main::Follow(Step step) {
             return;
         case StepKind::Spin:
             // A wedding's or a birth's spin: at the roulette, the panel showing the box.
+            NoteTurn("spin");
             GoToRoulette();
             return;
         case StepKind::Move:
             if (CurrentPlayerController && step.enteredBranch)
                 CurrentPlayerController->ForceChangePathToSwitchers();
             HideAllPanels();
+            NoteTurn(carryOn_ ? "drive on" : "drive");
             AnimatePieceTo([this] { ArribedAtWantedBoxCallback(); });
             return;
         case StepKind::Question: {
@@ -161,6 +169,7 @@ void Main::Follow(Step step) {
                 : found != BoardBoxCallbacks.end()
                     ? found->second
                     : std::function<void(int)>([this](int r) { OnDialogClosed(r); });
+            NoteTurn(std::string("asks ") + BryBoardBox::BoxTypeName(type));
             seat->AnswerQuestion(*p, step, [this, serial, rule](int answer) {
                 // An answer is taken once, for the question of this turn.
                 if (serial != turnSerial_ || step_.kind != StepKind::Question) {
@@ -272,16 +281,24 @@ void Main::ArribedAtWantedBoxCallback() {
     if (cam)
         cam->ClampCameraTo(nullptr);
     BryPlayer* p = CurrentPlayer();
-    // At the fast pace a computer's fork is shown by the road its car takes, without a card.
-    const bool fork = p && p->CurrentBox && BryBoardBox::IsDirectionType(p->CurrentBox->BoxType);
-    if (fork && GameSettings::FastPace() && !CurrentIsHuman()) {
-        BoardBoxResultTransitionEnd();
-        return;
+    const BoxTypes type = p && p->CurrentBox ? p->CurrentBox->BoxType : BoxTypes::Normal;
+    if (p && p->CurrentBox)
+        NoteTurn(std::string("box ") + BryBoardBox::BoxTypeName(type));
+    // At the fast pace a computer's fork is shown by the road its car takes, without a card, and
+    // the car drives on at once; a wedding's or a birth's box by the roulette's panel, its spin next.
+    if (p && p->CurrentBox && QuickComputerTurn()) {
+        const bool fork = BryBoardBox::IsDirectionType(type);
+        if (fork || type == BoxTypes::Wedding || type == BoxTypes::FamilyGrow) {
+            carryOn_ = fork;
+            BoardBoxResultTransitionEnd();
+            carryOn_ = false;
+            return;
+        }
     }
     if (TransitionsManager* transitions = TransitionsManager::Get(); transitions && p && p->CurrentBox)
         transitions->Launch(
             PanelTransitionBase::TransitionType::BoxResult, [this] { BoardBoxResultTransitionEnd(); },
-            p->CurrentBox.get());
+            p->CurrentBox.get(), QuickComputerTurn());
     else
         BoardBoxResultTransitionEnd();
 }
@@ -295,8 +312,13 @@ void Main::BoardBoxResultTransitionEnd() {
 void Main::EndTurn(bool delayed) {
     currentStep = "EndTurn";
     step_.kind = StepKind::EndOfTurn;
+    float pause = GameSettings::FastPace() ? kFastEndTurnDelay : kEndTurnDelay;
+    // A computer's turn at the fast pace pauses less, and only at its end (not after a jump
+    // card's box, when the turn goes on).
+    if (QuickComputerTurn())
+        pause = game && game->Flow.dontEndTurnOnRouletteDice ? 0.0f : kFastComputerEndTurnDelay;
     if (delayed)
-        Invoke([this] { DelayedEndTurn(); }, GameSettings::FastPace() ? kFastEndTurnDelay : kEndTurnDelay);
+        Invoke([this] { DelayedEndTurn(); }, pause);
     else
         DelayedEndTurn();
 }
@@ -305,6 +327,7 @@ void Main::DelayedEndTurn() {
     currentStep = "DelayedEndTurn";
     if (!game || step_.kind != StepKind::EndOfTurn)
         return;
+    const std::string ending = CurrentPlayer() ? CurrentPlayer()->Name : std::string("nobody");
     const Step next = turn_flow::EndTurn(*game);
     if (next.kind == StepKind::TurnStart) {
         // A jump card's box is settled: the same player goes on to its spin.
@@ -314,6 +337,11 @@ void Main::DelayedEndTurn() {
         return;
     }
     step_ = next;
+    std::string notes;
+    for (const std::string& note : turnNotes_)
+        notes += (notes.empty() ? "" : ", ") + note;
+    platform::Log::Info("Main: the turn of " + ending + " ends (" + notes + ")");
+    turnNotes_.clear();
     ++turnsEnded;
     ++turnSerial_;
     atRoulette_ = false;
@@ -413,6 +441,8 @@ void Main::UseCard(const BryPlayer* player, int cardID, int playerIndex) {
     if (!Accepts(player, "A card", false))
         return;
     const turn_flow::CardPlay play = turn_flow::UseCard(*game, cardID, playerIndex);
+    if (play.card)
+        NoteTurn("card");
     if (play.card && ShowsChip(*play.card))
         ShowChip(*play.card, *CurrentPlayer());
     if (play.next.kind == StepKind::Move)
@@ -479,6 +509,14 @@ void Main::Spin(const BryPlayer* player) {
         }
         RouletteDiced(n);
     });
+}
+
+bool Main::QuickComputerTurn() const {
+    return GameSettings::FastPace() && CurrentPlayer() && !CurrentIsHuman();
+}
+
+void Main::NoteTurn(std::string what) {
+    turnNotes_.push_back(std::move(what));
 }
 
 void Main::OnCloseHarmlessDialog() {

@@ -310,7 +310,7 @@ void Main::AnimatePieceTo(const std::function<void()>& then) {
     }
     if (cam)
         cam->ClampCameraTo(CurrentPlayerController->cam);
-    CurrentPlayerController->MoveAvatar(then);
+    CurrentPlayerController->MoveAvatar(then, carryOn_);
     if (icons3DManager)
         icons3DManager->ShowAndHideOthers(CurrentPlayer());
 }

@@ -50,8 +50,9 @@ class Main : public platform::Component, public MatchCommands {
     static constexpr float kStartGameDelay = 1.0f;
     static constexpr float kCameraToPlayerDelay = 0.1f;
     static constexpr float kEndTurnDelay = 2.0f;
-    // The pause after a turn at the fast pace.
+    // The pause after a turn at the fast pace; after a computer player's, shorter.
     static constexpr float kFastEndTurnDelay = 0.3f;
+    static constexpr float kFastComputerEndTurnDelay = 0.15f;
     static constexpr int kChipCount = 10;
 
     enum class ScenesNames {
@@ -214,6 +215,10 @@ class Main : public platform::Component, public MatchCommands {
     // Hides every chip, then shows those of the cards in play.
     void RefreshChips();
     void ResetMatchState();
+    // What the turn under way showed (its drives, boxes, questions, spins, cards), logged in one
+    // line when it ends, so a log tells what each turn was made of.
+    void NoteTurn(std::string what);
+    std::vector<std::string> turnNotes_;
     platform::Subscription sceneLoaded_;
     std::unique_ptr<Seat> personSeat_;
     turn_flow::Step step_;
@@ -223,4 +228,9 @@ class Main : public platform::Component, public MatchCommands {
     bool atRoulette_ = false;
     bool gameOverShown_ = false;
     long lastSkipFrame_ = -1;
+    // The next drive carries on at the speed the last one ended with (a computer's fork at the
+    // fast pace, whose way is chosen as the car gets there).
+    bool carryOn_ = false;
+    // A computer player's turn at the fast pace: its cards, glides and pauses are the shortest.
+    bool QuickComputerTurn() const;
 };

@@ -161,19 +161,25 @@ void Roulette::DiceRouletteForAi(bool silent, std::function<void(int)> callback)
         LastNumber = TakeForcedNumber(platform::Random::Range(1, 11));
         return;
     }
-    DiceRouletteDebug(std::move(callback));
+    AutomaticSpin(std::move(callback), true);
 }
 
 void Roulette::DiceRouletteDebug(std::function<void(int)> callback) {
+    AutomaticSpin(std::move(callback), false);
+}
+
+void Roulette::AutomaticSpin(std::function<void(int)> callback, bool computers) {
     OnDicedCallback = std::move(callback);
     active = true;
     isMoving = true;
     const bool aimed = ForcedNextNumber >= 1 && ForcedNextNumber <= 10;
+    const bool fast = GameSettings::FastPace();
     // A number already known needs no long spin at the fast pace; a pushed wheel reads where it stops.
-    const float wait = aimed && GameSettings::FastPace() ? fastAimedWaitTime : waitTime;
+    const float wait = !aimed || !fast ? waitTime : computers ? fastComputerWaitTime : fastAimedWaitTime;
+    const float result = !fast ? resultTime : computers && aimed ? fastComputerResultTime : fastResultTime;
+    // The last spin's braking is over: this one turns freely until its own slowing part.
+    ScheduleDrags(wait);
     if (rouletteRigidBody) {
-        // The last spin's slowing down is over: this one turns freely until its own.
-        rouletteRigidBody->SetAngularDrag(angularDrag);
         // A number already known (a computer's draw, a forced spin) is where the wheel stops, so the
         // pin shows the number the game reads.
         if (aimed) {
@@ -184,25 +190,29 @@ void Roulette::DiceRouletteDebug(std::function<void(int)> callback) {
             rouletteRigidBody->AddRelativeTorque({0.0f, rotateDirection * 40.0f * 1000.0f, 0.0f});
         }
     }
-    StartRoutine(WaitForRouletteToEnd(wait));
+    StartRoutine(WaitForRouletteToEnd(wait, result));
 }
 
 float Roulette::AimedSpeed(int number, float wait) const {
     if (!roulette || !rouletteRigidBody)
         return angularVelocity;
     // Each fixed step slows the wheel by 1 / (1 + dt x drag) and then turns it, so a start speed w
-    // turns it by w x reach before the reading: the free part of the spin, then the last second at
-    // three times the drag.
+    // turns it by w x reach before the reading: the free part of the spin, then its slowing part.
     const float dt = platform::Time::kFixedDeltaTime;
-    const int freeSteps = static_cast<int>(std::lround(std::max(0.0f, wait - 1.0f) / dt));
-    const int slowSteps = static_cast<int>(std::lround(1.0f / dt));
+    const float slowing = SlowingSeconds(wait);
+    const int freeSteps = FreeSteps(wait);
+    const int slowSteps = static_cast<int>(std::lround(slowing / dt));
     const double freeKeep = 1.0 / (1.0 + dt * angularDrag);
-    const double slowKeep = 1.0 / (1.0 + dt * 3.0 * angularDrag);
+    const double slowKeep = 1.0 / (1.0 + dt * SlowingDrag(wait));
     double reach = 0.0, keep = 1.0;
     for (int i = 0; i < freeSteps; ++i)
         reach += (keep *= freeKeep) * dt;
     for (int i = 0; i < slowSteps; ++i)
         reach += (keep *= slowKeep) * dt;
+    // The rest it turns while braked after the reading: the sum of keep x k^i x dt over the steps,
+    // with k = 1 / (1 + dt x drag), is keep / drag. It comes to rest in the middle of the sector.
+    if (restingDrag > 0.0f)
+        reach += keep / restingDrag;
     const float fullSpeed = std::min(angularVelocity, rouletteRigidBody->MaxAngularVelocity());
     if (reach <= 0.0 || fullSpeed <= 0.0f)
         return fullSpeed;
@@ -248,17 +258,41 @@ int Roulette::End() {
     return number;
 }
 
-platform::Routine Roulette::WaitForRouletteToEnd(float wait) {
-    co_await platform::WaitForSeconds{std::max(0.0f, wait - 1.0f)};
+void Roulette::ScheduleDrags(float wait) {
+    spinStep_ = 0;
+    freeSteps_ = FreeSteps(wait);
+    slowSteps_ = static_cast<int>(std::lround(SlowingSeconds(wait) / platform::Time::kFixedDeltaTime));
+    slowDrag_ = SlowingDrag(wait);
     if (rouletteRigidBody)
-        rouletteRigidBody->SetAngularDrag(3.0f * angularDrag);
+        rouletteRigidBody->SetAngularDrag(freeSteps_ > 0 ? angularDrag : slowDrag_);
+}
+
+void Roulette::FixedUpdate() {
+    // Called before the physics step: the drag set here is the one this step slows the wheel by.
+    if (spinStep_ < 0 || !rouletteRigidBody)
+        return;
+    if (spinStep_ < freeSteps_) {
+        rouletteRigidBody->SetAngularDrag(angularDrag);
+    } else if (spinStep_ < freeSteps_ + slowSteps_) {
+        rouletteRigidBody->SetAngularDrag(slowDrag_);
+    } else {
+        if (restingDrag > 0.0f)
+            rouletteRigidBody->SetAngularDrag(restingDrag);
+        spinStep_ = -1;
+        return;
+    }
+    ++spinStep_;
+}
+
+platform::Routine Roulette::WaitForRouletteToEnd(float wait, float result) {
+    co_await platform::WaitForSeconds{std::max(0.0f, wait - SlowingSeconds(wait))};
     if (rouletteParticles)
         rouletteParticles->SetActive(false);
-    co_await platform::WaitForSeconds{1.0f};
+    co_await platform::WaitForSeconds{SlowingSeconds(wait)};
     LastNumber = End();
     if (panelRoulette)
         panelRoulette->ShowNumberAnimation(LastNumber);
-    co_await platform::WaitForSeconds{GameSettings::FastPace() ? fastResultTime : resultTime};
+    co_await platform::WaitForSeconds{result};
     if (panelRoulette)
         panelRoulette->HideAnimations();
     if (OnDicedCallback) {
@@ -304,6 +338,7 @@ void Roulette::TouchBegin() {
     // A new touch has not turned the wheel yet: a tap that is let go in the frame it began must
     // not spin with the last drag's angle.
     angle = 0.0f;
+    spinStep_ = -1;
     if (rouletteRigidBody)
         rouletteRigidBody->SetAngularDrag(angularDrag);
     // Where the wheel is on the screen now (the window may have changed since it was made).
@@ -344,7 +379,8 @@ void Roulette::TouchRelease() {
             if (particles_)
                 particles_->Play();
         }
-        StartRoutine(WaitForRouletteToEnd(waitTime));
+        ScheduleDrags(waitTime);
+        StartRoutine(WaitForRouletteToEnd(waitTime, GameSettings::FastPace() ? fastResultTime : resultTime));
     }
 }
 

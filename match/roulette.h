@@ -12,6 +12,8 @@
 // PanelRoulette is the panel over the roulette view (the number, the wedding and family
 // explanations); RouletteSpinning shows every player's face and colour beside the wheel.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
+#include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
@@ -84,6 +87,10 @@ class Roulette : public platform::Component {
     float fastAimedWaitTime = 1.6f;
     float resultTime = 1.5f;
     float fastResultTime = 0.6f;
+    // At the fast pace, a computer player's visible spin (a wedding's, a birth's): shorter still,
+    // so that its whole turn fits in a few seconds.
+    float fastComputerWaitTime = 0.7f;
+    float fastComputerResultTime = 0.4f;
     PanelRoulette* panelRoulette = nullptr;
     bool active = false;
     std::function<void(int)> OnDicedCallback;
@@ -131,6 +138,17 @@ class Roulette : public platform::Component {
     // worth, as the wheel's drags and the reading's time give it.
     float AimedSpeed(int number) const { return AimedSpeed(number, waitTime); }
     float AimedSpeed(int number, float wait) const;
+    // A spin of `wait` seconds slows down harder for its last second (the whole of a spin shorter
+    // than that), by the same share whatever its length: how long, and the drag it slows with.
+    static float SlowingSeconds(float wait) { return std::clamp(wait, 0.05f, 1.0f); }
+    float SlowingDrag(float wait) const { return 3.0f * angularDrag / SlowingSeconds(wait); }
+    static int FreeSteps(float wait) {
+        return static_cast<int>(
+            std::lround(std::max(0.0f, wait - SlowingSeconds(wait)) / platform::Time::kFixedDeltaTime));
+    }
+    // Once its number is read the wheel is braked to rest with this drag, within its sector, so
+    // the pin goes on showing the number read (a short spin still turns when it is read).
+    float restingDrag = 40.0f;
     // The spin button: the automatic spin, only while the wheel is armed and not already
     // spinning (a second press, or a press after the result, does nothing). True when it spun.
     bool TrySpin(std::function<void(int)> callback);
@@ -148,9 +166,20 @@ class Roulette : public platform::Component {
   protected:
     void Awake() override;
     void Update() override;
+    // The spin's drags, step by step: its free part, its slowing part, then braked to rest.
+    void FixedUpdate() override;
 
   private:
-    platform::Routine WaitForRouletteToEnd(float wait);
+    // The automatic spin; a computer's is the shorter one at the fast pace.
+    void AutomaticSpin(std::function<void(int)> callback, bool computers);
+    // The drags of a spin of `wait` seconds from the next physics step on, counted in steps, so
+    // that the wheel turns as far at any frame rate.
+    void ScheduleDrags(float wait);
+    int spinStep_ = -1;
+    int freeSteps_ = 0;
+    int slowSteps_ = 0;
+    float slowDrag_ = 0.0f;
+    platform::Routine WaitForRouletteToEnd(float wait, float result);
     bool DragPoint(glm::vec3& point) const;
     void ProjectWheel();
     void TouchBegin();

@@ -83,10 +83,14 @@ void PanelTransitionBase::Launch(std::function<void()> onEnded) {
     GetGameObject()->SetActive(true);
     OnEnded = std::move(onEnded);
     if (animator) {
-        animator->SetSpeed(GameSettings::FastPace() ? kFastSpeed : 1.0f);
+        animator->SetSpeed(SpeedFor(computersTurn));
         animator->SetTrigger("Show");
     }
     GetGameObject()->SetAsLastSibling();
+}
+
+float PanelTransitionBase::SpeedFor(bool computers) {
+    return !GameSettings::FastPace() ? 1.0f : computers ? kFastComputerSpeed : kFastSpeed;
 }
 
 void PanelTransitionBase::Launch(std::function<void()> onEnded, const BryPlayer*) {
@@ -205,17 +209,21 @@ PanelTransitionBase* TransitionsManager::FirstOfType(PanelTransitionBase::Transi
 }
 
 void TransitionsManager::Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
-                                const BryPlayer* playerModel) {
+                                const BryPlayer* playerModel, bool computersTurn) {
     ToCallOnTransitionEnded = std::move(OnEnded);
-    if (PanelTransitionBase* card = FirstOfType(type))
+    if (PanelTransitionBase* card = FirstOfType(type)) {
+        card->computersTurn = computersTurn;
         card->Launch([this] { TransitionEnded(); }, playerModel);
+    }
 }
 
 void TransitionsManager::Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
-                                const BryBoardBox* box) {
+                                const BryBoardBox* box, bool computersTurn) {
     ToCallOnTransitionEnded = std::move(OnEnded);
-    if (PanelTransitionBase* card = FirstOfType(type))
+    if (PanelTransitionBase* card = FirstOfType(type)) {
+        card->computersTurn = computersTurn;
         card->Launch([this] { TransitionEnded(); }, box);
+    }
 }
 
 bool TransitionsManager::SkipUnderway() {

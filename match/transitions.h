@@ -36,8 +36,14 @@ class PanelTransitionBase : public platform::Component {
     virtual void Launch(std::function<void()> onEnded);
     virtual void Launch(std::function<void()> onEnded, const BryPlayer* player);
     virtual void Launch(std::function<void()> onEnded, const BryBoardBox* box);
-    // How many times faster the cards play at the fast pace.
+    // How many times faster the cards play at the fast pace; in a computer player's turn, faster
+    // still (nobody reads them to decide anything).
     static constexpr float kFastSpeed = 3.0f;
+    static constexpr float kFastComputerSpeed = 5.0f;
+    // The speed the card plays at: 1 at the normal pace.
+    static float SpeedFor(bool computersTurn);
+    // The card is launched in a computer player's turn.
+    bool computersTurn = false;
 
     // The card's animation has played: it goes behind, switches off and calls its continuation.
     void TransitionEnded();
@@ -88,11 +94,12 @@ class TransitionsManager : public platform::Component {
     std::function<void()> ToCallOnTransitionEnded;
 
     static TransitionsManager* Get() { return instance; }
-    // Launches the first card of the type; nothing (and no continuation) when there is none.
+    // Launches the first card of the type; nothing (and no continuation) when there is none. A
+    // card of a computer player's turn plays faster at the fast pace.
     void Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
-                const BryPlayer* playerModel);
+                const BryPlayer* playerModel, bool computersTurn = false);
     void Launch(PanelTransitionBase::TransitionType type, std::function<void()> OnEnded,
-                const BryBoardBox* box);
+                const BryBoardBox* box, bool computersTurn = false);
     void TransitionEnded();
     // Plays the card on screen to its end at once; true when one was playing.
     bool SkipUnderway();

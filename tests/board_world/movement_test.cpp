@@ -10,6 +10,7 @@
 #include "board_world/camera_controller.h"
 #include "board_world/level_creator.h"
 #include "board_world/movement.h"
+#include "front_end/common/game_settings.h"
 #include "model/turn_actions.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -140,6 +141,60 @@ TEST_F(Movement, AMoveStopsOnceAtItsTargetAndHoldsTheCarStill) {
     EXPECT_NEAR(stopped.x, 100.0f, 1.5f);
     engine.StepSeconds(1.0f);
     EXPECT_EQ(controller->GetTransform().Position(), stopped);
+}
+
+// How a drive starts, by pace and seat: from rest, except a computer's car at the fast pace, which
+// starts rolling and covers more ground at each speed; a drive that carries on (a computer's fork
+// whose way is chosen as the car gets there) starts at the speed the last one stopped with.
+TEST_F(Movement, ADriveStartsFromRestOrRollingAndACarryOnKeepsTheSpeedItStoppedWith) {
+    struct Case {
+        const char* what;
+        bool fast;
+        bool person;
+        float factor;
+        bool rolling;
+    };
+    const Case cases[] = {
+        {"normal pace, a person", false, true, 1.0f, false},
+        {"normal pace, a computer", false, false, 1.0f, false},
+        {"fast pace, a person", true, true, PlayerController::kFastDriveSpeed, false},
+        {"fast pace, a computer", true, false, PlayerController::kFastComputerDriveSpeed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSettings::SetRunPace(c.fast);
+        Path* path = StraightPath("Path1", 400);
+        PlayerController* controller = MakeController(path);
+        player.SetHumanity(c.person);
+        player.CurrentBox = BoxAt(0);
+        player.NextBox = BoxAt(200);
+        float carriedOnWith = -1.0f;
+        int ended = 0;
+        controller->MoveAvatar([&] {
+            ++ended;
+            // The next box, driven to from where the car stopped.
+            player.CurrentBox = BoxAt(200);
+            player.NextBox = BoxAt(300);
+            controller->MoveAvatar([&] { ++ended; }, true);
+            carriedOnWith = controller->Follower->Vel;
+        });
+        EXPECT_FLOAT_EQ(controller->Follower->Vel, c.rolling ? controller->avatarMover->SpeedMin : 0.0f);
+        EXPECT_FLOAT_EQ(controller->Follower->SpeedFactor, c.factor);
+        // The speed just before the stop at point 100.
+        float lastSpeed = 0.0f;
+        for (int frame = 0; frame < 2000 && ended == 0; ++frame) {
+            lastSpeed = controller->Follower->Vel;
+            engine.Frame(1.0f / 60.0f);
+        }
+        ASSERT_EQ(ended, 1);
+        EXPECT_GT(lastSpeed, controller->avatarMover->SpeedMin);
+        // It carries on at the speed it was doing when it stopped, not from rest.
+        EXPECT_NEAR(carriedOnWith, lastSpeed, 1e-3f);
+        engine.StepSeconds(10.0f);
+        EXPECT_EQ(ended, 2);
+        EXPECT_EQ(controller->Follower->transformIndex, 250);
+    }
+    GameSettings::SetRunPace(std::nullopt);
 }
 
 // A main road of 500 points and a branch of 100 that leaves it at 430 and rejoins it at 480.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "model/persistence/persistence_system.h"
 #include "platform/audio/audio_device.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
@@ -129,6 +131,56 @@ TEST_F(PaceSkipTest, TheFastPaceAndSkippedAnimationsFileTheSameTurnsAsTheNormalP
         for (std::size_t car = 0; car < normal.turns[t].places.size(); ++car)
             EXPECT_LT(glm::distance(skipped.turns[t].places[car], normal.turns[t].places[car]), 1e-3f)
                 << "turn " << t + 1 << ", car " << car;
+}
+
+// At the fast pace a computer player's whole turn, from its your-turn card to the next one's,
+// fits in three seconds of play, whatever it holds: a fork it drives on through, a wedding's or a
+// birth's spin at the roulette, a card, a house. The seconds are the match's own clock, at the
+// frames of a window; each turn says what it was made of in its log line.
+TEST_F(PaceSkipTest, AtTheFastPaceEveryKindOfComputerTurnFitsInThreeSeconds) {
+    constexpr float kWindowFrame = 1.0f / 30.0f;
+    constexpr int kTurns = 48;
+    GameSettings::SetRunPace(true);
+    platform::Random::Seed(5);
+    platform::LogCapture log;
+    platform::Engine engine;
+    platform::InstallNullAudio(engine);
+    game_scene::RegisterScenes();
+    game_scene::StartComputerGame(4, {AiDecisions::AiLevel::Strong, AiDecisions::AiLevel::Random}, 31, 0);
+    Main* main = Main::Get();
+    struct Turn {
+        double seconds;
+        std::string made;
+    };
+    std::vector<Turn> turns;
+    double lastEnd = -1.0;
+    const platform::Subscription filed = main->OnEndTurn.Subscribe([&] {
+        const double now = platform::Time::TimeSinceStart();
+        std::string made;
+        for (const platform::LogLine& line : log.Lines())
+            if (line.text.find(" ends (") != std::string::npos)
+                made = line.text;
+        log.Clear();
+        // The first turn also holds the intro: it is not counted.
+        if (lastEnd >= 0.0)
+            turns.push_back({now - lastEnd, made});
+        lastEnd = now;
+    });
+    platform::SceneManager::LoadScene(game_scene::kGameNewSceneName);
+    for (int frame = 0; frame < 40000 && static_cast<int>(turns.size()) < kTurns; ++frame)
+        engine.Frame(kWindowFrame);
+    main->OnEndTurn.Unsubscribe(filed);
+    ASSERT_EQ(turns.size(), static_cast<std::size_t>(kTurns));
+    std::map<std::string, int> kinds;
+    for (const Turn& turn : turns) {
+        EXPECT_LE(turn.seconds, 3.0) << turn.made;
+        for (const char* kind : {"drive on", "spin", "card", "box Home"})
+            if (turn.made.find(kind) != std::string::npos)
+                ++kinds[kind];
+    }
+    // The match holds every kind, so none of them passes unseen.
+    for (const char* kind : {"drive on", "spin", "card", "box Home"})
+        EXPECT_GT(kinds[kind], 0) << kind;
 }
 
 // The screen point of the middle of a control.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "front_end/common/game_settings.h"
 #include "front_end/sound/game_sounds.h"
 #include "match/roulette.h"
 #include "match/roulette_scene.h"
@@ -255,32 +256,61 @@ TEST_F(RouletteTest, TheComputerSpinsVisiblyOrDrawsSilentlyAndUniformly) {
 }
 
 // A number known before the spin (a computer's draw, the debug tools' forced one) is where the
-// automatic spin stops: the pin shows the number the game reads, whatever the wheel's start, and a
-// spin after a spin turns as freely as the first.
+// automatic spin stops: the pin shows the number the game reads, whatever the wheel's start, and
+// keeps showing it as the wheel comes to rest; a spin after a spin turns as freely as the first.
+// At the fast pace the spin is shorter, a computer's shortest; each is reported after its wait and
+// the time its number is shown.
 TEST_F(RouletteTest, AnAutomaticSpinWithAKnownNumberStopsOnIt) {
-    // The game's frames, then the long frames of a match played without a window.
-    for (const float frame : {1.0f / 60.0f, 0.1f}) {
-        auto step = [&](float seconds) {
-            for (float t = 0.0f; t < seconds - 1e-4f; t += frame)
-                engine_.Frame(frame);
-        };
-        for (int n = 1; n <= 10; ++n) {
-            SCOPED_TRACE("number " + std::to_string(n) + ", frames of " + std::to_string(frame) + " s");
-            int reported = 0;
-            int shown = 0;
-            Roulette::ForcedNextNumber = n;
-            roulette_->GetReadyToRunRoulette([](int) {});
-            roulette_->DiceRouletteDebug([&](int r) { reported = r; });
-            step(roulette_->waitTime - 0.2f);
-            EXPECT_TRUE(roulette_->isMoving);
-            // Where the wheel is as the number is read.
-            step(0.3f);
-            shown = Roulette::NumberFor(WheelAngle(), roulette_->pinYRotation);
-            step(2.0f);
-            EXPECT_EQ(reported, n);
-            EXPECT_EQ(shown, n) << "the pin shows the number read";
+    struct Case {
+        const char* name;
+        bool fast;
+        bool computer;
+        float wait;
+        float result;
+    };
+    const Case cases[] = {
+        {"normal pace", false, false, roulette_->waitTime, roulette_->resultTime},
+        {"normal pace, a computer", false, true, roulette_->waitTime, roulette_->resultTime},
+        {"fast pace, a forced number", true, false, roulette_->fastAimedWaitTime, roulette_->fastResultTime},
+        {"fast pace, a computer", true, true, roulette_->fastComputerWaitTime,
+         roulette_->fastComputerResultTime},
+    };
+    for (const Case& c : cases) {
+        GameSettings::SetRunPace(c.fast);
+        // The game's frames, then the long frames of a match played without a window.
+        for (const float frame : {1.0f / 60.0f, 0.1f}) {
+            auto step = [&](float seconds) {
+                for (float t = 0.0f; t < seconds - 1e-4f; t += frame)
+                    engine_.Frame(frame);
+            };
+            for (int n = 1; n <= 10; ++n) {
+                SCOPED_TRACE(std::string(c.name) + ", number " + std::to_string(n) + ", frames of " +
+                             std::to_string(frame) + " s");
+                int reported = 0;
+                Roulette::ForcedNextNumber = n;
+                roulette_->GetReadyToRunRoulette([](int) {});
+                if (c.computer)
+                    roulette_->DiceRouletteForAi(false, [&](int r) { reported = r; });
+                else
+                    roulette_->DiceRouletteDebug([&](int r) { reported = r; });
+                step(c.wait - 0.15f);
+                EXPECT_TRUE(roulette_->isMoving);
+                // Where the wheel is as the number is read, and once it has stopped.
+                step(0.25f);
+                const int read = Roulette::NumberFor(WheelAngle(), roulette_->pinYRotation);
+                step(c.result - 0.3f);
+                EXPECT_EQ(reported, 0) << "reported before its number was shown";
+                step(0.45f);
+                EXPECT_EQ(reported, n);
+                step(3.0f);
+                EXPECT_EQ(read, n) << "the pin shows the number read";
+                EXPECT_EQ(Roulette::NumberFor(WheelAngle(), roulette_->pinYRotation), n)
+                    << "the wheel rests on the number read";
+                EXPECT_LT(glm::length(roulette_->rouletteRigidBody->AngularVelocity()), 0.05f);
+            }
         }
     }
+    GameSettings::SetRunPace(std::nullopt);
 }
 
 TEST_F(RouletteTest, ThePinClicksOnceEachTimeItFallsBackAndNotWithSoundOff) {
