@@ -182,6 +182,8 @@ std::vector<std::shared_ptr<BryBoardBox>> BoxOfEachType(const BryBoard* board) {
                 found->Text = board->Boxes.front()->Text;
             }
             found->Money = -25000;
+            // A loss the box's panel shows as its amount, as a money box's own action gives it.
+            found->BoxActions = {BryBoardBox::TurnActionTypes::MoneyChange};
         }
         boxes.push_back(found);
     }

@@ -78,18 +78,21 @@ std::shared_ptr<BryCard> BryCard::GetDuplicate(BryPlayer* owner, bool exactVal) 
     return copy;
 }
 
+bool BryCard::WillBeCountered() const {
+    return Cancelable && targetPlayer && targetPlayer->HasCardActiveWith(CardActions::CancelCardFromPlayer);
+}
+
 bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {
     if (moment != ProcessMoment)
         return false;
 
     // A counter card held active by the target cancels this card and is used up doing so.
-    if (Cancelable && targetPlayer) {
-        if (auto counter = targetPlayer->HasCardActiveWith(CardActions::CancelCardFromPlayer)) {
-            targetPlayer->RemoveActiveCard(counter.get());
-            CanceledWith = counter;
-            CardCountered.Raise(player, this, counter.get());
-            return false;
-        }
+    if (WillBeCountered()) {
+        auto counter = targetPlayer->HasCardActiveWith(CardActions::CancelCardFromPlayer);
+        targetPlayer->RemoveActiveCard(counter.get());
+        CanceledWith = counter;
+        CardCountered.Raise(player, this, counter.get());
+        return false;
     }
 
     auto needGame = [&]() {

@@ -126,6 +126,8 @@ class BryCard {
     // Applies the card for player at moment. True when it took effect (also for the actions that
     // have no effect); false when the moment is not the card's or the card was cancelled.
     bool Process(BryGame* game, BryPlayer* player, ProcessMoments moment);
+    // Its target holds an active counter card that will cancel it when it is processed.
+    bool WillBeCountered() const;
 
     static const char* CardActionName(CardActions a);
     static bool CardActionFromName(std::string_view name, CardActions& out);

@@ -172,15 +172,59 @@ void TurnActionMoneyChange::Apply(BryPlayer* player, BryGame* game) {
     const int boxMoney = player->CurrentBox->Money;
     float change = static_cast<float>(boxMoney);
     if (auto card = player->HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou)) {
-        if (card->Process(game, player, BryCard::ProcessMoments::OnPayment)) {
-            // Worked out on the whole numbers: with 2 a loss becomes an equal gain and a gain an
-            // equal loss.
-            change = static_cast<float>(static_cast<long long>(boxMoney) *
-                                        (1 - static_cast<long long>(card->FinalVal)));
-        }
+        if (card->Process(game, player, BryCard::ProcessMoments::OnPayment))
+            change = Turned(boxMoney, card->FinalVal);
         player->RemoveActiveCard(card.get());
     }
     player->MoneyChange(change, true);
+}
+std::shared_ptr<BryCard> TurnActionMoneyChange::TurningCard(const BryPlayer& player) {
+    auto card = player.HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou);
+    if (!card || card->ProcessMoment != BryCard::ProcessMoments::OnPayment || card->WillBeCountered())
+        return nullptr;
+    return card;
+}
+float TurnActionMoneyChange::Turned(int boxMoney, int value) {
+    // Worked out on the whole numbers: with 2 a loss becomes an equal gain and a gain an equal loss.
+    return static_cast<float>(static_cast<long long>(boxMoney) * (1 - static_cast<long long>(value)));
+}
+
+// ---- What a box will change ----
+BoxMoney BoxMoneyFor(const BryPlayer& player, const BryBoardBox& box) {
+    using Types = BryBoardBox::TurnActionTypes;
+    BoxMoney money;
+    for (const Types type : box.BoxActions) {
+        switch (type) {
+            case Types::MoneyChange:
+                if (auto card = TurnActionMoneyChange::TurningCard(player)) {
+                    money.change += TurnActionMoneyChange::Turned(box.Money, card->FinalVal);
+                    money.turnedBy = std::move(card);
+                } else {
+                    money.change += static_cast<float>(box.Money);
+                }
+                break;
+            case Types::AccidentHappened:
+                if (player.HasInsurance)
+                    money.insured = true;
+                else
+                    money.change += static_cast<float>(box.Money);
+                break;
+            case Types::Taxes:
+                if (player.Profession)
+                    money.change -= player.Profession->Taxes;
+                break;
+            case Types::Payment:
+                if (player.Profession) {
+                    // The salary and its share for stopping on the box, as the payday adds them.
+                    const float salary = player.Profession->Salary;
+                    money.change += salary + salary * BryPlayer::SalaryAddPercentOnPaymentStop;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return money;
 }
 std::string TurnActionMoneyChange::DebugToString() const {
     return "MoneyChange";

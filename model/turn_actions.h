@@ -10,6 +10,7 @@
 #include "model/bry_board.h"
 #include "model/core/turn.h"
 
+class BryCard;
 class BryGame;
 class BryPlayer;
 class GameScriptedContent;
@@ -131,10 +132,28 @@ class TurnActionMoneyChange : public BryTurnAction {
   public:
     explicit TurnActionMoneyChange(BoardGameModel::GameBase* game) : BryTurnAction(game) {}
     std::string DebugToString() const override;
+    // The player's card that will turn the box's Money around: active, acting on a payment and not
+    // to be cancelled by its target; null when there is none.
+    static std::shared_ptr<BryCard> TurningCard(const BryPlayer& player);
+    // The box's Money turned around by a card of value `value` (2: a loss becomes an equal gain).
+    static float Turned(int boxMoney, int value);
 
   protected:
     void Apply(BryPlayer* player, BryGame* game) override;
 };
+
+// What processing a box will change in a player's money, asked before it is processed (the box's
+// panel shows it): worked out by the rules its actions apply, changing nothing. A spin's or a
+// choice's money (a wedding's gifts, a house) is not in it.
+struct BoxMoney {
+    // The sum the money changes by; a loss is below 0.
+    float change = 0.0f;
+    // The card that turns the box's amount around, when one will.
+    std::shared_ptr<BryCard> turnedBy;
+    // An accident the player's insurance pays for.
+    bool insured = false;
+};
+BoxMoney BoxMoneyFor(const BryPlayer& player, const BryBoardBox& box);
 
 // The box's Money unless the player is insured.
 class TurnActionAccidentHappened : public BryTurnAction {

@@ -8,6 +8,7 @@
 #include "front_end/common/style.h"
 #include "front_end/localization/language.h"
 #include "model/game_scripted_content.h"
+#include "model/turn_actions.h"
 #include "panels/panel_rules.h"
 #include "platform/culture/culture.h"
 #include "platform/engine/random.h"
@@ -28,35 +29,38 @@ std::map<std::string, std::string> LoanFigures(const BryPlayer& player, float co
             {"COST", FormatCurrency(cost)}};
 }
 
+BoxMoney PanelBoxResult::WhatTheBoxDoes(const BryBoardBox& box) const {
+    if (CurrentPlayer)
+        return BoxMoneyFor(*CurrentPlayer, box);
+    // A panel on its own, for nobody: the box's own amount.
+    BoxMoney money;
+    money.change = static_cast<float>(box.Money);
+    return money;
+}
+
 bool PanelBoxResult::InsuranceCovers(const BryBoardBox& box) const {
     // The accident's own action charges nothing to an insured player; a plain money action would.
-    const auto& actions = box.BoxActions;
-    return box.BoxType == BoxTypes::Accident && CurrentPlayer && CurrentPlayer->HasInsurance &&
-           std::find(actions.begin(), actions.end(), BryBoardBox::TurnActionTypes::MoneyChange) ==
-               actions.end();
+    const BoxMoney money = WhatTheBoxDoes(box);
+    return box.BoxType == BoxTypes::Accident && money.insured && money.change == 0.0f;
 }
 
 float PanelBoxResult::GetMoneyToShow(const BryBoardBox& box) const {
-    switch (box.BoxType) {
-        case BoxTypes::Payment:
-            if (CurrentPlayer && CurrentPlayer->Profession) {
-                const float salary = CurrentPlayer->Profession->Salary;
-                return salary + salary * BryPlayer::SalaryAddPercentOnPaymentStop;
-            }
-            return static_cast<float>(box.Money);
-        case BoxTypes::RandomSuccess:
-            return 1.0f;
-        case BoxTypes::Accident:
-            // What is charged: nothing when the insurance covers it.
-            return InsuranceCovers(box) ? 0.0f : static_cast<float>(box.Money);
-        case BoxTypes::Taxes:
-            // Without a profession there is nothing to tax: the panel shows what is charged, 0.
-            if (CurrentPlayer && CurrentPlayer->Profession)
-                return -CurrentPlayer->Profession->Taxes;
-            return 0.0f;
-        default:
-            return static_cast<float>(box.Money);
-    }
+    // A success box shows the one success it gives; every other box what it does to the money,
+    // as the model will apply it (a card that turns it around, the insurance, a salary, taxes).
+    if (box.BoxType == BoxTypes::RandomSuccess)
+        return 1.0f;
+    return WhatTheBoxDoes(box).change;
+}
+
+std::string PanelBoxResult::TurnedNote(const BryBoardBox& box) const {
+    const BoxMoney money = WhatTheBoxDoes(box);
+    if (!money.turnedBy || box.Money == 0)
+        return {};
+    const char* key = box.Money < 0 ? "Turned Loss" : "Turned Gain";
+    return Rules::FillFigures(
+        Language::GetLang(key),
+        {{"CARD", Language::GetLang(money.turnedBy->Name.str())},
+         {"AMOUNT", platform::culture::FormatCurrency(std::abs(static_cast<float>(box.Money)))}});
 }
 
 std::string PanelBoxResult::DescriptionKey(const std::string& textKey) {
@@ -142,9 +146,11 @@ void PanelBoxResult::Show(BryPlayer* player, AnswerCallback onClose, platform::S
 
 void PanelBoxResult::ProcessWhichPanelToShow() {
     const bool needsCredit = MoneyToPay < 0 && CurrentPlayer && CurrentPlayer->Money < -MoneyToPay;
-    // A note under the amount: the loans a payment takes, or the insurance paying for an accident.
+    // A note under the amount: a card turning the box's amount around, the loans a payment
+    // takes, or the insurance paying for an accident.
     const bool covered = !needsCredit && CurrentBox && InsuranceCovers(*CurrentBox);
-    const bool withNote = needsCredit || covered;
+    const std::string turned = CurrentBox ? TurnedNote(*CurrentBox) : std::string();
+    const bool withNote = needsCredit || covered || !turned.empty();
     const float cardHeight = withNote ? 580.0f : 400.0f;
     Panel->SetSizeDelta({560.0f, cardHeight});
     Title->GetRectTransform()->SetAnchoredPosition({0.0f, withNote ? -92.0f : -95.0f});
@@ -153,9 +159,13 @@ void PanelBoxResult::ProcessWhichPanelToShow() {
     if (AskForCreditText) {
         // What the loan button does, in figures: how many loans, what they lend and add to the debt.
         if (needsCredit) {
-            AskForCreditText->SetText(Rules::FillFigures(Language::GetLang("Loan Statement"),
-                                                         LoanFigures(*CurrentPlayer, -MoneyToPay)));
+            const std::string loans = Rules::FillFigures(Language::GetLang("Loan Statement"),
+                                                         LoanFigures(*CurrentPlayer, -MoneyToPay));
+            AskForCreditText->SetText(turned.empty() ? loans : turned + " " + loans);
             AskForCreditText->SetColor(style::kDanger);
+        } else if (!turned.empty()) {
+            AskForCreditText->SetText(turned);
+            AskForCreditText->SetColor(style::kInk);
         } else if (covered) {
             const float cost = std::abs(static_cast<float>(CurrentBox->Money));
             AskForCreditText->SetText(

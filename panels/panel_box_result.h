@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "model/turn_actions.h"
 #include "panels/ingame_panel_base.h"
 #include "platform/ui/ui.h"
 
@@ -51,9 +52,15 @@ class PanelBoxResult : public IngamePanelBase {
     void OnAcceptButton();
     void OnCancelButtonClick();
     void AskForCreditOnClick();
+    // What the box shows as its amount: what it will change in the current player's money.
     float GetMoneyToShow(const BryBoardBox& box) const;
     // An accident the current player's insurance pays for: it charges nothing.
     bool InsuranceCovers(const BryBoardBox& box) const;
+    // What the box will do to the current player's money, as the model will apply it.
+    BoxMoney WhatTheBoxDoes(const BryBoardBox& box) const;
+    // The note that a card turns the box's amount around ("A sua carta Virada ..."); empty when
+    // none does.
+    std::string TurnedNote(const BryBoardBox& box) const;
 
     // The language key of the description of a box: a random numbered variant for the drawn
     // prefixes ("BadBox" + k + "Desc"), else the box's text key itself.

@@ -67,7 +67,8 @@ const std::vector<std::string>& CodeLanguageKeys() {
         "Choose your House", "Choose your Profession", "Choose a Player", "Salary", "Taxes", "Owned",
         "Not Owned", "Buy", "Sell", "Children",
         // What money a box, a loan or a house really costs.
-        "Insurance Covers", "Loan Statement", "Take Loan", "House Loans", "House Loans Rule",
+        "Insurance Covers", "Turned Loss", "Turned Gain", "Loan Statement", "Take Loan", "House Loans",
+        "House Loans Rule",
         // The warning signs.
         "Debt", "Success", "CardAcquired", "CardUsed", "CardCountered", "Countered By", "Gift From",
         // The player data, the map and the end of the game.

@@ -2,6 +2,7 @@
 #include "panels/panel_box_result.h"
 
 #include "front_end/common/style.h"
+#include "model/bry_card.h"
 #include "model/game_scripted_content.h"
 #include "tests/panels/panels_fixture.h"
 
@@ -30,7 +31,7 @@ TEST_F(BoxResultTest, TheAmountShownForEachKindOfBox) {
     };
     const Case cases[] = {
         {BoxTypes::Payment, 5000, 10000.0f, "R$ 10.500", true},  // the salary and 5 % of it
-        {BoxTypes::Payment, 5000, 0.0f, "R$ 5.000", true},       // without a profession, the box's own
+        {BoxTypes::Payment, 5000, 0.0f, "R$ 0", false},          // without a profession nothing is paid
         {BoxTypes::RandomSuccess, 0, 0.0f, "1", true},           // one success, not money
         {BoxTypes::Taxes, 0, 10000.0f, "-R$ 4.000", false},      // the profession's taxes
         {BoxTypes::Taxes, 0, 0.0f, "R$ 0", false},               // nothing to tax
@@ -193,6 +194,77 @@ TEST_F(BoxResultTest, AnInsuredAccidentShowsNoChargeAndSaysTheInsuranceCoversIt)
         EXPECT_EQ(On(panel->AskForCredit), c.credit);
         EXPECT_EQ(On(panel->Accept), !c.credit);
         EXPECT_FLOAT_EQ(player->Debt, 0.0f);
+    }
+}
+
+// A Turnaround card ("Virada") in play turns the next money box around: the panel shows what the
+// box will really do to the money, says so, and offers a loan only for a payment that is made; the
+// model then changes the money by exactly the amount shown. A card its target's shield will cancel
+// changes nothing, and the panel shows the box's own amount.
+TEST_F(BoxResultTest, ATurnaroundCardShowsTheBoxAsTheGainOrLossItBecomes) {
+    struct Case {
+        const char* name;
+        int boxMoney;
+        float money;
+        bool withCard;
+        bool shielded;
+        const char* amount;
+        bool gainIcon;
+        bool loan;
+        const char* note;  // the start of the note under the amount; empty: none
+    };
+    const Case cases[] = {
+        {"a loss turned into a gain", -10000, 4000.0f, true, false, "R$ 10.000", true, false,
+         "A sua carta Virada vira esta perda de R$ 10.000 em um ganho."},
+        {"a gain turned into a loss the money cannot pay", 20000, 5000.0f, true, false, "-R$ 20.000", false,
+         true, "A sua carta Virada vira este ganho de R$ 20.000 em uma perda. Faltam R$ 15.000 para pagar."},
+        {"a card the target's shield cancels", -10000, 4000.0f, true, true, "-R$ 10.000", false, true,
+         "Faltam R$ 6.000 para pagar."},
+        {"no card", -10000, 40000.0f, false, false, "-R$ 10.000", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BryPlayer* player = AddPlayer("Ana", c.money);
+        BryPlayer* target = AddPlayer("Bia", 50000.0f);
+        if (c.withCard) {
+            auto card = std::make_shared<BryCard>();
+            card->Name = "CARD_TURN_AROUND_NAME";
+            card->CardAction = BryCard::CardActions::MakeTargetPlayerPayPercentForYou;
+            card->ProcessMoment = BryCard::ProcessMoments::OnPayment;
+            card->Cancelable = true;
+            card->FinalVal = 2;
+            card->ownerPlayer = player;
+            card->SetTarget(target);
+            player->ActiveCards.push_back(card);
+        }
+        if (c.shielded) {
+            auto shield = std::make_shared<BryCard>();
+            shield->CardAction = BryCard::CardActions::CancelCardFromPlayer;
+            shield->ownerPlayer = target;
+            target->ActiveCards.push_back(shield);
+        }
+        auto box = Box(BoxTypes::RandomBad, c.boxMoney);
+        panel->Show(box, Record(), player);
+        Settle();
+        EXPECT_EQ(panel->Money->GetText(), c.amount);
+        EXPECT_EQ(panel->MoneyIconImage->GetSprite(), c.gainIcon ? panel->cashPlus : panel->cashMinus);
+        EXPECT_EQ(On(panel->AskForCredit), c.loan);
+        EXPECT_EQ(On(panel->Accept), !c.loan);
+        EXPECT_EQ(On(panel->AskForCreditText), std::string(c.note) != "");
+        if (std::string(c.note) != "") {
+            EXPECT_EQ(panel->AskForCreditText->GetText().rfind(c.note, 0), 0u)
+                << panel->AskForCreditText->GetText();
+        }
+        // What the model does when the box is processed: the money changes by the amount shown.
+        const float before = player->Money;
+        const float shown = panel->MoneyToPay;
+        game.CurrentPlayer = player;
+        player->CurrentBox = box;
+        game.ProcessBoardBoxOnCurrentPlayer();
+        const float lent = player->Debt / BryPlayer::DebtPerLoan * BryPlayer::DebtMoneyAddition;
+        EXPECT_FLOAT_EQ(player->Money - lent, before + shown);
+        game.CurrentPlayer = nullptr;
+        engine.StepSeconds(0.6f);
     }
 }
 

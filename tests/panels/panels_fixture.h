@@ -59,11 +59,40 @@ class PanelsFixture : public ::testing::Test {
     panel_kit::AnswerCallback Record() {
         return [this](int answer) { answers.push_back(answer); };
     }
+    // A box of the type, with the actions the shipped board's boxes of that type carry.
     std::shared_ptr<BryBoardBox> Box(BryBoardBox::BoxTypes type, int money = 0, int moneyMin = 0) {
+        using Types = BryBoardBox::BoxTypes;
+        using Actions = BryBoardBox::TurnActionTypes;
         auto box = std::make_shared<BryBoardBox>();
         box->BoxType = type;
         box->Money = money;
         box->MoneyMin = moneyMin;
+        switch (type) {
+            case Types::Normal:
+            case Types::RandomBad:
+            case Types::RandomGood:
+            case Types::RelativeToChildrenBad:
+            case Types::RelativeToChildrenGood:
+                box->BoxActions = {Actions::MoneyChange};
+                break;
+            case Types::TotalRandom:
+                box->BoxActions = {Actions::WinSucess, Actions::MoneyChange};
+                break;
+            case Types::RandomSuccess:
+                box->BoxActions = {Actions::WinSucess};
+                break;
+            case Types::Accident:
+                box->BoxActions = {Actions::AccidentHappened};
+                break;
+            case Types::Taxes:
+                box->BoxActions = {Actions::Taxes};
+                break;
+            case Types::Payment:
+                box->BoxActions = {Actions::Payment};
+                break;
+            default:
+                break;
+        }
         box->Title = "BOX_FIRST_STEPS_TITLE";
         box->Text = "BOX_FIRST_STEPS_TEXT";
         return box;
