@@ -22,6 +22,7 @@
 #include "model/bry_board.h"
 #include "model/bry_player.h"
 #include "model/game_scripted_content.h"
+#include "panels/feedback_and_warnings.h"
 #include "panels/panel_box_result.h"
 #include "panels/panel_select_a_card.h"
 #include "panels/panels_scene.h"
@@ -223,6 +224,25 @@ void CheckPanels(Pass& pass, const BryBoard* board) {
         }
     }
 
+    // The signs with the longest names and card names: a gift, a card and who cancelled it.
+    if (WarningsManager* signs = SceneObject::FindObjectOfType<WarningsManager>(true);
+        signs && signs->CurrentPlayer && signs->CurrentPlayer() && content && content->Cards.size() > 16) {
+        pass.Key(static_cast<platform::Key>('1'));
+        signs->RemoveAllAlive();
+        pass.Seconds(0.6f);
+        BryPlayer* receiver = signs->CurrentPlayer();
+        auto giver = std::make_shared<BryPlayer>();
+        giver->Name = "Maria Eduarda Vasconcelo";  // as long as a name can be
+        signs->GiftGiven(giver.get(), receiver, 100000.0f);
+        const auto steal = content->Cards[10]->GetDuplicate(receiver, true);
+        const auto lawyer = content->Cards[16]->GetDuplicate(giver.get(), true);
+        signs->CardCountered(receiver, steal.get(), lawyer.get());
+        pass.Seconds(0.5f);
+        pass.Check("signs with the longest names");
+        signs->RemoveAllAlive();
+        pass.Seconds(0.6f);
+    }
+
     // The box result in the colours of every box type.
     PanelBoxResult* result = nullptr;
     for (PanelBoxResult* panel : SceneObject::FindObjectsOfType<PanelBoxResult>(true))
@@ -240,6 +260,31 @@ void CheckPanels(Pass& pass, const BryBoard* board) {
         result->Show(box, nullptr, player.get());
         pass.Seconds(0.8f);
         pass.Check(std::string("the box result of a ") + BryBoardBox::BoxTypeName(box->BoxType) + " box");
+    }
+
+    // A Turnaround card in play: a loss shown as the gain it becomes, and a gain as the loss it
+    // becomes with the loans it takes.
+    if (content && content->Cards.size() > 17) {
+        auto holder = std::make_shared<BryPlayer>();
+        holder->Name = "Conceição";
+        auto target = std::make_shared<BryPlayer>();
+        target->Name = "Bartolomeu";
+        const auto turnaround = content->Cards[17]->GetDuplicate(holder.get(), true);
+        turnaround->SetTarget(target.get());
+        holder->ActiveCards.push_back(turnaround);
+        auto box = std::make_shared<BryBoardBox>(*BoxOfEachType(board).front());
+        box->BoxActions = {BryBoardBox::TurnActionTypes::MoneyChange};
+        for (const int money : {-125000, 125000}) {
+            box->Money = money;
+            holder->Money = 4000.0f;
+            pass.Key(static_cast<platform::Key>('1'));
+            result->Hide();
+            pass.Seconds(0.5f);
+            result->Show(box, nullptr, holder.get());
+            pass.Seconds(0.8f);
+            pass.Check(money < 0 ? "a loss a Turnaround card turns into a gain"
+                                 : "a gain a Turnaround card turns into a loss");
+        }
     }
 }
 

@@ -119,10 +119,13 @@ void BandRoulette::setNameAndColor(const std::string& name, const platform::Colo
 }
 
 std::array<glm::vec3, 4> CanvasWhoStarts::BandStartPositions() {
-    // A two-by-two block; the bands then line up in the turn order.
-    constexpr float scale = 4.0f;
-    return {glm::vec3{-56.0f, 57.0f, 0.0f} * scale, glm::vec3{56.0f, 57.0f, 0.0f} * scale,
-            glm::vec3{-56.0f, -91.0f, 0.0f} * scale, glm::vec3{56.0f, -91.0f, 0.0f} * scale};
+    // A two-by-two block in the middle of where the bands then line up in the turn order (and
+    // clear of the hint under them).
+    const float middle = (kBandPlaces.front().y + kBandPlaces.back().y) / 2.0f;
+    const float x = kBandSize.x / 2.0f + 24.0f;
+    const float y = kBandSize.y / 2.0f + 20.0f;
+    return {glm::vec3{-x, middle + y, 0.0f}, glm::vec3{x, middle + y, 0.0f}, glm::vec3{-x, middle - y, 0.0f},
+            glm::vec3{x, middle - y, 0.0f}};
 }
 
 void CanvasWhoStarts::Start() {
@@ -363,7 +366,8 @@ CanvasWhoStarts* BuildWhoStarts() {
     platform::SceneObject* bands =
         platform::ui::CreateElement("Bands", canvas, {800.0f, 700.0f})->GetGameObject();
     Place(bands->GetComponent<platform::RectTransform>(), {460.0f, 20.0f}, {800.0f, 700.0f});
-    layout->Add(bands->GetComponent<platform::RectTransform>(), {460.0f, 20.0f}, {0.0f, -330.0f});
+    // Held upright, the bands' column between the wheel (down to 50) and the hint (from -545).
+    layout->Add(bands->GetComponent<platform::RectTransform>(), {460.0f, 20.0f}, {0.0f, -262.0f});
     for (int k = 0; k < 4; ++k) {
         platform::Image* back = menus::MakeCard("Band " + std::to_string(k), bands, style::kPaper, kBandSize);
         auto* band = back->GetGameObject()->AddComponent<BandRoulette>();

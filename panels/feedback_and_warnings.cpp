@@ -34,6 +34,11 @@ void PanelWarning::Show(const std::string& text, SpriteType stype) {
     sprite->SetSprite(WarningSprites[static_cast<std::size_t>(stype)]);
     warningText->SetText(text);
     warningText->SetColor(style::TextOn(colour));
+    // A text longer than the sign widens it, up to kMaxWidth; longer still, it is drawn smaller.
+    if (rect) {
+        const float wanted = warningText->PreferredSize().x + kTextLeft + kTextRight;
+        rect->SetSizeDelta({std::clamp(wanted, kWidth, kMaxWidth), rect->SizeDelta().y});
+    }
     TooltipPointer->SetColor(colour);
     if (auto* own = GetGameObject()->GetComponent<platform::Image>())
         own->SetColor(colour);
@@ -328,7 +333,7 @@ void PanelFeedBack::ButtonOnClick() {
 // ---- Builders ----
 
 SceneObject* MakeWarningSign(SceneObject* parent, const GameScriptedContent* content) {
-    const glm::vec2 size{620.0f, 76.0f};
+    const glm::vec2 size{PanelWarning::kWidth, 76.0f};
     platform::Image* tag =
         platform::ui::CreateImage("Warning Sign", parent, style::kAccent, style::ButtonSprite());
     tag->SetType(platform::Image::Type::Sliced);
@@ -358,7 +363,7 @@ SceneObject* MakeWarningSign(SceneObject* parent, const GameScriptedContent* con
     sign->warningText->SetWrap(false);
     auto* text = sign->warningText->GetRectTransform();
     text->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    text->SetOffsets({84.0f, 0.0f}, {-16.0f, 0.0f});
+    text->SetOffsets({PanelWarning::kTextLeft, 0.0f}, {-PanelWarning::kTextRight, 0.0f});
     const char* icons[PanelWarning::kSpriteTypeCount] = {
         "arrow_up", "arrow_down", "warning", "star", "family", "rings", "star", "dice", "lightning", "coin"};
     for (int i = 0; i < PanelWarning::kSpriteTypeCount; ++i)

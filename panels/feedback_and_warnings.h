@@ -54,6 +54,13 @@ class PanelWarning : public platform::Component {
     bool alive = true;
     const GameScriptedContent* Content = nullptr;
 
+    // The sign's width, and the most a long text (a long name, a card's name) widens it to before
+    // it is drawn smaller; the text's margins on the sign.
+    static constexpr float kWidth = 620.0f;
+    static constexpr float kMaxWidth = 980.0f;
+    static constexpr float kTextLeft = 84.0f;
+    static constexpr float kTextRight = 16.0f;
+
     void Show(const std::string& text, SpriteType stype);
     void Hide();
     void DestroyDelayed();

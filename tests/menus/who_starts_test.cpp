@@ -186,6 +186,63 @@ TEST_F(WhoStartsScreen, ADragRoundTheWheelSpinsItAndAPressAsideDoesNot) {
     menus::PendingTable() = TableSetup{};
 }
 
+// The bands never lie under another part of the screen, in a window wider than tall or held
+// upright: not where they wait in a block before the spin (under the hint, the wheel or the
+// buttons), nor where they line up after it (under the banner naming the first player).
+TEST_F(WhoStartsScreen, TheBandsLieUnderNothingBeforeAndAfterTheSpin) {
+    struct Rect {
+        glm::vec2 min, max;
+    };
+    const auto rectOf = [](const platform::SceneObject* object) {
+        const auto corners = object->GetComponent<platform::RectTransform>()->ScreenCorners();
+        Rect r{corners[0], corners[0]};
+        for (const glm::vec2& c : corners) {
+            r.min = glm::min(r.min, c);
+            r.max = glm::max(r.max, c);
+        }
+        return r;
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (const glm::ivec2 size :
+         {glm::ivec2{1920, 1080}, glm::ivec2{1280, 720}, glm::ivec2{800, 600}, glm::ivec2{720, 1280}}) {
+        for (const int players : {3, 4}) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + ", " +
+                         std::to_string(players) + " players");
+            platform::Input::SetScreenSize(size);
+            menus::PendingTable() = Table(players, 0);
+            Open(SceneNames::WhoStarts);
+            CanvasWhoStarts* draw = CanvasWhoStarts::Instance;
+            ASSERT_NE(draw, nullptr);
+            engine.Frame();
+            const auto bandsClearOf =
+                [&](const std::vector<std::pair<const char*, platform::SceneObject*>>& parts) {
+                    for (int k = 0; k < players; ++k) {
+                        const Rect band = rectOf(draw->bandRouletteList[static_cast<std::size_t>(k)]);
+                        for (const auto& [name, part] : parts)
+                            if (part->IsActiveInHierarchy())
+                                EXPECT_FALSE(overlap(band, rectOf(part)))
+                                    << "band " << k + 1 << " under " << name;
+                    }
+                };
+            bandsClearOf({{"the hint", draw->spinHint},
+                          {"the wheel", draw->roulette},
+                          {"Voltar", draw->buttonBack},
+                          {"Jogar", draw->buttonPlay}});
+            draw->SpinOnClick();
+            engine.StepSeconds(8.0f, 1.0f / 30.0f);
+            ASSERT_TRUE(draw->BandsInPlace());
+            bandsClearOf({{"the banner", draw->buttonBegin},
+                          {"the wheel", draw->roulette},
+                          {"Voltar", draw->buttonBack},
+                          {"Jogar", draw->buttonPlay}});
+        }
+    }
+    platform::Input::SetScreenSize({1920, 1080});
+    menus::PendingTable() = TableSetup{};
+}
+
 TEST_F(WhoStartsScreen, ATableOfOneSeatIsStillRefused) {
     menus::PendingTable() = Table(1, 0);
     platform::LogCapture log;

@@ -4,6 +4,7 @@
 #include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
 #include "platform/culture/culture.h"
+#include "platform/ui/layout_check.h"
 #include "tests/panels/panels_fixture.h"
 
 namespace panels_testing {
@@ -99,6 +100,50 @@ TEST_F(WarningsTest, AWeddingsGiftsSayWhoGaveWhat) {
                                         FormatCurrency(2 * gift)}));
     EXPECT_TRUE(current->Married);
     EXPECT_GT(caio->Debt, 0.0f) << "a giver without the money pays with a loan";
+}
+
+// A sign's text longer than the sign (a long name, a long card name) widens it, up to its most,
+// and is drawn at its own size; a text longer still is drawn smaller on the widest sign; a short
+// one keeps the sign's width. None runs past its sign.
+TEST_F(WarningsTest, ALongSignWidensToItsTextAndNoneRunsPastItsSign) {
+    const std::string longName = "Maria Eduarda Vasconcelo";  // 24 characters, the longest name
+    BryPlayer* giver = AddPlayer(longName, 500000.0f);
+    game.SetCurrentPlayer(current);
+    current->MoneyChange(1000.0f, true);
+    BryPlayer::GiftGivenEvent.Raise(giver, current, 100000.0f);
+    auto shield = content->Cards[15]->GetDuplicate(giver, true);
+    auto steal = content->Cards[10]->GetDuplicate(current, true);
+    BryCard::CardCountered.Raise(current, steal.get(), shield.get());
+    const std::string huge = longName + " " + longName;
+    BryPlayer::GiftGivenEvent.Raise(AddPlayer(huge, 500000.0f), current, 100000.0f);
+    engine.Frame();
+    ASSERT_EQ(WarningsManager::panels.size(), 5u);
+    struct Expect {
+        const char* what;
+        bool wider;
+        bool fullSize;
+    };
+    const Expect expects[] = {{"a short sign", false, true},
+                              {"a gift from a long name", true, true},
+                              {"a cancelled card", true, true},
+                              {"a long name's counter card", true, true},
+                              {"a text longer than the widest sign", true, false}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(expects[i].what);
+        PanelWarning* sign = WarningsManager::panels[i];
+        const float width = sign->rect->SizeDelta().x;
+        if (expects[i].wider) {
+            EXPECT_GT(width, PanelWarning::kWidth);
+        } else {
+            EXPECT_FLOAT_EQ(width, PanelWarning::kWidth);
+        }
+        EXPECT_LE(width, PanelWarning::kMaxWidth);
+        const platform::Text* text = sign->warningText;
+        EXPECT_EQ(text->DrawnFontSize(1.0f) == text->FontSize(), expects[i].fullSize) << text->GetText();
+    }
+    for (const auto& fault : platform::layout_check::CheckUi())
+        EXPECT_NE(fault.kind, platform::layout_check::FaultKind::Overflow)
+            << platform::layout_check::Describe(fault);
 }
 
 TEST_F(WarningsTest, OtherPlayersChangesAndZeroAmountsRaiseNoSignAndNoRoll) {
