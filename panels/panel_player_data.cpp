@@ -127,6 +127,10 @@ void PanelButtonPlayerData::Show(BryPlayer* player, const BryGame* game) {
         return;
     }
     CurrentPlayer = player;
+    // A roll of the last player's money still under way (a sign late in a quick turn) would end
+    // on that player's money: it stops here.
+    if (NumberAnimator* numbers = NumberAnimator::Get())
+        numbers->CancelAnimation(Money);
     // The seat's colour, a shade darker where the texts on it would not read.
     const platform::Color colour = style::ReadableFill(ColorOf(*player));
     Money->SetText(platform::culture::FormatCurrency(player->Money));

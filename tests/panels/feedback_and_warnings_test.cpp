@@ -3,6 +3,7 @@
 #include "front_end/common/style.h"
 #include "model/turn_actions.h"
 #include "panels/panel_choose_something.h"
+#include "panels/panel_player_data.h"
 #include "platform/culture/culture.h"
 #include "platform/ui/layout_check.h"
 #include "tests/panels/panels_fixture.h"
@@ -198,6 +199,24 @@ TEST_F(WarningsTest, AMoneySignRollsThePlayerDataMoneyOverOneSecond) {
     EXPECT_NE(halfway, "R$ 60.000");
     engine.StepSeconds(0.6f);
     EXPECT_EQ(money->GetText(), "R$ 60.000");
+}
+
+// A money sign late in a quick turn rolls the player button's money; when the next player's turn
+// shows the button within that second, the roll stops and the button keeps that player's money
+// (it went on to end on the last player's).
+TEST_F(WarningsTest, TheNextPlayersButtonKeepsItsMoneyWhenTheLastOnesRollIsUnderWay) {
+    PanelButtonPlayerData* button = BuildPanelButtonPlayerData(root, content.get());
+    warnings->PlayerDataMoney = button->Money;
+    button->Show(current, &game);
+    engine.Frame();
+    current->MoneyChange(5000.0f, true);  // "R$ 55.000", rolled over a second
+    engine.StepSeconds(0.3f);
+    current = other;  // the next turn, another player's money
+    other->Money = 197250.0f;
+    button->Show(other, &game);
+    EXPECT_EQ(button->Money->GetText(), "R$ 197.250");
+    engine.StepSeconds(1.5f);
+    EXPECT_EQ(button->Money->GetText(), "R$ 197.250");
 }
 
 TEST_F(WarningsTest, ADestroyedManagerNoLongerHearsThePlayers) {
