@@ -18,7 +18,10 @@ using BoxTypes = BryBoardBox::BoxTypes;
 using namespace panel_kit;
 
 std::map<std::string, std::string> LoanFigures(const BryPlayer& player, float cost) {
-    using platform::culture::FormatCurrency;
+    // The amounts are put in sentences: each is kept on one line.
+    const auto FormatCurrency = [](float amount) {
+        return Unbroken(platform::culture::FormatCurrency(amount));
+    };
     const long long loans = player.LoansFor(cost);
     const double count = static_cast<double>(loans);
     return {{"LOANS", std::to_string(loans)},
@@ -60,7 +63,7 @@ std::string PanelBoxResult::TurnedNote(const BryBoardBox& box) const {
     return Rules::FillFigures(
         Language::GetLang(key),
         {{"CARD", Language::GetLang(money.turnedBy->Name.str())},
-         {"AMOUNT", platform::culture::FormatCurrency(std::abs(static_cast<float>(box.Money)))}});
+         {"AMOUNT", Unbroken(platform::culture::FormatCurrency(std::abs(static_cast<float>(box.Money))))}});
 }
 
 std::string PanelBoxResult::DescriptionKey(const std::string& textKey) {
@@ -170,7 +173,7 @@ void PanelBoxResult::ProcessWhichPanelToShow() {
             const float cost = std::abs(static_cast<float>(CurrentBox->Money));
             AskForCreditText->SetText(
                 Rules::FillFigures(Language::GetLang("Insurance Covers"),
-                                   {{"AMOUNT", platform::culture::FormatCurrency(cost)}}));
+                                   {{"AMOUNT", Unbroken(platform::culture::FormatCurrency(cost))}}));
             AskForCreditText->SetColor(style::kInk);
         }
         AskForCreditText->GetGameObject()->SetActive(withNote);

@@ -109,6 +109,18 @@ platform::Text* MakeText(const std::string& name, SceneObject* parent, const std
     return label;
 }
 
+std::string Unbroken(std::string text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (const char c : text) {
+        if (c == ' ')
+            out += "\u00A0";
+        else
+            out += c;
+    }
+    return out;
+}
+
 platform::Text* ButtonLabel(platform::Button* button) {
     SceneObject* child = button->GetGameObject()->FindChild("Text");
     return child ? child->GetComponent<platform::Text>() : nullptr;

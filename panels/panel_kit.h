@@ -51,6 +51,9 @@ platform::Text* MakeText(const std::string& name, platform::SceneObject* parent,
 platform::Button* MakeButton(const std::string& name, platform::SceneObject* parent, const std::string& label,
                              const platform::Color& color, glm::vec2 size);
 platform::Text* ButtonLabel(platform::Button* button);
+// The text with its spaces made non-breaking: an amount put in a sentence ("R$ 10.000") is never
+// broken across two lines.
+std::string Unbroken(std::string text);
 // The rectangle of a component's object.
 platform::RectTransform* RectOf(const platform::Component* component);
 // A rounded paper card (nine-sliced) of a colour.

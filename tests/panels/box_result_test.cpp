@@ -140,13 +140,16 @@ TEST_F(BoxResultTest, ACostThePlayerCannotPaySaysHowManyLoansAndWhatTheyAddToThe
     };
     const Case cases[] = {
         {"one loan", 4000.0f, -10000,
-         "Faltam R$ 6.000 para pagar. O banco empresta 1 × R$ 100.000, e a sua dívida cresce R$ 130.000.",
+         "Faltam R$\u00A06.000 para pagar. O banco empresta 1 × R$\u00A0100.000, e a sua dívida cresce "
+         "R$\u00A0130.000.",
          130000.0f},
         {"three loans", 30000.0f, -250000,
-         "Faltam R$ 220.000 para pagar. O banco empresta 3 × R$ 100.000, e a sua dívida cresce R$ 390.000.",
+         "Faltam R$\u00A0220.000 para pagar. O banco empresta 3 × R$\u00A0100.000, e a sua dívida cresce "
+         "R$\u00A0390.000.",
          390000.0f},
         {"exactly a loan short", 0.0f, -100000,
-         "Faltam R$ 100.000 para pagar. O banco empresta 1 × R$ 100.000, e a sua dívida cresce R$ 130.000.",
+         "Faltam R$\u00A0100.000 para pagar. O banco empresta 1 × R$\u00A0100.000, e a sua dívida cresce "
+         "R$\u00A0130.000.",
          130000.0f},
     };
     for (const Case& c : cases) {
@@ -186,7 +189,7 @@ TEST_F(BoxResultTest, AnInsuredAccidentShowsNoChargeAndSaysTheInsuranceCoversIt)
         panel->Show(box, Record(), player);
         Settle();
         EXPECT_EQ(panel->Money->GetText(), c.amount);
-        const std::string covers = "O seu seguro cobre este acidente de R$ 25.000: você não paga nada.";
+        const std::string covers = "O seu seguro cobre este acidente de R$\u00A025.000: você não paga nada.";
         EXPECT_EQ(On(panel->AskForCreditText), c.insured || c.credit);
         if (c.insured) {
             EXPECT_EQ(panel->AskForCreditText->GetText(), covers);
@@ -215,11 +218,13 @@ TEST_F(BoxResultTest, ATurnaroundCardShowsTheBoxAsTheGainOrLossItBecomes) {
     };
     const Case cases[] = {
         {"a loss turned into a gain", -10000, 4000.0f, true, false, "R$ 10.000", true, false,
-         "A sua carta Virada vira esta perda de R$ 10.000 em um ganho."},
+         "A sua carta Virada vira esta perda de R$\u00A010.000 em um ganho."},
         {"a gain turned into a loss the money cannot pay", 20000, 5000.0f, true, false, "-R$ 20.000", false,
-         true, "A sua carta Virada vira este ganho de R$ 20.000 em uma perda. Faltam R$ 15.000 para pagar."},
+         true,
+         "A sua carta Virada vira este ganho de R$\u00A020.000 em uma perda. Faltam R$\u00A015.000 para "
+         "pagar."},
         {"a card the target's shield cancels", -10000, 4000.0f, true, true, "-R$ 10.000", false, true,
-         "Faltam R$ 6.000 para pagar."},
+         "Faltam R$\u00A06.000 para pagar."},
         {"no card", -10000, 40000.0f, false, false, "-R$ 10.000", false, false, ""},
     };
     for (const Case& c : cases) {

@@ -70,9 +70,9 @@ TEST_F(ChoicePanelsTest, AHouseThePlayerCannotPayShowsTheLoansItWillTake) {
         float debtAfterSobrado;
     };
     const Case cases[] = {
-        {150000.0f, "", "Empréstimos: 2 × R$ 100.000\nA dívida sobe R$ 260.000", 260000.0f},
-        {50000.0f, "Empréstimos: 1 × R$ 100.000\nA dívida sobe R$ 130.000",
-         "Empréstimos: 3 × R$ 100.000\nA dívida sobe R$ 390.000", 390000.0f},
+        {150000.0f, "", "Empréstimos: 2 × R$\u00A0100.000\nA dívida sobe R$\u00A0260.000", 260000.0f},
+        {50000.0f, "Empréstimos: 1 × R$\u00A0100.000\nA dívida sobe R$\u00A0130.000",
+         "Empréstimos: 3 × R$\u00A0100.000\nA dívida sobe R$\u00A0390.000", 390000.0f},
         {280000.0f, "", "", 0.0f},  // exactly the price: no loan
     };
     for (const Case& c : cases) {
