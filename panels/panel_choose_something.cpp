@@ -142,6 +142,9 @@ void PanelChooseSomething::Show(std::shared_ptr<BryBoardBox> box, AnswerCallback
 void PanelChooseSomething::Show(const BryGame& game, BryPlayer* player, AnswerCallback onClose,
                                 bool cancellable) {
     Title->SetText(Language::GetLang("Choose a Player"));
+    // The houses' line about their loans is theirs alone.
+    if (Subtitle)
+        Subtitle->GetGameObject()->SetActive(false);
     if (CancelButton)
         CancelButton->GetGameObject()->SetActive(cancellable);
     OnClose = std::move(onClose);

@@ -186,6 +186,22 @@ TEST_F(ChoicePanelsTest, PlayerChoiceSlotsAndAnswers) {
 }
 
 // Each player offered shows its own face; a card's target may be given up, a revenge's may not.
+// The same panel picks a house and then a card's target: the houses' line about their loans does
+// not stay under the title of the players' choice.
+TEST_F(ChoicePanelsTest, APlayersChoiceAfterDearHousesKeepsNoWordAboutLoans) {
+    BryPlayer* buyer = AddPlayer("Ana", 4000.0f);
+    AddPlayer("Bia", 60000.0f);
+    choose->Show(Box(BoxTypes::Home), Record(), buyer);
+    Settle();
+    ASSERT_TRUE(choose->Subtitle->GetGameObject()->IsActiveSelf()) << "a house Ana cannot pay";
+    Tap(choose->options.front());
+    engine.StepSeconds(0.6f);
+    choose->Show(game, buyer, Record(), true);
+    Settle();
+    EXPECT_EQ(choose->Title->GetText(), "Escolha um jogador");
+    EXPECT_FALSE(choose->Subtitle->GetGameObject()->IsActiveInHierarchy()) << choose->Subtitle->GetText();
+}
+
 TEST_F(ChoicePanelsTest, PlayerChoiceShowsEachPlayersFaceAndACancelOnlyWhenItMayBeGivenUp) {
     const char* faces[] = {"Faces/face01", "Faces/face05", "Faces/face09"};
     for (int i = 0; i < 3; ++i)
