@@ -55,7 +55,7 @@ set(CAMINHOS_UNITY_ALONE
   platform/render/mesh.cpp
   tests/board_world/road_mesh_test.cpp tests/board_world/start_up_test.cpp tests/match/human_flow_test.cpp
   tests/match/options_pause_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
-  tests/model/whole_game_test.cpp
+  tests/model/whole_game_test.cpp tests/debug/ui_probe_test.cpp
 )
 if(CAMINHOS_UNITY_LIBRARIES OR CAMINHOS_UNITY_TESTS)
   set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/compile_batch.sh ${CMAKE_CXX_COMPILER_LAUNCHER})

@@ -220,10 +220,12 @@ TEST_F(WhoStartsScreen, TheBandsLieUnderNothingBeforeAndAfterTheSpin) {
                 [&](const std::vector<std::pair<const char*, platform::SceneObject*>>& parts) {
                     for (int k = 0; k < players; ++k) {
                         const Rect band = rectOf(draw->bandRouletteList[static_cast<std::size_t>(k)]);
-                        for (const auto& [name, part] : parts)
-                            if (part->IsActiveInHierarchy())
+                        for (const auto& [name, part] : parts) {
+                            if (part->IsActiveInHierarchy()) {
                                 EXPECT_FALSE(overlap(band, rectOf(part)))
                                     << "band " << k + 1 << " under " << name;
+                            }
+                        }
                     }
                 };
             bandsClearOf({{"the hint", draw->spinHint},
