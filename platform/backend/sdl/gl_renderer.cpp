@@ -500,7 +500,6 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
     // Seen from the front, a triangle of this left-handed world turns clockwise on the screen.
     glFrontFace(GL_CW);
 
@@ -560,9 +559,14 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         return true;
     };
 
-    // Opaque meshes, near to far so that hidden surfaces fail the depth test early.
+    // Opaque meshes, near to far so that hidden surfaces fail the depth test early. Their faces
+    // that look away from the camera are left out: of a solid they lie behind its front ones (the
+    // board's slab has as many pixels underneath as on top), and a software renderer pays for
+    // every pixel it fills.
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     opaqueScratch_.clear();
     for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
@@ -652,6 +656,8 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         return a.distance > b.distance;
     });
 
+    // Sprites, particles and see-through surfaces show both sides.
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
