@@ -195,10 +195,14 @@ const Atlas& IconAtlas() {
         Atlas made;
         const std::vector<std::string>& names = FloorIconNames();
         const int rows = static_cast<int>((names.size() + kAtlasColumns - 1) / kAtlasColumns);
-        platform::PixelCanvas canvas(kAtlasColumns * kCell, rows * kCell);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            PaintIcon(canvas, static_cast<int>(i), names[i]);
-        made.texture = canvas.ToTexture("FloorIcons");
+        // Painted when first drawn, and let go once the graphics card has it.
+        made.texture = platform::Texture::Painted(kAtlasColumns * kCell, rows * kCell, "FloorIcons", [rows] {
+            platform::PixelCanvas canvas(kAtlasColumns * kCell, rows * kCell);
+            const std::vector<std::string>& all = FloorIconNames();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                PaintIcon(canvas, static_cast<int>(i), all[i]);
+            return canvas.Pixels();
+        });
         for (std::size_t i = 0; i < names.size(); ++i) {
             const float x = static_cast<float>((i % kAtlasColumns) * kCell);
             const float y = static_cast<float>((i / kAtlasColumns) * kCell);

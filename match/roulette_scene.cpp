@@ -251,7 +251,8 @@ int WheelNumberOfSector(int k) {
 }
 
 platform::TexturePtr WheelFaceTexture() {
-    static const platform::TexturePtr texture = [] {
+    // Painted when first drawn (the first spin), not while the match's scene is built.
+    static const platform::TexturePtr texture = platform::Texture::Painted(768, 768, "RouletteFace", [] {
         constexpr int kSize = 768;
         const float centre = kSize / 2.0f;
         const float rim = centre - 2.0f;
@@ -297,8 +298,8 @@ platform::TexturePtr WheelFaceTexture() {
             PaintTurnedText(canvas, drawn.texture, at, middle, 96.0f, ink);
         }
         canvas.FillCircle({centre, centre}, inner * 0.2f, Color::White());
-        return canvas.ToTexture("RouletteFace");
-    }();
+        return canvas.Pixels();
+    });
     return texture;
 }
 

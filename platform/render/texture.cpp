@@ -3,6 +3,7 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/engine/fail_if.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/render/image_codec.h"
@@ -35,6 +36,15 @@ class NoImageCodec final : public ImageCodec {
     static constexpr const char* kMissing = "no image codec is installed";
 };
 
+// False, with a logged error, for a size no texture can have.
+bool UsableSize(int width, int height, const std::string& name) {
+    if (width > 0 && height > 0 && width <= 16384 && height <= 16384)
+        return true;
+    Log::Error("Texture '" + name + "': size " + std::to_string(width) + "x" + std::to_string(height) +
+               " is not usable");
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<ImageCodec> ImageCodec::Create(Engine& /*engine*/) {
@@ -62,11 +72,8 @@ void Texture::SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t)
 }
 
 TexturePtr Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string name) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        Log::Error("Texture '" + name + "': size " + std::to_string(width) + "x" + std::to_string(height) +
-                   " is not usable");
+    if (!UsableSize(width, height, name))
         return nullptr;
-    }
     const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (rgba.size() != expected) {
         Log::Error("Texture '" + name + "': " + std::to_string(rgba.size()) + " bytes of pixels for " +
@@ -121,9 +128,41 @@ const TexturePtr& Texture::White() {
     return white;
 }
 
+TexturePtr Texture::Painted(int width, int height, std::string name,
+                            std::function<std::vector<std::uint8_t>()> paint) {
+    FAIL_IF_V(!paint, nullptr, "texture '" + name + "' has no painter");
+    if (!UsableSize(width, height, name))
+        return nullptr;
+    auto texture = std::make_shared<Texture>(width, height, std::vector<std::uint8_t>(), std::move(name));
+    texture->painter_ = std::move(paint);
+    texture->waiting_ = true;
+    return texture;
+}
+
+void Texture::Paint() const {
+    // Not waiting first, so that a painter that reads this texture does not paint again.
+    waiting_ = false;
+    std::vector<std::uint8_t> made = painter_();
+    const std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    if (made.size() != expected) {
+        Log::Error("Texture '" + name_ + "': its painter made " + std::to_string(made.size()) +
+                   " bytes instead of " + std::to_string(expected));
+        made.assign(expected, 0);
+    }
+    pixels_ = std::move(made);
+}
+
+void Texture::LetPaintedPixelsGo() {
+    if (!painter_ || waiting_)
+        return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    waiting_ = true;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return Color::Clear();
+    PaintIfWaiting();
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
     return Color::FromBytes(pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]);
 }
@@ -131,6 +170,7 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
+    PaintIfWaiting();
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + x) * 4;
     pixels_[i] = Color::ToByte(color.r);
     pixels_[i + 1] = Color::ToByte(color.g);

@@ -50,6 +50,14 @@ class Texture {
     static TexturePtr FromBytes(const std::vector<std::uint8_t>& bytes, std::string name) {
         return FromBytes(bytes.data(), bytes.size(), std::move(name));
     }
+    // A texture whose pixels `paint` makes (width * height * 4 bytes, rows from the top) the first
+    // time anything needs them (the renderer's first draw of it, Pixels(), GetPixel): a picture
+    // seen only later costs nothing when its scene is built. Once the graphics card has them the
+    // pixels are let go (LetPaintedPixelsGo) and painted again if they are needed, unless they were
+    // edited (MutablePixels). Null, with a logged error, when the size is not usable; a painter
+    // that gives the wrong number of bytes leaves the texture transparent, with a logged error.
+    static TexturePtr Painted(int width, int height, std::string name,
+                              std::function<std::vector<std::uint8_t>()> paint);
     // The shared 1x1 white texture (what untextured quads and materials sample).
     static const TexturePtr& White();
 
@@ -65,9 +73,21 @@ class Texture {
     // Unique for the run, never reused.
     std::uint64_t Id() const { return id_; }
 
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& Pixels() const {
+        PaintIfWaiting();
+        return pixels_;
+    }
     // Edit the pixels in place, then call MarkChanged() so the renderer uploads them again.
-    std::vector<std::uint8_t>& MutablePixels() { return pixels_; }
+    std::vector<std::uint8_t>& MutablePixels() {
+        PaintIfWaiting();
+        painter_ = nullptr;  // edited pixels are the texture's own from now on
+        return pixels_;
+    }
+    // False while a Painted texture's pixels are to be made (before their first use, and after
+    // they were let go).
+    bool HasPixels() const { return !waiting_; }
+    // For the renderer, once it has uploaded the pixels: a Painted texture lets them go.
+    void LetPaintedPixelsGo();
     void MarkChanged() { ++version_; }
     std::uint64_t Version() const { return version_; }
     // Transparent black outside the texture.
@@ -97,9 +117,18 @@ class Texture {
     static void SetGpuReleaseHook(std::function<void(std::uint32_t, std::uint32_t)> hook);
 
   private:
+    void PaintIfWaiting() const {
+        if (waiting_)
+            Paint();
+    }
+    void Paint() const;
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    // Made on need for a Painted texture.
+    mutable std::vector<std::uint8_t> pixels_;
+    std::function<std::vector<std::uint8_t>()> painter_;
+    mutable bool waiting_ = false;
     std::string name_;
     std::uint64_t id_ = 0;
     std::uint64_t version_ = 1;

@@ -368,6 +368,7 @@ std::uint32_t GlRenderer::TextureHandle(Texture* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     texture->gpuVersion = texture->Version();
+    texture->LetPaintedPixelsGo();  // the card keeps the picture
     return texture->gpuHandle;
 }
 

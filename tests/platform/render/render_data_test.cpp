@@ -64,6 +64,44 @@ TEST(TextureTest, BadPixelsAndMissingFilesAreRefusedWithAReason) {
     EXPECT_TRUE(capture.ContainsError("/no/such/face.png"));
 }
 
+TEST(TextureTest, APaintedTextureIsPaintedWhenFirstNeededAndAgainAfterItsPixelsWentUnlessEdited) {
+    int painted = 0;
+    auto texture = platform::Texture::Painted(2, 1, "Two", [&] {
+        ++painted;
+        return std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255};
+    });
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Size(), glm::ivec2(2, 1));
+    EXPECT_FALSE(texture->HasPixels());
+    EXPECT_EQ(painted, 0) << "nothing is painted before it is needed";
+    EXPECT_EQ(texture->GetPixel(1, 0), Color::Blue());
+    EXPECT_EQ(texture->Pixels().size(), 8u);
+    EXPECT_EQ(painted, 1);
+    // Uploaded: the pixels go, and come back painted again when asked for.
+    texture->LetPaintedPixelsGo();
+    EXPECT_FALSE(texture->HasPixels());
+    EXPECT_EQ(texture->GetPixel(0, 0), Color::Red());
+    EXPECT_EQ(painted, 2);
+    // Edited pixels are the texture's own: they are never let go.
+    texture->SetPixel(0, 0, Color::Green());
+    texture->MutablePixels()[3] = 255;
+    texture->LetPaintedPixelsGo();
+    EXPECT_TRUE(texture->HasPixels());
+    EXPECT_EQ(texture->GetPixel(0, 0), Color::Green());
+    EXPECT_EQ(painted, 2);
+    // An ordinary texture keeps its pixels.
+    auto plain = platform::Texture::Solid(1, 1, Color::Red());
+    plain->LetPaintedPixelsGo();
+    EXPECT_EQ(plain->Pixels().size(), 4u);
+
+    platform::LogCapture capture;
+    auto wrong = platform::Texture::Painted(2, 2, "Short", [] { return std::vector<std::uint8_t>(3, 255); });
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->GetPixel(1, 1), Color::Clear()) << "a painter of the wrong size leaves it transparent";
+    EXPECT_TRUE(capture.ContainsError("Short"));
+    EXPECT_EQ(platform::Texture::Painted(0, 2, "None", [] { return std::vector<std::uint8_t>(); }), nullptr);
+}
+
 TEST(TextureTest, SpritesCoverTheirRegion) {
     auto texture = platform::Texture::Solid(200, 100, Color::Red());
     ASSERT_NE(texture, nullptr);
