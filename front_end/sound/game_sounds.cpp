@@ -535,8 +535,17 @@ platform::AudioClipPtr GameSounds::Clip(std::string_view name) {
         platform::Log::Error("GameSounds: no sound named '" + std::string(name) + "'");
         return nullptr;
     }
-    platform::AudioClipPtr clip =
-        platform::AudioClip::FromSamples(std::string(name), CachedOrMade(name), 1, synth::kSampleRate);
+    // A sound the cache file holds is read from it when first played (a match plays a few of
+    // its sounds, and with no sound card none); any other is made now.
+    platform::AudioClipPtr clip;
+    std::size_t count = 0;
+    if (!g_cacheFile.empty() && sound_cache::Count(g_cacheFile, name, count)) {
+        clip = platform::AudioClip::Deferred(
+            std::string(name), count, [kept = std::string(name)] { return Kept(kept); }, 1,
+            synth::kSampleRate);
+    } else {
+        clip = platform::AudioClip::FromSamples(std::string(name), CachedOrMade(name), 1, synth::kSampleRate);
+    }
     made.emplace(std::string(name), clip);
     return clip;
 }

@@ -57,8 +57,8 @@ class GameSounds {
 
     // Every sound, effects first, then the two pieces of music.
     static const std::vector<GameSoundInfo>& List();
-    // The clip of a sound, made on first use (or read from the cache file); null (with an error
-    // line) for an unknown name.
+    // The clip of a sound, made on first use, or, when the cache file holds it, read from the file
+    // when first played; null (with an error line) for an unknown name.
     static platform::AudioClipPtr Clip(std::string_view name);
     // Where the made sounds are kept between runs (sound_cache; empty: nowhere, the default).
     // A file that is missing, of another synthesiser's version or damaged is made again, once a

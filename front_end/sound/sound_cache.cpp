@@ -108,6 +108,25 @@ std::string DefaultFile() {
     return {};
 }
 
+bool Count(const std::string& path, std::string_view name, std::size_t& count) {
+    count = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::vector<Entry> entries;
+    if (error || !ReadTable(in, size, entries))
+        return false;
+    for (const Entry& entry : entries) {
+        if (entry.name == name) {
+            count = static_cast<std::size_t>(entry.count);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Read(const std::string& path, std::string_view name, std::vector<float>& samples) {
     samples.clear();
     std::ifstream in(path, std::ios::binary);

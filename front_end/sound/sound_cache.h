@@ -8,6 +8,7 @@
 //   std::vector<float> samples;
 //   if (!sound_cache::Read(path, "Payday", samples)) { ...make them...; sound_cache::Write(path, all); }
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,11 @@ std::string DefaultFile();
 // The samples stored under `name`. False (and `samples` empty) when the file is missing, of
 // another version, damaged, or has no such sound.
 bool Read(const std::string& path, std::string_view name, std::vector<float>& samples);
+
+// How many samples the file holds under `name`, from its table alone (the samples themselves are
+// checked when read). False when the file is missing, of another version, damaged in its table, or
+// has no such sound.
+bool Count(const std::string& path, std::string_view name, std::size_t& count);
 
 // Writes every sound into a new file that replaces `path` whole (its folder made when missing);
 // false, with `error`, when it can't be written (the old file, if any, stays).

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fail_if.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/camera.h"
@@ -51,19 +52,60 @@ AudioClipPtr AudioClip::FromFile(const std::string& path) {
     return std::make_shared<AudioClip>(name, path, std::vector<float>{}, 2, 44100);
 }
 
-AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels,
-                                    int frequency) {
-    if (samples.empty() || (channels != 1 && channels != 2) || frequency < 8000 || frequency > 192000 ||
-        samples.size() % static_cast<std::size_t>(channels) != 0) {
-        Log::Error("Audio clip '" + name + "': " + std::to_string(samples.size()) + " samples, " +
-                   std::to_string(channels) + " channels at " + std::to_string(frequency) +
-                   " Hz can't be played");
-        return nullptr;
-    }
+namespace {
+
+// False, with a logged error, for samples no device can play.
+bool Playable(const std::string& name, std::size_t count, int channels, int frequency) {
+    if (count > 0 && (channels == 1 || channels == 2) && frequency >= 8000 && frequency <= 192000 &&
+        count % static_cast<std::size_t>(channels) == 0)
+        return true;
+    Log::Error("Audio clip '" + name + "': " + std::to_string(count) + " samples, " +
+               std::to_string(channels) + " channels at " + std::to_string(frequency) +
+               " Hz can't be played");
+    return false;
+}
+
+}  // namespace
+
+void AudioClip::Clamp(std::vector<float>& samples) {
     for (float& sample : samples)
         sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+}
+
+AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels,
+                                    int frequency) {
+    if (!Playable(name, samples.size(), channels, frequency))
+        return nullptr;
+    Clamp(samples);
     return std::make_shared<AudioClip>(std::move(name), std::string(), std::move(samples), channels,
                                        frequency);
+}
+
+AudioClipPtr AudioClip::Deferred(std::string name, std::size_t count,
+                                 std::function<std::vector<float>()> load, int channels, int frequency) {
+    FAIL_IF_V(!load, nullptr, "audio clip '" + name + "' has nothing to read its samples from");
+    if (!Playable(name, count, channels, frequency))
+        return nullptr;
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::string(), std::vector<float>(), channels,
+                                            frequency);
+    clip->load_ = std::move(load);
+    clip->deferredCount_ = count;
+    clip->length_ = static_cast<float>(count) / static_cast<float>(channels * frequency);
+    return clip;
+}
+
+void AudioClip::Load() const {
+    // The loader leaves first, so that it runs once whatever it does.
+    const auto load = std::move(load_);
+    load_ = nullptr;
+    std::vector<float> read = load();
+    if (read.size() != deferredCount_) {
+        Log::Error("Audio clip '" + name_ + "': " + std::to_string(read.size()) +
+                   " samples read instead of " + std::to_string(deferredCount_) + "; it plays as silence");
+        read.assign(deferredCount_, 0.0f);
+    }
+    Clamp(read);
+    samples_ = std::move(read);
 }
 
 AudioClipPtr AudioClip::Tone(std::string name, float hertz, float seconds, float amplitude, int frequency) {

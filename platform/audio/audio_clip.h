@@ -5,7 +5,9 @@
 //   auto click = platform::AudioClip::FromFile(platform::Resources::PathOf("Sounds/click.wav"));
 //   auto beep = platform::AudioClip::Tone("Beep", 880.0f, 0.15f);
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,13 @@ class AudioClip {
     // frequency is not within 8000..192000.
     static AudioClipPtr FromSamples(std::string name, std::vector<float> samples, int channels = 1,
                                     int frequency = 44100);
+    // Made samples read only when first asked for (Samples(), the device's first play): `load`
+    // gives `count` samples; the length is known at once. Samples that come back empty or of
+    // another count are taken as silence of that length, with a logged error. Null, with a logged
+    // error, for what FromSamples refuses.
+    static AudioClipPtr Deferred(std::string name, std::size_t count,
+                                 std::function<std::vector<float>()> load, int channels = 1,
+                                 int frequency = 44100);
     // A sine tone with short fades at both ends (no clicks).
     static AudioClipPtr Tone(std::string name, float hertz, float seconds, float amplitude = 0.4f,
                              int frequency = 44100);
@@ -30,7 +39,13 @@ class AudioClip {
     const std::string& Name() const { return name_; }
     const std::string& Path() const { return path_; }  // empty for made samples
     bool FromSamplesMade() const { return path_.empty(); }
-    const std::vector<float>& Samples() const { return samples_; }
+    const std::vector<float>& Samples() const {
+        if (load_)
+            Load();
+        return samples_;
+    }
+    // False while a Deferred clip's samples are still to be read.
+    bool HasSamples() const { return !load_; }
     int Channels() const { return channels_; }
     int Frequency() const { return frequency_; }
     // Seconds; for a file, known once the device has decoded it (0 before).
@@ -41,9 +56,15 @@ class AudioClip {
     AudioClip(std::string name, std::string path, std::vector<float> samples, int channels, int frequency);
 
   private:
+    void Load() const;
+    // Samples clamped to -1..1, anything not finite made 0.
+    static void Clamp(std::vector<float>& samples);
+
     std::string name_;
     std::string path_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> load_;
+    std::size_t deferredCount_ = 0;
     int channels_ = 1;
     int frequency_ = 44100;
     float length_ = 0.0f;

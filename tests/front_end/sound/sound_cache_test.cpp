@@ -115,6 +115,24 @@ TEST_F(SoundCache, TheGamesSoundsComeFromAGoodFileAndAreMadeAgainForABadOne) {
     EXPECT_TRUE(sound_cache::Read(file, SoundNames::MatchMusic, samples));
 }
 
+TEST_F(SoundCache, AKeptSoundsClipIsReadFromTheFileOnlyWhenItsSamplesAreAskedFor) {
+    std::string error;
+    const std::vector<float> made = GameSounds::Make(SoundNames::Taxes);
+    ASSERT_TRUE(sound_cache::Write(file, {{SoundNames::Taxes, made}}, error)) << error;
+    std::size_t count = 0;
+    ASSERT_TRUE(sound_cache::Count(file, SoundNames::Taxes, count));
+    EXPECT_EQ(count, made.size());
+    EXPECT_FALSE(sound_cache::Count(file, SoundNames::Payday, count));
+    EXPECT_FALSE(sound_cache::Count((dir / "none.bin").string(), SoundNames::Taxes, count));
+
+    GameSounds::UseCacheFile(file);
+    const platform::AudioClipPtr clip = GameSounds::Clip(SoundNames::Taxes);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->HasSamples());
+    EXPECT_NEAR(clip->Length(), static_cast<float>(made.size()) / synth::kSampleRate, 1e-4f);
+    EXPECT_EQ(clip->Samples(), made);
+}
+
 TEST(SoundCacheFile, LivesInTheUsersCacheFolderUnderTheSynthesisersVersion) {
     const std::string version = "sounds-v" + std::to_string(synth::kVersion) + ".bin";
     const char* home = std::getenv("HOME");

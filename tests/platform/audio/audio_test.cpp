@@ -42,6 +42,36 @@ TEST_F(AudioTest, MadeClipsKnowTheirLengthAndBadOnesAreRefused) {
     EXPECT_EQ(loud->Samples(), (std::vector<float>{1.0f, -1.0f, 0.0f}));
 }
 
+TEST_F(AudioTest, ADeferredClipKnowsItsLengthAndReadsItsSamplesOnceWhenAskedFor) {
+    int reads = 0;
+    auto clip = AudioClip::Deferred("Later", 44100, [&] {
+        ++reads;
+        return std::vector<float>(44100, 2.0f);
+    });
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 1.0f, 1e-4f);
+    EXPECT_FALSE(clip->HasSamples());
+    // Played on the null device, which only needs its length: still nothing read.
+    auto* source = platform::SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->Play();
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(clip->Samples().size(), 44100u);
+    EXPECT_EQ(clip->Samples().front(), 1.0f) << "tamed as made samples are";
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(clip->HasSamples());
+
+    platform::LogCapture capture;
+    auto shortRead = AudioClip::Deferred("Cut", 100, [] { return std::vector<float>(10, 0.5f); });
+    ASSERT_NE(shortRead, nullptr);
+    EXPECT_EQ(shortRead->Samples(), std::vector<float>(100, 0.0f)) << "silence of its length";
+    EXPECT_TRUE(capture.ContainsError("Cut"));
+    EXPECT_EQ(AudioClip::Deferred("Nothing", 0, [] { return std::vector<float>(); }), nullptr);
+    EXPECT_EQ(AudioClip::Deferred(
+                  "Odd", 3, [] { return std::vector<float>(3); }, 2),
+              nullptr);
+}
+
 TEST_F(AudioTest, SourcesPlayStopAndCountOnTheNullDevice) {
     auto* source = platform::SceneObject::Create("Speaker")->AddComponent<AudioSource>();
     source->clip = AudioClip::Tone("Music", 220.0f, 0.2f);
