@@ -453,7 +453,12 @@ SceneObject* BatchRoadSlices(PathCompound& compound) {
             }
             if (!material)
                 material = renderer->SharedMaterial();
+            // The chunk draws the slice from now on: its own mesh is let go (a long board's slices
+            // held as much again as the chunks).
             renderer->SetEnabled(false);
+            renderer->SetMesh(nullptr);
+            if (auto* holder = slice->GetComponent<PathMeshContainer>())
+                holder->m = nullptr;
             if (++inBatch == kRoadSlicesPerChunk)
                 finish();
         }

@@ -243,6 +243,11 @@ TEST_F(StraightRoad, RoadChunksCarryTheirFarFormsByDistance) {
     auto* chunk = batches->Children().front()->GetComponent<platform::MeshRenderer>();
     ASSERT_TRUE(chunk && chunk->GetMesh());
     EXPECT_FALSE(creator->MeshSeparatedInMeshes[0]->GetComponent<platform::MeshRenderer>()->IsEnabled());
+    // The slices are drawn by their chunk now and let their own meshes go.
+    for (SceneObject* slice : creator->MeshSeparatedInMeshes) {
+        EXPECT_EQ(slice->GetComponent<platform::MeshRenderer>()->GetMesh(), nullptr);
+        EXPECT_EQ(slice->GetComponent<PathMeshContainer>()->m, nullptr);
+    }
     // A straight road has nothing more to leave out after the first level: one far form, the
     // two slices' end rings.
     ASSERT_EQ(chunk->lods.size(), 1u);
