@@ -73,6 +73,9 @@ test("the page's services.json turns the account on, and a sign-in goes through 
       await press(game, await waitForControl(game, field, (c) => c.path === form + field));
       await sleep(200);
       await game.page.keyboard.type(text, { delay: 20 });
+      // The game takes typed text at its next frames; on a slow machine the last keys are still
+      // waiting when the next field is pressed, so give them time before moving on.
+      await sleep(1000);
     }
     await shot(game, "services-sign-in");
     await press(game, await waitForControl(game, "the form's Sign in", (c) => c.path === form + "SignIn"));
