@@ -15,10 +15,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "platform/engine/routine.h"
 
 namespace platform {
+
+namespace detail {
+// Each component type gets a small number (from 1) when the first component of that type is made.
+std::uint32_t NextComponentKind();
+template <class T>
+std::uint32_t ComponentKind() {
+    static const std::uint32_t kind = NextComponentKind();
+    return kind;
+}
+}  // namespace detail
 
 class SceneObject;
 class Transform;
@@ -77,13 +89,18 @@ class Component {
 
     // The frame calls a component has not shown it leaves out.
     enum FrameCall : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+    static constexpr unsigned char kPendingStart = 8;  // on the engine's list of Start calls to make
 
     virtual void Update() { frameCalls_ &= ~kUpdate; }
     virtual void FixedUpdate() { frameCalls_ &= ~kFixedUpdate; }
     virtual void LateUpdate() { frameCalls_ &= ~kLateUpdate; }
 
+    template <class T>
+    friend T* ComponentAs(Component* component);
+
     SceneObject* object_ = nullptr;
     Engine* engine_ = nullptr;
+    std::uint32_t kind_ = 0;  // the number of its own type (set when it is added; 0: not known)
     std::uint64_t id_ = 0;
     long createdFrame_ = 0;
     bool enabled_ = true;
@@ -93,9 +110,34 @@ class Component {
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     unsigned char frameCalls_ = kUpdate | kFixedUpdate | kLateUpdate;
-    unsigned char listed_ = 0;  // the engine's frame-call lists it is on
+    unsigned char listed_ = 0;  // the engine's lists it is on (frame calls, pending Start)
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
+
+// The component as a T (a type it is or derives from), or null: what dynamic_cast answers. The
+// answer for each pair of the component's own type and T is worked out once and kept, so asking
+// an object for its components costs a table look-up, not a walk of the type hierarchy (the
+// tables are the engine thread's, as the scene objects are).
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else if constexpr (std::is_base_of_v<Component, T> && requires(Component * c) { static_cast<T*>(c); }) {
+        const std::uint32_t kind = component->kind_;
+        if (kind == 0)
+            return dynamic_cast<T*>(component);
+        // Per kind: 0 not asked yet, 1 is a T, 2 is not.
+        static std::vector<unsigned char> answers;
+        if (kind >= answers.size())
+            answers.resize(kind + 1, 0);
+        unsigned char& answer = answers[kind];
+        if (answer == 0)
+            answer = dynamic_cast<T*>(component) ? 1 : 2;
+        return answer == 1 ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);  // an interface beside Component: asked each time
+    }
+}
 
 // A pointer to a scene object or component that reads as null once its target is destroyed.
 template <class T>

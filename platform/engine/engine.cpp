@@ -52,6 +52,11 @@ std::size_t NextSubsystemSlot() {
     return next++;
 }
 
+std::uint32_t NextComponentKind() {
+    static std::uint32_t next = 0;
+    return ++next;
+}
+
 }  // namespace detail
 
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
@@ -154,28 +159,44 @@ void Engine::Frame(float unscaledDeltaTime) {
     for (std::size_t s = 0; s < subsystems_.size(); ++s)  // a hook may add a subsystem
         subsystems_[s]->OnBeginFrame();
 
-    // Components created before this frame and now active get their Start.
+    // Components created before this frame and now active get their Start. The list holds only
+    // components that have been active and enabled since they were put on it: one switched off is
+    // dropped here and comes back through UpdateEnabledState when it is switched on again, so a
+    // scene of thousands of switched-off objects costs the frame nothing.
     if (!pendingStart_.empty()) {
-        std::vector<Component*> waiting;
+        std::vector<Component*> waiting = std::move(startsKept_);
+        waiting.clear();
         waiting.swap(pendingStart_);
-        std::vector<Component*> keep;
+        std::vector<Component*> keep = std::move(keptKept_);
+        keep.clear();
         for (Component* component : waiting) {
-            if (component->destroyed_)
+            if (component->destroyed_ || component->started_) {
+                component->listed_ &= static_cast<unsigned char>(~Component::kPendingStart);
                 continue;
-            if (component->started_)
-                continue;
-            if (component->createdFrame_ >= time_.frameCount || !component->IsActiveAndEnabled()) {
+            }
+            if (component->createdFrame_ >= time_.frameCount) {
                 keep.push_back(component);
                 continue;
             }
+            if (!component->IsActiveAndEnabled()) {
+                component->listed_ &= static_cast<unsigned char>(~Component::kPendingStart);
+                continue;
+            }
+            component->listed_ &= static_cast<unsigned char>(~Component::kPendingStart);
             component->started_ = true;
             component->Start();
             if (component->IsActiveAndEnabled())
                 Listen(component);
         }
-        // Components created by those Start calls were appended meanwhile.
+        // Components created or switched on by those Start calls were put on the list meanwhile;
+        // the list stays in creation order (by id), the order Start is called in.
+        const std::size_t kept = keep.size();
         keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+        std::inplace_merge(keep.begin(), keep.begin() + static_cast<std::ptrdiff_t>(kept), keep.end(),
+                           [](const Component* a, const Component* b) { return a->id_ < b->id_; });
         pendingStart_.swap(keep);
+        keptKept_ = std::move(keep);
+        startsKept_ = std::move(waiting);
     }
 
     // Fixed steps, from scaled time: none while the time scale is 0.
@@ -345,6 +366,18 @@ void Engine::RegisterComponent(Component* component) {
     component->createdFrame_ = time_.frameCount;
     components_.push_back(component);
     pendingStart_.push_back(component);
+    component->listed_ |= Component::kPendingStart;
+}
+
+void Engine::AwaitStart(Component* component) {
+    if (component->started_ || component->destroyed_ || (component->listed_ & Component::kPendingStart))
+        return;
+    if (!component->IsActiveAndEnabled())
+        return;
+    const auto byId = [](const Component* listed, std::uint64_t id) { return listed->id_ < id; };
+    pendingStart_.insert(std::lower_bound(pendingStart_.begin(), pendingStart_.end(), component->id_, byId),
+                         component);
+    component->listed_ |= Component::kPendingStart;
 }
 
 void Engine::UpdateEnabledState(Component* component) {
@@ -361,8 +394,10 @@ void Engine::UpdateEnabledState(Component* component) {
     if (want && !component->enableCalled_) {
         component->enableCalled_ = true;
         component->OnEnable();
-        if (component->IsActiveAndEnabled())
-            Listen(component);  // a started one made active again is called each frame again
+        if (component->IsActiveAndEnabled()) {
+            Listen(component);      // a started one made active again is called each frame again
+            AwaitStart(component);  // one that never started starts on the next frame's pass
+        }
     } else if (!want && component->enableCalled_) {
         component->enableCalled_ = false;
         component->OnDisable();

@@ -135,6 +135,9 @@ class Engine {
     // Loaded root objects, in creation order.
     std::vector<SceneObject*> Roots() const;
     std::size_t ComponentCount() const { return components_.size(); }
+    // Components waiting for their Start on the next frame (switched-off ones that never started
+    // are not among them until they are switched on).
+    std::size_t PendingStartCount() const { return pendingStart_.size(); }
     std::size_t RoutineCount() const;
 
     // Called before the engine tears down (from Run's end or by the app).
@@ -185,6 +188,9 @@ class Engine {
     // longer active.
     void CallEach(std::vector<Component*>& calls, unsigned char call, void (Component::*method)());
     void UpdateEnabledState(Component* component);
+    // Puts an active, enabled component that never started back on the list of Start calls (in
+    // creation order); one already on it, started or destroyed stays as it is.
+    void AwaitStart(Component* component);
     void StopRoutinesOf(const SceneObject* object);  // the object's own components only
 
     // Routines and delayed calls.
@@ -224,7 +230,10 @@ class Engine {
     std::vector<Component*> fixedCalls_;
     std::vector<Component*> lateCalls_;
     std::uint64_t listsVersion_ = 0;  // counts the entries put on the lists
+    // The components to start on the next frame's pass, in creation order: those created since
+    // the last pass and those switched on since then that never started.
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startsKept_, keptKept_;  // the pass's lists, used again frame after frame
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool componentsDirty_ = false;

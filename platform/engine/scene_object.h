@@ -126,6 +126,7 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->kind_ = detail::ComponentKind<T>();
     return static_cast<T*>(Attach(std::move(component)));
 }
 
@@ -134,7 +135,7 @@ T* SceneObject::GetComponent() const {
     for (const auto& component : components_) {
         if (component->IsDestroyed())
             continue;
-        if (auto* typed = dynamic_cast<T*>(component.get()))
+        if (auto* typed = ComponentAs<T>(component.get()))
             return typed;
     }
     return nullptr;
@@ -146,7 +147,7 @@ std::vector<T*> SceneObject::GetComponents() const {
     for (const auto& component : components_) {
         if (component->IsDestroyed())
             continue;
-        if (auto* typed = dynamic_cast<T*>(component.get()))
+        if (auto* typed = ComponentAs<T>(component.get()))
             out.push_back(typed);
     }
     return out;
@@ -159,7 +160,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
     for (const auto& component : components_) {
         if (component->IsDestroyed())
             continue;
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (auto* typed = ComponentAs<T>(component.get())) {
             out.push_back(typed);
             if (firstOnly)
                 return;
@@ -195,7 +196,7 @@ std::vector<T*> SceneObject::FindObjectsOfType(bool includeInactive) {
         for (const auto& component : object->components_) {
             if (component->IsDestroyed())
                 continue;
-            if (auto* typed = dynamic_cast<T*>(component.get()))
+            if (auto* typed = ComponentAs<T>(component.get()))
                 out.push_back(typed);
         }
     });

@@ -60,8 +60,8 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& position) {
     const Transform* parent = ParentTransform();
-    localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
-    Changed();
+    if (Store(localPosition_, parent ? parent->InverseTransformPoint(position) : position))
+        Changed();
 }
 
 glm::quat Transform::Rotation() const {
@@ -75,8 +75,9 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& rotation) {
     const Transform* parent = ParentTransform();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
-    Changed();
+    if (Store(localRotation_,
+              glm::normalize(parent ? glm::inverse(parent->Rotation()) * rotation : rotation)))
+        Changed();
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -115,8 +116,8 @@ void Transform::Rotate(const glm::vec3& degrees, bool world) {
     if (world) {
         SetRotation(delta * Rotation());
     } else {
-        localRotation_ = glm::normalize(localRotation_ * delta);
-        Changed();
+        if (Store(localRotation_, glm::normalize(localRotation_ * delta)))
+            Changed();
     }
 }
 

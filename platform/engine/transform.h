@@ -5,6 +5,7 @@
 // one above it changes, so still objects (a board of boxes) cost nothing to ask again.
 
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,23 +21,23 @@ class Transform {
     // Local values, relative to the parent.
     const glm::vec3& LocalPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& position) {
-        localPosition_ = position;
-        Changed();
+        if (Store(localPosition_, position))
+            Changed();
     }
     const glm::quat& LocalRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& rotation) {
-        localRotation_ = glm::normalize(rotation);
-        Changed();
+        if (Store(localRotation_, glm::normalize(rotation)))
+            Changed();
     }
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& scale) {
-        localScale_ = scale;
-        Changed();
+        if (Store(localScale_, scale))
+            Changed();
     }
     glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& degrees) {
-        localRotation_ = FromEuler(degrees);
-        Changed();
+        if (Store(localRotation_, FromEuler(degrees)))
+            Changed();
     }
 
     // World values.
@@ -80,6 +81,15 @@ class Transform {
     friend class SceneObject;
 
     const Transform* ParentTransform() const;
+    // Writes `value` into `field` and says whether that changed its bits: a value written again
+    // as it was changes nothing (the kept world values stay right, Version() stays the same).
+    template <class V>
+    static bool Store(V& field, const V& value) {
+        if (std::memcmp(&field, &value, sizeof(V)) == 0)
+            return false;
+        field = value;
+        return true;
+    }
     // Forgets the kept world values of this transform and of every one below it. A transform
     // whose values are not kept has none kept below it (they are worked out from the top down),
     // so the walk stops there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/log.h"
@@ -70,12 +71,6 @@ bool BoxesOverlap(const WorldBox& a, const WorldBox& b) {
     }
     return true;
 }
-
-// The world-aligned box around an oriented box.
-struct AlignedBox {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-};
 
 AlignedBox AlignedAround(const WorldBox& box) {
     glm::vec3 reach(0.0f);
@@ -342,74 +337,112 @@ bool PhysicsWorld::Overlap(const Collider& a, const Collider& b) {
     return BoxesOverlap(a.Bounds(), b.Bounds());
 }
 
+bool PhysicsWorld::PairTouches(std::size_t i, std::size_t j) const {
+    const Collider* a = colliders_[i];
+    const Collider* b = colliders_[j];
+    if (!a->IsTrigger() && !b->IsTrigger())
+        return false;
+    if (FarApart(a->seenAligned_, b->seenAligned_))
+        return false;
+    if (a->GetGameObject() == b->GetGameObject())
+        return false;
+    return BoxesOverlap(a->seenBox_, b->seenBox_);
+}
+
+void PhysicsWorld::AddPair(Collider* a, Collider* b, std::map<PairKey, Pair>& pairs) {
+    if (a->Id() > b->Id())
+        std::swap(a, b);
+    pairs.emplace(PairKey{a->Id(), b->Id()}, Pair{a, b});
+}
+
+void PhysicsWorld::SweepAll(std::map<PairKey, Pair>& now) {
+    // The world-aligned boxes around the volumes are swept along X in order of their left edges:
+    // a box meets only the ones that start before its right edge ends, and pairs far apart on any
+    // world axis are dropped before the full test.
+    const std::size_t count = colliders_.size();
+    float reachX = 0.0f;
+    for (const Collider* collider : colliders_)
+        reachX = std::max(
+            {reachX, std::fabs(collider->seenAligned_.min.x), std::fabs(collider->seenAligned_.max.x)});
+    const auto aligned = [this](std::size_t index) -> const AlignedBox& {
+        return colliders_[index]->seenAligned_;
+    };
+    // No pair's rounding margin on X is wider than this one.
+    const float sweepMargin = 1e-4f * (1.0f + 4.0f * reachX);
+    std::vector<std::size_t>& order = orderKept_;
+    order.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    // A box whose place is not a number goes first and so meets every other box.
+    auto left = [&](std::size_t index) {
+        const float x = aligned(index).min.x;
+        return std::isnan(x) ? -std::numeric_limits<float>::infinity() : x;
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
+    for (std::size_t at = 0; at < count; ++at) {
+        const std::size_t i = order[at];
+        for (std::size_t next = at + 1; next < count; ++next) {
+            const std::size_t j = order[next];
+            if (aligned(j).min.x > aligned(i).max.x + sweepMargin)
+                break;
+            if (PairTouches(i, j))
+                AddPair(colliders_[i], colliders_[j], now);
+        }
+    }
+}
+
 void PhysicsWorld::OnFixedStep(float dt) {
     const std::vector<Rigidbody*> bodies = bodies_;
     for (Rigidbody* body : bodies)
         body->Step(dt);
 
     // Which pairs overlap now. Each collider's box is worked out again only when its transform or
-    // shape changed; when none changed and none came or went, the same pairs touch as before.
-    bool moved = membersChanged_;
-    for (Collider* collider : colliders_) {
+    // shape changed, and counts as moved only when the box came out different; a pair of
+    // colliders neither of which moved touches as it did.
+    std::vector<std::size_t>& moved = movedKept_;
+    moved.clear();
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* collider = colliders_[i];
         const Transform& transform = collider->GetTransform();
+        collider->moved_ = false;
         if (collider->seen_ && transform.Version() == collider->seenTransform_ &&
             collider->shapeVersion_ == collider->seenShape_)
             continue;
-        collider->seenBox_ = collider->Bounds();
+        const WorldBox box = collider->Bounds();
+        // A change of its shape (its size, or whether it is a trigger) always counts.
+        const bool same = collider->seen_ && collider->shapeVersion_ == collider->seenShape_ &&
+                          std::memcmp(&box, &collider->seenBox_, sizeof(WorldBox)) == 0;
+        collider->seenBox_ = box;
+        collider->seenAligned_ = AlignedAround(box);
         collider->seenTransform_ = transform.Version();
         collider->seenShape_ = collider->shapeVersion_;
         collider->seen_ = true;
-        moved = true;
+        if (!same) {
+            collider->moved_ = true;
+            moved.push_back(i);
+        }
     }
-    if (!moved)
+    if (moved.empty() && !membersChanged_)
         return;
-    membersChanged_ = false;
 
-    // The world-aligned boxes around the volumes are swept along X in order of their left edges:
-    // a box meets only the ones that start before its right edge ends, and pairs far apart on any
-    // world axis are dropped before the full test.
-    const std::size_t count = colliders_.size();
-    std::vector<AlignedBox> aligned;
-    std::vector<bool> triggers;
-    aligned.reserve(count);
-    triggers.reserve(count);
-    float reachX = 0.0f;
-    for (Collider* collider : colliders_) {
-        aligned.push_back(AlignedAround(collider->seenBox_));
-        triggers.push_back(collider->IsTrigger());
-        reachX = std::max({reachX, std::fabs(aligned.back().min.x), std::fabs(aligned.back().max.x)});
-    }
-    // No pair's rounding margin on X is wider than this one.
-    const float sweepMargin = 1e-4f * (1.0f + 4.0f * reachX);
-    std::vector<std::size_t> order(count);
-    for (std::size_t i = 0; i < count; ++i)
-        order[i] = i;
-    // A box whose place is not a number goes first and so meets every other box.
-    auto left = [&](std::size_t index) {
-        const float x = aligned[index].min.x;
-        return std::isnan(x) ? -std::numeric_limits<float>::infinity() : x;
-    };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return left(a) < left(b); });
     std::map<PairKey, Pair> now;
-    for (std::size_t at = 0; at < count; ++at) {
-        const std::size_t i = order[at];
-        for (std::size_t next = at + 1; next < count; ++next) {
-            const std::size_t j = order[next];
-            if (aligned[j].min.x > aligned[i].max.x + sweepMargin)
-                break;
-            if (!triggers[i] && !triggers[j])
-                continue;
-            if (FarApart(aligned[i], aligned[j]))
-                continue;
-            Collider* a = colliders_[i];
-            Collider* b = colliders_[j];
-            if (a->GetGameObject() == b->GetGameObject())
-                continue;
-            if (!BoxesOverlap(a->seenBox_, b->seenBox_))
-                continue;
-            if (a->Id() > b->Id())
-                std::swap(a, b);
-            now.emplace(PairKey{a->Id(), b->Id()}, Pair{a, b});
+    if (membersChanged_) {
+        membersChanged_ = false;
+        SweepAll(now);
+    } else {
+        // Only the pairs of a moved collider can have changed: the others are kept, and each
+        // moved collider is tested against every other one (a pair of two moved ones once).
+        for (const auto& [key, pair] : touching_) {
+            if (!pair.first->moved_ && !pair.second->moved_)
+                now.emplace(key, pair);
+        }
+        for (const std::size_t i : moved) {
+            for (std::size_t j = 0; j < colliders_.size(); ++j) {
+                if (j == i || (colliders_[j]->moved_ && j < i))
+                    continue;
+                if (PairTouches(i, j))
+                    AddPair(colliders_[i], colliders_[j], now);
+            }
         }
     }
 

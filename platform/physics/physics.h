@@ -43,6 +43,12 @@ struct WorldBox {
     glm::vec3 halfExtents{0.5f};                            // along each axis, scale included
 };
 
+// A box along the world axes (the one around a WorldBox, for a quick first test).
+struct AlignedBox {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
 // A volume of an object. Enabled and active colliders take part in triggers and casts.
 class Collider : public Component {
   public:
@@ -74,9 +80,11 @@ class Collider : public Component {
     std::uint64_t shapeVersion_ = 0;
     // The box the world last worked out, and the versions of the transform and shape it came from.
     WorldBox seenBox_;
+    AlignedBox seenAligned_;  // the world-aligned box around it
     std::uint64_t seenTransform_ = 0;
     std::uint64_t seenShape_ = 0;
     bool seen_ = false;
+    bool moved_ = false;  // its box changed in the step being worked out
 };
 
 // A box of `Size()` around `Center()`, both in the object's local space (the object's rotation
@@ -198,12 +206,20 @@ class PhysicsWorld : public Subsystem {
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
     bool IsRegistered(const Collider* collider) const;
+    // Whether colliders i and j (indexes in colliders_) touch, from the boxes last worked out.
+    bool PairTouches(std::size_t i, std::size_t j) const;
+    static void AddPair(Collider* a, Collider* b, std::map<PairKey, Pair>& pairs);
+    // Every touching pair, from scratch.
+    void SweepAll(std::map<PairKey, Pair>& now);
     static void Notify(Collider* self, Collider* other, bool enter);
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::map<PairKey, Pair> touching_;
     bool membersChanged_ = false;  // a collider came or went since the pairs were last worked out
+    // The step's working lists, used again from step to step.
+    std::vector<std::size_t> movedKept_;
+    std::vector<std::size_t> orderKept_;
 };
 
 // Static access to the current engine's physics.

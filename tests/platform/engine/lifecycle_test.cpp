@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/engine/engine.h"
@@ -219,6 +220,155 @@ TEST(Lifecycle, ComponentsMadeActiveAgainKeepTheirOrderAndAreCalledInTheSameFram
     journal.clear();
     engine.Frame();
     EXPECT_THAT(journal, ElementsAre("a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"));
+}
+
+// Runs a function in its Start.
+class OnStart : public platform::Component {
+  public:
+    explicit OnStart(std::function<void()> action) : action_(std::move(action)) {}
+
+  protected:
+    void Start() override { action_(); }
+
+  private:
+    std::function<void()> action_;
+};
+
+TEST(Lifecycle, ComponentsSwitchedOnBeforeTheyStartedStartInCreationOrder) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    SceneObject* hiddenA = SceneObject::Create("A");
+    hiddenA->SetActive(false);
+    hiddenA->AddComponent<Recorder>(&journal, "a", false);
+    auto* b = SceneObject::Create("B")->AddComponent<Recorder>(&journal, "b", false);
+    b->SetEnabled(false);
+    SceneObject* hiddenC = SceneObject::Create("C");
+    hiddenC->SetActive(false);
+    hiddenC->AddComponent<Recorder>(&journal, "c", false);
+    SceneObject::Create("D")->AddComponent<Recorder>(&journal, "d", false);
+    engine.StepFrames(3);
+    // Only d started; the switched-off ones wait off the list of Start calls.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d.Start"), 1);
+    EXPECT_EQ(
+        std::count_if(journal.begin(), journal.end(),
+                      [](const std::string& line) { return line.ends_with(".Start") && line != "d.Start"; }),
+        0);
+    EXPECT_EQ(engine.PendingStartCount(), 0u);
+
+    // Switched on in the reverse order, they start together on the next frame, oldest first.
+    journal.clear();
+    hiddenC->SetActive(true);
+    b->SetEnabled(true);
+    hiddenA->SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("c.Awake", "c.OnEnable", "b.OnEnable", "a.Awake", "a.OnEnable"));
+    journal.clear();
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("a.Start", "b.Start", "c.Start"));
+    journal.clear();
+    engine.StepFrames(2);
+    EXPECT_TRUE(journal.empty()) << "each starts once";
+
+    // One switched off and on again before its first frame still starts once.
+    SceneObject* flicker = SceneObject::Create("E");
+    flicker->AddComponent<Recorder>(&journal, "e", false);
+    flicker->SetActive(false);
+    flicker->SetActive(true);
+    flicker->SetActive(false);
+    flicker->SetActive(true);
+    journal.clear();
+    engine.StepFrames(2);
+    EXPECT_THAT(journal, ElementsAre("e.Start"));
+}
+
+TEST(Lifecycle, AStartThatSwitchesOnAnOlderComponentStartsItOnTheNextFrame) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    // The older one is looked at first in the pass, switched off; the younger one's Start then
+    // switches it on and makes a third. Both start on the next frame, the older first; a component
+    // later in the same pass, switched on there, starts in that pass.
+    SceneObject* older = SceneObject::Create("Older");
+    older->SetActive(false);
+    older->AddComponent<Recorder>(&journal, "older", false);
+    SceneObject* later = nullptr;
+    SceneObject::Create("Switch")->AddComponent<OnStart>([&] {
+        journal.push_back("switch.Start");
+        SceneObject::Create("Made")->AddComponent<Recorder>(&journal, "made", false);
+        older->SetActive(true);
+        later->SetActive(true);
+    });
+    later = SceneObject::Create("Later");
+    later->SetActive(false);
+    later->AddComponent<Recorder>(&journal, "later", false);
+    journal.clear();
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("switch.Start", "made.Awake", "made.OnEnable", "older.Awake",
+                                     "older.OnEnable", "later.Awake", "later.OnEnable", "later.Start"));
+    journal.clear();
+    engine.Frame();
+    EXPECT_THAT(journal, ElementsAre("older.Start", "made.Start"));
+    journal.clear();
+    engine.Frame();
+    EXPECT_TRUE(journal.empty());
+}
+
+// Kinds of component for the lookups: a base and a type derived from it, an unrelated one, and
+// one that is also an interface listed before its component part (so its Component part does not
+// start where the object does).
+class Shape : public platform::Component {};
+class Square : public Shape {
+  public:
+    int sides = 4;
+};
+class Label : public platform::Component {};
+class Speaker {
+  public:
+    virtual ~Speaker() = default;
+    virtual int Volume() const = 0;
+};
+class Bell : public Speaker, public platform::Component {
+  public:
+    int Volume() const override { return volume; }
+    int volume = 7;
+};
+
+TEST(Hierarchy, ComponentLookupsFindWhatTheTypesAre) {
+    Engine engine;
+    SceneObject* first = SceneObject::Create("First");
+    Label* label = first->AddComponent<Label>();
+    Square* square = first->AddComponent<Square>();
+    Shape* shape = first->AddComponent<Shape>();
+    Bell* bell = first->AddComponent<Bell>();
+    SceneObject* second = SceneObject::Create("Second", first);
+    Shape* plain = second->AddComponent<Shape>();
+    Bell* quiet = second->AddComponent<Bell>();
+    quiet->volume = 2;
+
+    // Each question twice and on both objects: a kept answer must not leak to another kind.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(first->GetComponent<Shape>(), square) << "the first that is one, a derived one too";
+        EXPECT_EQ(first->GetComponent<Square>(), square);
+        EXPECT_EQ(first->GetComponent<Label>(), label);
+        EXPECT_EQ(first->GetComponent<platform::Component>(), label);
+        EXPECT_EQ(first->GetComponents<Shape>(), (std::vector<Shape*>{square, shape}));
+        EXPECT_EQ(second->GetComponent<Shape>(), plain);
+        EXPECT_EQ(second->GetComponent<Square>(), nullptr);
+        EXPECT_EQ(second->GetComponent<Label>(), nullptr);
+        // The Component part of a Bell is not at its start: the pointer given is the Bell's own.
+        ASSERT_EQ(first->GetComponent<Bell>(), bell);
+        EXPECT_EQ(first->GetComponent<Bell>()->volume, 7);
+        ASSERT_NE(second->GetComponent<Speaker>(), nullptr);
+        EXPECT_EQ(second->GetComponent<Speaker>()->Volume(), 2);
+        EXPECT_EQ(first->GetComponentsInChildren<Shape>(), (std::vector<Shape*>{square, shape, plain}));
+        EXPECT_EQ(second->GetComponentInParent<Square>(), square);
+        EXPECT_EQ(SceneObject::FindObjectsOfType<Bell>(), (std::vector<Bell*>{bell, quiet}));
+    }
+    // A destroyed component is no longer found.
+    SceneObject::Destroy(square);
+    engine.Frame();
+    EXPECT_EQ(first->GetComponent<Shape>(), shape);
+    EXPECT_EQ(first->GetComponent<Square>(), nullptr);
+    EXPECT_EQ(first->GetComponent<Bell>()->volume, 7);
 }
 
 TEST(Hierarchy, SiblingOrderAndLookups) {

@@ -152,3 +152,43 @@ TEST(TransformTest, KeptWorldValuesFollowEveryChangeAbove) {
         EXPECT_NE(t.Version(), version);
     }
 }
+
+TEST(TransformTest, AValueWrittenAgainAsItIsChangesNothing) {
+    // The physics step reads Version() to know whose volume to work out again: an object that
+    // writes its place every frame without moving must not count as moved.
+    struct Case {
+        const char* write;
+        std::function<void(Transform&)> apply;
+    };
+    const Case cases[] = {
+        {"local position", [](Transform& t) { t.SetLocalPosition(glm::vec3(t.LocalPosition())); }},
+        {"local scale", [](Transform& t) { t.SetLocalScale(glm::vec3(t.LocalScale())); }},
+        {"the same Euler angles",
+         [](Transform& t) {
+             t.SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"the same world place", [](Transform& t) { t.SetPosition(glm::vec3(t.Position())); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.write);
+        Engine engine;
+        SceneObject* top = SceneObject::Create("Top");
+        SceneObject* leaf = SceneObject::Create("Leaf", top);
+        top->GetTransform().SetLocalPosition({1, 2, 3});
+        top->GetTransform().SetLocalEulerAngles({10, 20, 30});
+        top->GetTransform().SetLocalScale({2, 2, 2});
+        leaf->GetTransform().SetLocalPosition({0, 0, 1});
+        const glm::mat4 before = leaf->GetTransform().LocalToWorldMatrix();
+        const std::uint64_t topVersion = top->GetTransform().Version();
+        const std::uint64_t leafVersion = leaf->GetTransform().Version();
+        test.apply(top->GetTransform());
+        EXPECT_EQ(top->GetTransform().Version(), topVersion);
+        EXPECT_EQ(leaf->GetTransform().Version(), leafVersion);
+        EXPECT_EQ(leaf->GetTransform().LocalToWorldMatrix(), before);
+        // A real change still counts, and reaches the child.
+        top->GetTransform().SetLocalPosition({1, 2, 4});
+        EXPECT_NE(top->GetTransform().Version(), topVersion);
+        EXPECT_NE(leaf->GetTransform().Version(), leafVersion);
+        ExpectNear(leaf->GetTransform().Position(), glm::vec3(ComposedFromLocals(leaf)[3]));
+    }
+}

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,106 @@ TEST_F(TriggerTest, ATriggerMadeSolidEndsItsPairWithASolid) {
     car.collider->SetTrigger(true);
     Step();
     EXPECT_EQ(icon.log->calls, (std::vector<std::string>{"enter Car", "exit Car", "enter Car"}));
+}
+
+// Who each collider touches by its own trigger calls, against every pair tested on its own, after
+// each step of a scene where a few things change at a time: moves, the same place written again,
+// turns, a moving parent, trigger flags, sizes, colliders switched off and on, and two colliders
+// on one object.
+TEST_F(TriggerTest, PairsAreThoseOfEveryPairTestedAloneThroughRandomChanges) {
+    struct Item {
+        SceneObject* object;
+        BoxCollider* collider;
+    };
+    std::vector<Item> items;
+    std::vector<TriggerLog*> logs;  // one per object
+    std::vector<SceneObject*> objects;
+    SceneObject* rail = SceneObject::Create("Rail");
+    unsigned seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+    };
+    const auto place = [&] {
+        return glm::vec3(static_cast<float>(next(13) - 6), static_cast<float>(next(3) - 1), 0.0f);
+    };
+    for (int i = 0; i < 14; ++i) {
+        SceneObject* object = SceneObject::Create("O" + std::to_string(i), i % 3 == 0 ? rail : nullptr);
+        object->GetTransform().SetLocalPosition(place());
+        objects.push_back(object);
+        logs.push_back(object->AddComponent<TriggerLog>());
+        auto* collider = object->AddComponent<BoxCollider>();
+        collider->SetTrigger(next(2) == 0);
+        items.push_back({object, collider});
+        if (i == 5) {  // a second volume on the same object never pairs with the first
+            auto* other = object->AddComponent<BoxCollider>();
+            other->SetTrigger(true);
+            other->SetCenter({1, 0, 0});
+            items.push_back({object, other});
+        }
+    }
+    // The names a collider's object has heard enter and not yet leave.
+    const auto heard = [&](std::size_t object) {
+        std::multiset<std::string> now;
+        for (const std::string& call : logs[object]->calls) {
+            if (call.rfind("enter ", 0) == 0)
+                now.insert(call.substr(6));
+            else if (auto it = now.find(call.substr(5)); it != now.end())
+                now.erase(it);
+        }
+        return now;
+    };
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        for (int change = next(4); change > 0; --change) {
+            Item& item = items[static_cast<std::size_t>(next(static_cast<int>(items.size())))];
+            Transform& transform = item.object->GetTransform();
+            switch (next(8)) {
+                case 0:
+                case 1:
+                    transform.SetLocalPosition(place());
+                    break;
+                case 2:
+                    transform.SetLocalPosition(glm::vec3(transform.LocalPosition()));
+                    break;
+                case 3:
+                    transform.SetLocalEulerAngles({0, static_cast<float>(next(4) * 30), 0});
+                    break;
+                case 4:
+                    rail->GetTransform().SetLocalPosition({static_cast<float>(next(3) - 1), 0, 0});
+                    break;
+                case 5:
+                    item.collider->SetTrigger(!item.collider->IsTrigger());
+                    break;
+                case 6:
+                    item.collider->SetSize(glm::vec3(static_cast<float>(1 + next(3))));
+                    break;
+                case 7:
+                    item.collider->SetEnabled(!item.collider->IsEnabled());
+                    break;
+            }
+        }
+        Step();
+        std::vector<std::multiset<std::string>> expected(objects.size());
+        for (std::size_t a = 0; a < items.size(); ++a) {
+            for (std::size_t b = a + 1; b < items.size(); ++b) {
+                const Item& x = items[a];
+                const Item& y = items[b];
+                if (x.object == y.object || !x.collider->IsEnabled() || !y.collider->IsEnabled() ||
+                    (!x.collider->IsTrigger() && !y.collider->IsTrigger()) ||
+                    !PhysicsWorld::Overlap(*x.collider, *y.collider))
+                    continue;
+                const auto ix = static_cast<std::size_t>(std::find(objects.begin(), objects.end(), x.object) -
+                                                         objects.begin());
+                const auto iy = static_cast<std::size_t>(std::find(objects.begin(), objects.end(), y.object) -
+                                                         objects.begin());
+                expected[ix].insert(y.object->GetName());
+                expected[iy].insert(x.object->GetName());
+            }
+        }
+        for (std::size_t o = 0; o < objects.size(); ++o)
+            ASSERT_EQ(heard(o), expected[o]) << objects[o]->GetName();
+    }
 }
 
 }  // namespace
