@@ -55,19 +55,44 @@ void CanvasMainMenu::Start() {
     // A web page is left by closing its tab or going elsewhere: there the menu has no Exit.
     QuitButton->GetGameObject()->SetActive(false);
 #endif
-    // The buttons shown stand in one column without gaps.
-    float y = 0.0f;
+    LayOutColumn(true);
+}
+
+void CanvasMainMenu::Update() {
+    // Turning the window (a phone turned, a desktop window resized) lays the column out again.
+    LayOutColumn(false);
+}
+
+void CanvasMainMenu::LayOutColumn(bool always) {
+    menus::OrientationLayout* layout = menus::LayoutOf(GetGameObject());
+    layout->Apply();
+    const bool upright = layout->Portrait();
+    if (!always && columnLaidOut_ && upright == columnUpright_)
+        return;
+    columnLaidOut_ = true;
+    columnUpright_ = upright;
     std::vector<platform::Button*> shown;
     for (platform::Button* button : {PlayButton, ResumeButton, SignInButton, SettingsButton, QuitButton}) {
         if (button->GetGameObject()->IsActiveSelf())
             shown.push_back(button);
     }
-    const float step = style::kButtonHeight + 24.0f;
-    y = step * static_cast<float>(shown.size() - 1) / 2.0f;
+    const glm::vec2 size = upright ? kUprightButtonSize : kButtonSize;
+    const int labelSize = upright ? 56 : 36;
+    const float step = size.y + (upright ? 40.0f : 24.0f);
+    float y = step * static_cast<float>(shown.size() - 1) / 2.0f;
     for (platform::Button* button : shown) {
-        menus::RectOf(button)->SetAnchoredPosition({0.0f, y});
+        platform::RectTransform* rect = menus::RectOf(button);
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition({0.0f, y});
+        if (platform::Text* label = menus::ButtonLabel(button)) {
+            label->SetFontSize(labelSize);
+            label->SetBestFit(style::BestFitMinimum(labelSize));
+        }
         y -= step;
     }
+    // The panel holds its column (its size is what the layout check reads as the menu's block).
+    panel->GetComponent<platform::RectTransform>()->SetSizeDelta(
+        {size.x + 80.0f, step * static_cast<float>(shown.size()) + 40.0f});
 }
 
 void CanvasMainMenu::OnDestroy() {
@@ -146,12 +171,17 @@ CanvasMainMenu* BuildMainMenu() {
     platform::SceneObject* canvas = menus::MakeScreen("Canvas Main Menu");
     auto* menu = canvas->AddComponent<CanvasMainMenu>();
 
+    // Held upright (a phone), the screen is laid out on a 1080 x 1920 reference: the title higher,
+    // the column of wider, taller buttons under it (CanvasMainMenu::LayOutColumn).
+    menus::OrientationLayout* layout = menus::LayoutOf(canvas);
     platform::Text* title = MakeText("Title", canvas, "Caminhos", 120, true, style::kInk);
-    Place(RectOf(title), {0.0f, 360.0f}, {1400.0f, 160.0f});
+    Place(RectOf(title), {0.0f, 360.0f}, {1000.0f, 160.0f});
+    layout->Add(RectOf(title), {0.0f, 360.0f}, {0.0f, 540.0f});
 
     menu->panel = platform::ui::CreateElement("Panel", canvas, {640.0f, 640.0f})->GetGameObject();
     Place(menu->panel->GetComponent<platform::RectTransform>(), {0.0f, -40.0f}, {640.0f, 640.0f});
-    const glm::vec2 size = {560.0f, style::kButtonHeight};
+    layout->Add(menu->panel->GetComponent<platform::RectTransform>(), {0.0f, -40.0f}, {0.0f, -160.0f});
+    const glm::vec2 size = CanvasMainMenu::kButtonSize;
     auto add = [&](const char* name, const char* key, const platform::Color& color,
                    std::function<void()> action) {
         platform::Button* button =
@@ -165,15 +195,15 @@ CanvasMainMenu* BuildMainMenu() {
     menu->SettingsButton = add("Settings", "Settings", style::kInkSoft, [menu] { menu->OpenSettings(); });
     menu->QuitButton = add("Quit", "Exit", style::kDanger, [menu] { menu->Quit(); });
 
-    // The dialog for a saved game that cannot be read.
-    menu->DamagedSaveDialog = menus::MakeModal("Damaged Save", canvas, {1100.0f, 560.0f});
+    // The dialog for a saved game that cannot be read (narrower than the screen held upright too).
+    menu->DamagedSaveDialog = menus::MakeModal("Damaged Save", canvas, {1040.0f, 560.0f});
     platform::SceneObject* card = menu->DamagedSaveDialog->FindChild("Card");
     Place(RectOf(MakeText("Title", card, Language::GetLang("Damaged Save Title"), style::kHeadingSize, true,
                           style::kInk)),
-          {0.0f, 180.0f}, {1000.0f, 80.0f});
+          {0.0f, 180.0f}, {960.0f, 80.0f});
     Place(RectOf(MakeText("Text", card, Language::GetLang("Damaged Save Text"), style::kBodySize, false,
                           style::kInk)),
-          {0.0f, 20.0f}, {960.0f, 200.0f});
+          {0.0f, 20.0f}, {940.0f, 200.0f});
     const glm::vec2 dialogButton = {420.0f, style::kButtonHeight};
     menu->DamagedSaveNewGame = MakeButton("New Game", card, Language::GetLang("New Game"), style::kPrimary,
                                           dialogButton, [menu] { menu->Play(); });
@@ -188,7 +218,7 @@ CanvasMainMenu* BuildMainMenu() {
     platform::RectTransform* aboutRect = RectOf(menu->AboutLine);
     aboutRect->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
     aboutRect->SetPivot({0.5f, 0.0f});
-    aboutRect->SetSizeDelta({1400.0f, 36.0f});
+    aboutRect->SetSizeDelta({1000.0f, 36.0f});
     aboutRect->SetAnchoredPosition({0.0f, 4.0f});
     menu->AboutLine->GetGameObject()->SetActive(!menu->AboutLine->GetText().empty());
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "model/persistence/persistence_system.h"
 #include "platform/engine/component.h"
 
@@ -66,12 +68,24 @@ class CanvasMainMenu : public platform::Component {
     // Why the last Resume could not read the save (empty when it could).
     const std::string& LastResumeError() const { return lastResumeError_; }
 
+    // The buttons' size in a window wider than tall, and in one held upright (a phone), where
+    // they fill most of the width and are tall enough for a thumb.
+    static constexpr glm::vec2 kButtonSize{560.0f, 96.0f};
+    static constexpr glm::vec2 kUprightButtonSize{860.0f, 150.0f};
+
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    // Stands the buttons shown in one column without gaps, sized for the window's orientation;
+    // again only when the orientation changed since, unless `always`.
+    void LayOutColumn(bool always);
+
     std::string lastResumeError_;
+    bool columnLaidOut_ = false;
+    bool columnUpright_ = false;
 };
 
 // Builds the main menu's objects in the current engine.

@@ -115,13 +115,14 @@ PanelSettings* BuildPanelSettings(platform::SceneObject* canvas) {
     using menus::MakeText;
     using menus::Place;
     using menus::RectOf;
-    platform::SceneObject* root = menus::MakeModal("Settings", canvas, {1100.0f, 860.0f});
+    // Narrower than the menu's screen held upright (1080 wide) too.
+    platform::SceneObject* root = menus::MakeModal("Settings", canvas, {1040.0f, 860.0f});
     auto* settings = root->AddComponent<PanelSettings>();
     platform::SceneObject* card = root->FindChild("Card");
 
     Place(RectOf(
               MakeText("Title", card, Language::GetLang("Settings"), style::kHeadingSize, true, style::kInk)),
-          {0.0f, 350.0f}, {1000.0f, 80.0f});
+          {0.0f, 350.0f}, {960.0f, 80.0f});
 
     const glm::vec2 small = {300.0f, 88.0f};
     const float labelX = -230.0f;
