@@ -174,10 +174,11 @@ done
 # --- The game ----------------------------------------------------------------------------------
 flock -u 9
 if [ "$quick" -eq 1 ]; then
-  # For the tests: -O1 builds in about half the time of -O3 and runs the same code.
+  # For the tests: -O1 builds in about half the time of -O3 and runs the same code, and the
+  # libraries' files compiled in batches (the headers they share read once a batch) halve it again.
   CMAKE_DIR="$ROOT/build/web-quick-cmake"
   OUT="$ROOT/build/web-quick"
-  OPTIMISE=(-DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG")
+  OPTIMISE=(-DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCAMINHOS_UNITY_LIBRARIES=ON)
 else
   CMAKE_DIR="$ROOT/build/web-cmake"
   OPTIMISE=()
@@ -197,9 +198,11 @@ cp "$ROOT/web/index.html" "$OUT/index.html"
 echo "web: built $OUT ($(du -sh "$OUT" | cut -f1))"
 
 if [ "$run_tests" -eq 1 ]; then
-  # CI runs the tests that fit its time; the whole match to its winner runs with --test.
+  # CI runs every test but the three-seat whole match (match.test.mjs, --test only): the match of
+  # a person and a computer to its winner (winner.test.mjs) runs beside the others, two browsers at
+  # once, as most of its time is the game's own wheel and panels rather than the processor's.
   tests=()
-  [ "$quick" -eq 1 ] && tests=(game.test.mjs services.test.mjs)
+  [ "$quick" -eq 1 ] && tests=(--test-concurrency=2 winner.test.mjs game.test.mjs services.test.mjs)
   (cd "$ROOT/web/tests" && { [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund >/dev/null; } &&
     CAMINHOS_WEB_DIR="$OUT" node --test "${tests[@]}")
 fi

@@ -29,13 +29,21 @@ export async function serveFolder(dir) {
 
 // A browser with its own profile folder (the preferences live in its IndexedDB), and one page on
 // the game. `viewport` is puppeteer's (width, height, isMobile, hasTouch, deviceScaleFactor).
-export async function openGame(server, { viewport = { width: 1280, height: 720 }, profile, query = "", beforeLoad } = {}) {
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArgs,
+// With `browser` the page is a new tab of that browser (its profile) instead.
+export async function openGame(server, { viewport = { width: 1280, height: 720 }, profile, query = "", beforeLoad,
+  browser: reused } = {}) {
+  const browser = reused || await puppeteer.launch({ executablePath: chromium, headless: true, args: chromiumArgs,
     userDataDir: profile, protocolTimeout: 120000 });
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const game = { browser, page, lines: [], errors: [] };
-  page.on("console", (message) => game.lines.push(message.text()));
+  const opened = Date.now();
+  page.on("console", (message) => {
+    game.lines.push(message.text());
+    // CAMINHOS_WEB_TRACE=1 prints the game's lines as they come, with the seconds since the page opened.
+    if (process.env.CAMINHOS_WEB_TRACE && !message.text().startsWith("caminhos-ui "))
+      console.log(`${new Date().toISOString().slice(11, 22)} ${message.text()}`);
+  });
   page.on("pageerror", (error) => game.errors.push(error.message));
   if (beforeLoad) await beforeLoad(page);
   game.url = `http://127.0.0.1:${server.address().port}/${query}`;
