@@ -82,8 +82,13 @@ test("a person and a computer play a match to its winner, resumed half-way on a 
     // A tap skips the count of the fortunes to the winner's banner.
     await sleep(1000);
     await tapBoard(game, controlsNow(game, from), { touch: true });
-    await sleep(1500);
+    await sleep(3000);
     await shot(game, "winner-end-phone-portrait");
+    // Turned to landscape, the end panel is laid out again.
+    await game.page.setViewport({ ...phone, width: 844, height: 390 });
+    await waitFor("the end panel laid out again", () => controlsNow(game, from)?.screen[0] === 844);
+    await sleep(1000);
+    await shot(game, "winner-end-phone-landscape");
     const phoneTurns = turns(game, from).length;
     const panels = panelsAnswered(pressed);
     console.log(`the match: ${landscapeTurns} turns in landscape, ${phoneTurns} on the phone; the person pressed ` +
