@@ -72,8 +72,9 @@ class MainMenuLayout : public menus_testing::MenusFixture {
             EXPECT_LE(box.max.x, static_cast<float>(size.x));
             EXPECT_LE(box.max.y, static_cast<float>(size.y));
             EXPECT_FALSE(Overlap(box, title)) << "under the title";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(Overlap(box, BoxOf(shown[i - 1]))) << "under the button above";
+            }
             const float labelPixels = static_cast<float>(menus::ButtonLabel(shown[i])->FontSize()) * scale;
             if (upright) {
                 // A thumb's button: most of the width, and at least 44 points tall on a phone
