@@ -115,8 +115,8 @@ bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {
             if (!needGame())
                 break;
             // A fixed spin of 5 and the move it gives.
-            game->PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(game, 5));
-            game->PlayerMadeAction(std::make_unique<TurnActionMoveLastDiceResult>(game));
+            game->PlayerMadeAction(ActionKinds::DiceRoulette, 5);
+            game->PlayerMadeAction(ActionKinds::MoveLastDiceResult);
             break;
         case CardActions::StoleFromTargetPlayer:
             if (!needGame())
@@ -153,7 +153,7 @@ bool BryCard::Process(BryGame* game, BryPlayer* player, ProcessMoments moment) {
             else
                 tokens = ownerPlayer ? ownerPlayer->GetChildCount() : 0;
             if (tokens > 0)
-                game->PlayerMadeAction(std::make_unique<TurnActionWinSucess>(game, tokens));
+                game->PlayerMadeAction(ActionKinds::WinSucess, tokens);
             break;
         }
         case CardActions::MakeTargetPlayerPayPercentForYou:

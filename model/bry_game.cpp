@@ -211,8 +211,9 @@ void BryGame::ProcessBoardBoxOnCurrentPlayer() {
     // Held, so the list stays valid whatever the actions do to the player's position.
     const std::shared_ptr<BryBoardBox> box = CurrentPlayer->CurrentBox;
     for (const auto type : box->BoxActions) {
-        if (auto action = MakeTurnActionFromType(type, this))
-            PlayerMadeAction(std::move(action));
+        // A box's tokens come one at a time.
+        if (const BryActionKind* kind = ActionKinds::OfBoxAction(type))
+            PlayerMadeAction(*kind, kind == &ActionKinds::WinSucess ? 1 : 0);
         if (CurrentPlayer) {
             CurrentPlayer->CheckIfMustWarnMoneyChange();
             CurrentPlayer->CheckIfMustWarnAddRandomCard();
@@ -249,6 +250,24 @@ void BryGame::PlayerMadeAction(std::unique_ptr<TurnAction> action) {
         return;
     }
     CurrentPlayer->MakeAction(std::move(action));
+}
+
+void BryGame::PlayerMadeAction(const BryActionKind& kind, int number) {
+    if (!CurrentPlayer)
+        SetTurnToNextPlayer();
+    BryPlayer* player = CurrentPlayer;
+    if (!player) {
+        platform::Log::Error("CurrentPlayer non existant");
+        return;
+    }
+    // As an action object is made: the turn is opened, the rule applied, and only then is the
+    // action kept, so a rule that looks at the turn's last action sees the one made before.
+    if (!player->CurrentTurn)
+        player->CurrentTurn = std::make_unique<BoardGameModel::Turn>();
+    kind.apply(*player, this, number);
+    if (!player->CurrentTurn)
+        player->CurrentTurn = std::make_unique<BoardGameModel::Turn>();
+    player->CurrentTurn->AddTurnAction(kind, number);
 }
 
 void BryGame::PlayerEndedTurn() {

@@ -15,6 +15,7 @@
 #include "platform/engine/random.h"
 
 class GameScriptedContent;
+struct BryActionKind;
 
 // The generic game made for this game's players and board (built once, in bry_game.cpp).
 extern template class BoardGameModel::BasicGame<BryPlayer, BryBoard>;
@@ -99,6 +100,9 @@ class BryGame : public BoardGameModel::BasicGame<BryPlayer, BryBoard> {
     void CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette();
 
     void PlayerMadeAction(std::unique_ptr<BoardGameModel::TurnAction> action) override;
+    // The same for an action made as a value (model/turn_actions.h): the current player applies
+    // the rule of its kind with its number, and its turn keeps the kind and the number.
+    void PlayerMadeAction(const BryActionKind& kind, int number = 0);
     void PlayerEndedTurn() override;
     // Advances the turn, skipping players who have left (at most ten advances).
     void SetTurnToNextPlayer() override;

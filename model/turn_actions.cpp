@@ -12,24 +12,180 @@
 
 namespace {
 
-// The last action of the player's open turn, or null.
-const BoardGameModel::TurnAction* LastActionOf(const BryPlayer* player) {
-    return player->CurrentTurn ? player->CurrentTurn->GetLastAction() : nullptr;
-}
-
-// The spin made just before, when the action before is exactly a spin.
-const TurnActionDiceRoulette* PrecedingSpin(const BryPlayer* player) {
-    const auto* last = LastActionOf(player);
-    if (!last || typeid(*last) != typeid(TurnActionDiceRoulette))
-        return nullptr;
-    return static_cast<const TurnActionDiceRoulette*>(last);
+// The spin made just before, when the action before is exactly a spin: true, with its number.
+bool PrecedingSpin(const BryPlayer& player, int& number) {
+    const BoardGameModel::RecordedAction* last =
+        player.CurrentTurn ? player.CurrentTurn->GetLastRecord() : nullptr;
+    if (!last)
+        return false;
+    if (last->Kind()) {
+        if (last->Kind() != &ActionKinds::DiceRoulette)
+            return false;
+        number = last->Number();
+        return true;
+    }
+    const BoardGameModel::TurnAction* action = last->get();
+    if (!action || typeid(*action) != typeid(TurnActionDiceRoulette))
+        return false;
+    number = static_cast<const TurnActionDiceRoulette*>(action)->DiceVal;
+    return true;
 }
 
 std::string NameOf(const BryPlayer* p) {
     return p ? p->Name : std::string("none");
 }
 
+// ---- The rules of the actions made as values; each class below applies the same ----
+
+void ApplyDiceRoulette(BryPlayer& player, BryGame*, int number) {
+    player.LastRouletteVal = number;
+}
+
+void ApplyMoveLastDiceResult(BryPlayer& player, BryGame* game, int) {
+    int spin = 0;
+    if (!game || !PrecedingSpin(player, spin))
+        return;
+    // Made through the game, so the player is the current one.
+    player.RemainingBoxesToMove = game->MovePlayer(&player, spin);
+}
+
+void ApplySelectSomething(BryPlayer& player, BryGame*, int selection) {
+    player.Decision = selection;
+}
+
+void ApplyNothing(BryPlayer&, BryGame*, int) {}
+
+void ApplyMoneyChange(BryPlayer& player, BryGame* game, int) {
+    if (!player.CurrentBox) {
+        platform::Log::Error("TurnActionMoneyChange: " + player.Name + " stands on no box");
+        return;
+    }
+    const int boxMoney = player.CurrentBox->Money;
+    float change = static_cast<float>(boxMoney);
+    if (auto card = player.HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou)) {
+        if (card->Process(game, &player, BryCard::ProcessMoments::OnPayment))
+            change = TurnActionMoneyChange::Turned(boxMoney, card->FinalVal);
+        player.RemoveActiveCard(card.get());
+    }
+    player.MoneyChange(change, true);
+}
+
+void ApplyAccidentHappened(BryPlayer& player, BryGame*, int) {
+    if (player.HasInsurance)
+        return;
+    if (!player.CurrentBox) {
+        platform::Log::Error("TurnActionAccidentHappened: " + player.Name + " stands on no box");
+        return;
+    }
+    player.MoneyChange(static_cast<float>(player.CurrentBox->Money), true);
+}
+
+void ApplyTaxes(BryPlayer& player, BryGame*, int) {
+    if (!player.Profession) {
+        // The board gives a career before any taxes box; without one there is nothing to tax.
+        platform::Log::Error("TurnActionTaxes: " + player.Name + " has no profession, so no taxes are due");
+        return;
+    }
+    player.MoneyChange(-player.Profession->Taxes, true);
+}
+
+void ApplyPayment(BryPlayer& player, BryGame*, int) {
+    player.AddSalaryAndCard(false, true);
+}
+
+void ApplyWinSucess(BryPlayer& player, BryGame*, int count) {
+    for (int i = 0; i < count; ++i)
+        player.AddSuccess(-1);
+}
+
+void ApplyFamilyGrow(BryPlayer& player, BryGame* game, int) {
+    int spin = 0;
+    if (!PrecedingSpin(player, spin)) {
+        // The family spin is always made just before; without it there is no amount to pay.
+        platform::Log::Error("TurnActionFamilyGrow: the action before it is not a spin; nothing happens");
+        return;
+    }
+    if (!game)
+        return;
+    const int value = std::clamp(spin, 1, 10);
+    const float amount = TurnActionFamilyGrow::MoneyByDiceResult[value];
+    if (player.Married)
+        player.AddChild(game->RulesRandom().Range(0, 2) == 0);
+    else
+        player.SetMarried(true);
+    // Everybody else pays, those who have ended their game too.
+    for (const auto& other : game->Players) {
+        if (other->ID != player.ID) {
+            other->MoneyChange(-amount, false);
+            BryPlayer::GiftGivenEvent.Raise(other.get(), &player, amount);
+        }
+    }
+    player.MoneyChange(amount * static_cast<float>(static_cast<int>(game->Players.size()) - 1), true);
+}
+
+void ApplyInsuranceBuy(BryPlayer& player, BryGame*, int) {
+    if (player.HasInsurance)
+        return;
+    player.MoneyChange(-player.InsuranceValue, true);
+    player.HasInsurance = true;
+}
+
+void ApplySharesBuyOrSell(BryPlayer& player, BryGame*, int) {
+    if (player.HasShares) {
+        player.MoneyChange(player.SharesValue, true);
+        player.HasShares = false;
+    } else {
+        player.MoneyChange(-player.SharesValue, true);
+        player.HasShares = true;
+    }
+}
+
+std::string Named(const char* name, int number) {
+    return name + (" " + std::to_string(number));
+}
+
+template <class Action>
+std::unique_ptr<BoardGameModel::TurnAction> ObjectOf(int) {
+    return std::make_unique<Action>(nullptr);
+}
+template <class Action>
+std::unique_ptr<BoardGameModel::TurnAction> ObjectWith(int number) {
+    return std::make_unique<Action>(nullptr, number);
+}
+
 }  // namespace
+
+namespace ActionKinds {
+const BryActionKind DiceRoulette{
+    {[](int n) { return Named("DiceRoulette", n); }, &ObjectWith<TurnActionDiceRoulette>},
+    &ApplyDiceRoulette};
+const BryActionKind MoveLastDiceResult{
+    {[](int) { return std::string("MoveLastDiceResult"); }, &ObjectOf<TurnActionMoveLastDiceResult>},
+    &ApplyMoveLastDiceResult};
+const BryActionKind SelectSomething{
+    {[](int n) { return Named("SelectSomething", n); }, &ObjectWith<TurnActionSelectSomething>},
+    &ApplySelectSomething};
+const BryActionKind UseCard{{[](int n) { return Named("UseCard", n); }, &ObjectWith<TurnActionUseCard>},
+                            &ApplyNothing};
+const BryActionKind MoneyChange{
+    {[](int) { return std::string("MoneyChange"); }, &ObjectOf<TurnActionMoneyChange>}, &ApplyMoneyChange};
+const BryActionKind AccidentHappened{
+    {[](int) { return std::string("AccidentHappened"); }, &ObjectOf<TurnActionAccidentHappened>},
+    &ApplyAccidentHappened};
+const BryActionKind Taxes{{[](int) { return std::string("Taxes"); }, &ObjectOf<TurnActionTaxes>},
+                          &ApplyTaxes};
+const BryActionKind Payment{{[](int) { return std::string("Payment"); }, &ObjectOf<TurnActionPayment>},
+                            &ApplyPayment};
+const BryActionKind WinSucess{{[](int n) { return Named("WinSucess", n); }, &ObjectWith<TurnActionWinSucess>},
+                              &ApplyWinSucess};
+const BryActionKind FamilyGrow{
+    {[](int) { return std::string("FamilyGrow"); }, &ObjectOf<TurnActionFamilyGrow>}, &ApplyFamilyGrow};
+const BryActionKind InsuranceBuy{
+    {[](int) { return std::string("InsuranceBuy"); }, &ObjectOf<TurnActionInsuranceBuy>}, &ApplyInsuranceBuy};
+const BryActionKind SharesBuyOrSell{
+    {[](int) { return std::string("SharesBuyOrSell"); }, &ObjectOf<TurnActionSharesBuyOrSell>},
+    &ApplySharesBuyOrSell};
+}  // namespace ActionKinds
 
 void BryTurnAction::ProccessAction(BoardGameModel::Player* player) {
     // The exact classes are the common case; anything derived from them is still accepted.
@@ -51,31 +207,27 @@ void BryTurnAction::ProccessAction(BoardGameModel::Player* player) {
 }
 
 // ---- TurnActionDiceRoulette ----
-void TurnActionDiceRoulette::Apply(BryPlayer* player, BryGame*) {
-    player->LastRouletteVal = DiceVal;
+void TurnActionDiceRoulette::Apply(BryPlayer* player, BryGame* game) {
+    ApplyDiceRoulette(*player, game, DiceVal);
 }
 std::string TurnActionDiceRoulette::DebugToString() const {
-    return "DiceRoulette " + std::to_string(DiceVal);
+    return ActionKinds::DiceRoulette.text(DiceVal);
 }
 
 // ---- TurnActionMoveLastDiceResult ----
 void TurnActionMoveLastDiceResult::Apply(BryPlayer* player, BryGame* game) {
-    const auto* spin = PrecedingSpin(player);
-    if (!spin)
-        return;
-    // Made through the game, so the player is the current one.
-    player->RemainingBoxesToMove = game->MovePlayer(player, spin->DiceVal);
+    ApplyMoveLastDiceResult(*player, game, 0);
 }
 std::string TurnActionMoveLastDiceResult::DebugToString() const {
     return "MoveLastDiceResult";
 }
 
 // ---- TurnActionSelectSomething ----
-void TurnActionSelectSomething::Apply(BryPlayer* player, BryGame*) {
-    player->Decision = selection;
+void TurnActionSelectSomething::Apply(BryPlayer* player, BryGame* game) {
+    ApplySelectSomething(*player, game, selection);
 }
 std::string TurnActionSelectSomething::DebugToString() const {
-    return "SelectSomething " + std::to_string(selection);
+    return ActionKinds::SelectSomething.text(selection);
 }
 
 // ---- TurnActionSelectProfession ----
@@ -131,25 +283,16 @@ std::string TurnActionHome::DebugToString() const {
 }
 
 // ---- TurnActionInsuranceBuy ----
-void TurnActionInsuranceBuy::Apply(BryPlayer* player, BryGame*) {
-    if (player->HasInsurance)
-        return;
-    player->MoneyChange(-player->InsuranceValue, true);
-    player->HasInsurance = true;
+void TurnActionInsuranceBuy::Apply(BryPlayer* player, BryGame* game) {
+    ApplyInsuranceBuy(*player, game, 0);
 }
 std::string TurnActionInsuranceBuy::DebugToString() const {
     return "InsuranceBuy";
 }
 
 // ---- TurnActionSharesBuyOrSell ----
-void TurnActionSharesBuyOrSell::Apply(BryPlayer* player, BryGame*) {
-    if (player->HasShares) {
-        player->MoneyChange(player->SharesValue, true);
-        player->HasShares = false;
-    } else {
-        player->MoneyChange(-player->SharesValue, true);
-        player->HasShares = true;
-    }
+void TurnActionSharesBuyOrSell::Apply(BryPlayer* player, BryGame* game) {
+    ApplySharesBuyOrSell(*player, game, 0);
 }
 std::string TurnActionSharesBuyOrSell::DebugToString() const {
     return "SharesBuyOrSell";
@@ -165,18 +308,7 @@ std::string TurnActionAskForCredit::DebugToString() const {
 
 // ---- TurnActionMoneyChange ----
 void TurnActionMoneyChange::Apply(BryPlayer* player, BryGame* game) {
-    if (!player->CurrentBox) {
-        platform::Log::Error("TurnActionMoneyChange: " + player->Name + " stands on no box");
-        return;
-    }
-    const int boxMoney = player->CurrentBox->Money;
-    float change = static_cast<float>(boxMoney);
-    if (auto card = player->HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou)) {
-        if (card->Process(game, player, BryCard::ProcessMoments::OnPayment))
-            change = Turned(boxMoney, card->FinalVal);
-        player->RemoveActiveCard(card.get());
-    }
-    player->MoneyChange(change, true);
+    ApplyMoneyChange(*player, game, 0);
 }
 std::shared_ptr<BryCard> TurnActionMoneyChange::TurningCard(const BryPlayer& player) {
     auto card = player.HasCardActiveWith(BryCard::CardActions::MakeTargetPlayerPayPercentForYou);
@@ -231,71 +363,40 @@ std::string TurnActionMoneyChange::DebugToString() const {
 }
 
 // ---- TurnActionAccidentHappened ----
-void TurnActionAccidentHappened::Apply(BryPlayer* player, BryGame*) {
-    if (player->HasInsurance)
-        return;
-    if (!player->CurrentBox) {
-        platform::Log::Error("TurnActionAccidentHappened: " + player->Name + " stands on no box");
-        return;
-    }
-    player->MoneyChange(static_cast<float>(player->CurrentBox->Money), true);
+void TurnActionAccidentHappened::Apply(BryPlayer* player, BryGame* game) {
+    ApplyAccidentHappened(*player, game, 0);
 }
 std::string TurnActionAccidentHappened::DebugToString() const {
     return "AccidentHappened";
 }
 
 // ---- TurnActionTaxes ----
-void TurnActionTaxes::Apply(BryPlayer* player, BryGame*) {
-    if (!player->Profession) {
-        // The board gives a career before any taxes box; without one there is nothing to tax.
-        platform::Log::Error("TurnActionTaxes: " + player->Name + " has no profession, so no taxes are due");
-        return;
-    }
-    player->MoneyChange(-player->Profession->Taxes, true);
+void TurnActionTaxes::Apply(BryPlayer* player, BryGame* game) {
+    ApplyTaxes(*player, game, 0);
 }
 std::string TurnActionTaxes::DebugToString() const {
     return "Taxes";
 }
 
 // ---- TurnActionPayment ----
-void TurnActionPayment::Apply(BryPlayer* player, BryGame*) {
-    player->AddSalaryAndCard(false, true);
+void TurnActionPayment::Apply(BryPlayer* player, BryGame* game) {
+    ApplyPayment(*player, game, 0);
 }
 std::string TurnActionPayment::DebugToString() const {
     return "Payment";
 }
 
 // ---- TurnActionWinSucess ----
-void TurnActionWinSucess::Apply(BryPlayer* player, BryGame*) {
-    for (int i = 0; i < coutToAdd; ++i)
-        player->AddSuccess(-1);
+void TurnActionWinSucess::Apply(BryPlayer* player, BryGame* game) {
+    ApplyWinSucess(*player, game, coutToAdd);
 }
 std::string TurnActionWinSucess::DebugToString() const {
-    return "WinSucess " + std::to_string(coutToAdd);
+    return ActionKinds::WinSucess.text(coutToAdd);
 }
 
 // ---- TurnActionFamilyGrow ----
 void TurnActionFamilyGrow::Apply(BryPlayer* player, BryGame* game) {
-    const auto* spin = PrecedingSpin(player);
-    if (!spin) {
-        // The family spin is always made just before; without it there is no amount to pay.
-        platform::Log::Error("TurnActionFamilyGrow: the action before it is not a spin; nothing happens");
-        return;
-    }
-    const int value = std::clamp(spin->DiceVal, 1, 10);
-    const float amount = MoneyByDiceResult[value];
-    if (player->Married)
-        player->AddChild(game->RulesRandom().Range(0, 2) == 0);
-    else
-        player->SetMarried(true);
-    // Everybody else pays, those who have ended their game too.
-    for (const auto& other : game->Players) {
-        if (other->ID != player->ID) {
-            other->MoneyChange(-amount, false);
-            BryPlayer::GiftGivenEvent.Raise(other.get(), player, amount);
-        }
-    }
-    player->MoneyChange(amount * static_cast<float>(static_cast<int>(game->Players.size()) - 1), true);
+    ApplyFamilyGrow(*player, game, 0);
 }
 std::string TurnActionFamilyGrow::DebugToString() const {
     return "FamilyGrow";
@@ -361,7 +462,7 @@ std::string TurnActionStoleSuccessFromPlayer::DebugToString() const {
 // ---- TurnActionUseCard ----
 void TurnActionUseCard::Apply(BryPlayer*, BryGame*) {}
 std::string TurnActionUseCard::DebugToString() const {
-    return "UseCard " + std::to_string(CardIDUsed);
+    return ActionKinds::UseCard.text(CardIDUsed);
 }
 
 // ---- TurnActionEndGame ----
@@ -402,7 +503,35 @@ constexpr Factory kFactories[] = {
 static_assert(std::size(kFactories) == BryBoardBox::kTurnActionTypeCount,
               "every turn action type needs its entry");
 
+// Indexed by TurnActionTypes, as kFactories.
+constexpr const BryActionKind* kBoxActionKinds[] = {
+    nullptr,                           // DiceRoulette
+    &ActionKinds::MoveLastDiceResult,  // MoveLastDiceResult
+    nullptr,                           // SelectSomething
+    nullptr,                           // UseCard
+    &ActionKinds::MoneyChange,         // MoneyChange
+    &ActionKinds::WinSucess,           // WinSucess: one token
+    &ActionKinds::AccidentHappened,    // AccidentHappened
+    nullptr,                           // Home
+    nullptr,                           // Vengeance
+    &ActionKinds::Taxes,               // Taxes
+    &ActionKinds::FamilyGrow,          // FamilyGrow
+    &ActionKinds::Payment,             // Payment
+};
+static_assert(std::size(kBoxActionKinds) == BryBoardBox::kTurnActionTypeCount,
+              "every turn action type needs its entry");
+
 }  // namespace
+
+const BryActionKind* ActionKinds::OfBoxAction(BryBoardBox::TurnActionTypes type) {
+    const int value = static_cast<int>(type);
+    if (!BryBoardBox::IsValidTurnActionType(value) || !kBoxActionKinds[value]) {
+        platform::Log::Error(std::string("MakeTurnActionFromType: the action ") +
+                             BryBoardBox::TurnActionTypeName(type) + " cannot be built from the game alone");
+        return nullptr;
+    }
+    return kBoxActionKinds[value];
+}
 
 std::unique_ptr<BoardGameModel::TurnAction> MakeTurnActionFromType(BryBoardBox::TurnActionTypes type,
                                                                    BryGame* game) {

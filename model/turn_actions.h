@@ -2,6 +2,11 @@
 // The twenty turn actions. Each carries its parameters, applies itself to the player who makes
 // it (always a BryPlayer of a BryGame), and is then kept in that player's turn. None can be
 // undone; a missing precondition is logged and the action does nothing.
+//
+// The frequent ones, whose parameters are at most one number (a spin, a move, a choice, a card
+// played, a box's money, taxes, a payday, tokens, a wedding or a birth, insurance, shares), are
+// made by the game as values (BryGame::Make with their kind below): the same rule applied with no
+// object made, kept in the turn as its kind and number, with the same text.
 
 #include <array>
 #include <memory>
@@ -16,6 +21,28 @@ class BryPlayer;
 class GameScriptedContent;
 struct HouseData;
 struct ProfessionData;
+
+// An action the game makes as a value: what it is (its text and object) and its rule, applied to
+// the player who makes it with its number (game: the player's game, null for none).
+struct BryActionKind : BoardGameModel::ActionKind {
+    void (*apply)(BryPlayer& player, BryGame* game, int number);
+};
+namespace ActionKinds {
+extern const BryActionKind DiceRoulette;        // the spin's number
+extern const BryActionKind MoveLastDiceResult;  // -
+extern const BryActionKind SelectSomething;     // the choice
+extern const BryActionKind UseCard;             // the card's identifier
+extern const BryActionKind MoneyChange;         // -
+extern const BryActionKind AccidentHappened;    // -
+extern const BryActionKind Taxes;               // -
+extern const BryActionKind Payment;             // -
+extern const BryActionKind WinSucess;           // the tokens to add
+extern const BryActionKind FamilyGrow;          // -
+extern const BryActionKind InsuranceBuy;        // -
+extern const BryActionKind SharesBuyOrSell;     // -
+// The kind of a box's action, or null for the types that need more than the game (logged).
+const BryActionKind* OfBoxAction(BryBoardBox::TurnActionTypes type);
+}  // namespace ActionKinds
 
 // Shared base: the typed views of the game and of the player.
 class BryTurnAction : public BoardGameModel::TurnAction {

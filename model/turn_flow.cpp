@@ -82,7 +82,7 @@ Step ChooseHouse(BryGame& game, const GameScriptedContent& content, int selectio
 Step AtFork(BryGame& game, const GameScriptedContent& content, BryPlayer& p, int way) {
     const std::shared_ptr<BryBoardBox> fork = p.CurrentBox;
     const bool wasOnBranch = fork->isPartOfABranch;
-    Make<TurnActionSelectSomething>(game, way);
+    game.PlayerMadeAction(ActionKinds::SelectSomething, way);
     if (fork->BoxType == BoxTypes::EmployeeOrAcademic) {
         if (way == OK)
             Make<TurnActionSelectProfession>(game, content.GetProfession(std::string("Employee")));
@@ -158,7 +158,7 @@ Step AtBox(BryGame& game, const GameScriptedContent& content, BryPlayer& p, Rule
     }
     // A CANCEL answer records no decision.
     if (answer != CANCEL)
-        Make<TurnActionSelectSomething>(game, answer);
+        game.PlayerMadeAction(ActionKinds::SelectSomething, answer);
     return ProcessAndEnd(game);
 }
 
@@ -179,10 +179,10 @@ Step StartMatch(BryGame& game, bool resumed) {
 Step ApplySpin(BryGame& game, const GameScriptedContent&, int number) {
     BryPlayer* p = game.CurrentPlayer;
     FAIL_IF_V(!p, Of(StepKind::EndOfTurn), "a spin with no current player");
-    Make<TurnActionDiceRoulette>(game, number);
+    game.PlayerMadeAction(ActionKinds::DiceRoulette, number);
     if (game.Flow.RouletteNotUsedForMoving) {
         game.Flow.RouletteNotUsedForMoving = false;
-        Make<TurnActionFamilyGrow>(game);
+        game.PlayerMadeAction(ActionKinds::FamilyGrow);
         Step step = Of(StepKind::EndOfTurn);
         step.afterFamily = true;
         return step;
@@ -190,7 +190,7 @@ Step ApplySpin(BryGame& game, const GameScriptedContent&, int number) {
     // The other players' cards react to the number before the piece moves by it.
     game.CheckOtherPlayerCardsAfterCurrentPlayerDicedRoulette();
     const bool wasOnBranch = OnBranch(*p);
-    Make<TurnActionMoveLastDiceResult>(game);
+    game.PlayerMadeAction(ActionKinds::MoveLastDiceResult);
     return Moved(*p, wasOnBranch);
 }
 
@@ -294,7 +294,7 @@ CardPlay UseCard(BryGame& game, int cardID, int targetIndex) {
     card->Process(&game, p, BryCard::ProcessMoments::InstantUse);
     play.countered = card->CanceledWith != nullptr;
     if (!play.countered) {
-        Make<TurnActionUseCard>(game, cardID);
+        game.PlayerMadeAction(ActionKinds::UseCard, cardID);
         if (card->CardAction == BryCard::CardActions::JumpToNextWantedBoardBox) {
             // The card has moved the piece: its box is settled, then the spin comes.
             game.Flow.dontEndTurnOnRouletteDice = true;
@@ -309,11 +309,11 @@ CardPlay UseCard(BryGame& game, int cardID, int targetIndex) {
 }
 
 void BuyInsurance(BryGame& game) {
-    Make<TurnActionInsuranceBuy>(game);
+    game.PlayerMadeAction(ActionKinds::InsuranceBuy);
 }
 
 void SharesBuyOrSell(BryGame& game) {
-    Make<TurnActionSharesBuyOrSell>(game);
+    game.PlayerMadeAction(ActionKinds::SharesBuyOrSell);
 }
 
 void AskForCredit(BryGame& game, float amount) {

@@ -8,13 +8,13 @@ std::string TurnAction::DebugToString() const {
 
 void Turn::AddTurnAction(std::unique_ptr<TurnAction> action) {
     if (action)
-        TurnActions.push_back(std::move(action));
+        TurnActions.emplace_back(std::move(action));
 }
 
 std::string Turn::DebugToString() const {
     std::string text;
     for (const auto& action : TurnActions)
-        text += action->DebugToString() + ",";
+        text += action.DebugToString() + ",";
     return text;
 }
 

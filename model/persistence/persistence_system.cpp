@@ -91,7 +91,7 @@ Json TurnJson(const BoardGameModel::Turn& turn) {
     Json actions = Json::array();
     for (const auto& action : turn.TurnActions) {
         if (action)
-            actions.push_back(Json{{"Action", action->DebugToString()}});
+            actions.push_back(Json{{"Action", action.DebugToString()}});
     }
     return Json{{"TurnActions", std::move(actions)}};
 }

@@ -288,3 +288,107 @@ TEST(TurnActionsTest, AHouseChoiceThatIsNoPositionChangesNothing) {
     EXPECT_EQ(t.P(0).House, content.Houses[1]);
     EXPECT_FLOAT_EQ(t.P(0).Money, 30000);
 }
+
+// The frequent actions are made by the game as values: each must do what its object does, leave
+// the same turn behind (the same text, which the saved game writes) and read back as that object.
+TEST(TurnActionsTest, AnActionMadeAsAValueIsTheActionItsObjectIs) {
+    using Object = std::unique_ptr<BoardGameModel::TurnAction>;
+    const struct Case {
+        const char* name;
+        const BryActionKind& kind;
+        int number;
+        Object (*object)(BryGame* game, int number);
+        // What comes before the action in the same turn.
+        void (*before)(BryGame& game);
+    } cases[] = {
+        {"spin", ActionKinds::DiceRoulette, 7,
+         [](BryGame* g, int n) -> Object { return std::make_unique<TurnActionDiceRoulette>(g, n); },
+         [](BryGame&) {}},
+        {"move after a spin", ActionKinds::MoveLastDiceResult, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionMoveLastDiceResult>(g); },
+         [](BryGame& g) { g.PlayerMadeAction(std::make_unique<TurnActionDiceRoulette>(&g, 6)); }},
+        {"move after a spin kept as a value", ActionKinds::MoveLastDiceResult, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionMoveLastDiceResult>(g); },
+         [](BryGame& g) { g.PlayerMadeAction(ActionKinds::DiceRoulette, 3); }},
+        {"move after no spin", ActionKinds::MoveLastDiceResult, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionMoveLastDiceResult>(g); },
+         [](BryGame& g) { g.PlayerMadeAction(ActionKinds::SelectSomething, 1); }},
+        {"choice", ActionKinds::SelectSomething, 1,
+         [](BryGame* g, int n) -> Object { return std::make_unique<TurnActionSelectSomething>(g, n); },
+         [](BryGame&) {}},
+        {"card played", ActionKinds::UseCard, 17,
+         [](BryGame* g, int n) -> Object { return std::make_unique<TurnActionUseCard>(g, n); },
+         [](BryGame&) {}},
+        {"box money turned by a card", ActionKinds::MoneyChange, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionMoneyChange>(g); },
+         [](BryGame& g) {
+             auto card = MakeCard("Turn", BryCard::CardActions::MakeTargetPlayerPayPercentForYou);
+             card->ProcessMoment = BryCard::ProcessMoments::OnPayment;
+             card->FinalVal = 2;
+             g.Players[0]->ActiveCards.push_back(card);
+         }},
+        {"accident", ActionKinds::AccidentHappened, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionAccidentHappened>(g); },
+         [](BryGame&) {}},
+        {"taxes", ActionKinds::Taxes, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionTaxes>(g); }, [](BryGame&) {}},
+        {"payday", ActionKinds::Payment, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionPayment>(g); }, [](BryGame&) {}},
+        {"tokens", ActionKinds::WinSucess, 3,
+         [](BryGame* g, int n) -> Object { return std::make_unique<TurnActionWinSucess>(g, n); },
+         [](BryGame&) {}},
+        {"birth", ActionKinds::FamilyGrow, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionFamilyGrow>(g); },
+         [](BryGame& g) {
+             g.Players[0]->Married = true;
+             g.PlayerMadeAction(ActionKinds::DiceRoulette, 8);
+         }},
+        {"insurance", ActionKinds::InsuranceBuy, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionInsuranceBuy>(g); },
+         [](BryGame&) {}},
+        {"shares", ActionKinds::SharesBuyOrSell, 0,
+         [](BryGame* g, int) -> Object { return std::make_unique<TurnActionSharesBuyOrSell>(g); },
+         [](BryGame&) {}},
+    };
+    SetPool({MakeCard("X", BryCard::CardActions::Bet), MakeCard("Y", BryCard::CardActions::DontPay)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same table twice, the same stream: one makes the object, the other the value.
+        Table byObject({"A", "B", "C"}), byValue({"A", "B", "C"});
+        for (Table* t : {&byObject, &byValue}) {
+            t->game.SeedRules(11);
+            t->P(0).Profession = MakeProfession("Job", 50000, 20000);
+            t->P(0).CurrentBox = t->board->GetBox(4);
+            t->P(0).CurrentBox->Money = -30000;
+            c.before(t->game);
+        }
+        byObject.game.PlayerMadeAction(c.object(&byObject.game, c.number));
+        byValue.game.PlayerMadeAction(c.kind, c.number);
+        for (int i = 0; i < 3; ++i) {
+            const BryPlayer& a = byObject.P(i);
+            const BryPlayer& b = byValue.P(i);
+            EXPECT_EQ(a.DebugToString(), b.DebugToString()) << i;
+            EXPECT_EQ(a.Decision, b.Decision);
+            EXPECT_EQ(a.LastRouletteVal, b.LastRouletteVal);
+            EXPECT_EQ(a.RemainingBoxesToMove, b.RemainingBoxesToMove);
+            EXPECT_EQ(a.Successes, b.Successes);
+            EXPECT_EQ(a.Married, b.Married);
+            EXPECT_EQ(a.Childs, b.Childs);
+            EXPECT_EQ(a.HasInsurance, b.HasInsurance);
+            EXPECT_EQ(a.HasShares, b.HasShares);
+            EXPECT_EQ(a.Cards.size(), b.Cards.size());
+            EXPECT_EQ(a.ActiveCards.size(), b.ActiveCards.size());
+        }
+        EXPECT_EQ(byObject.game.RulesRandom().Next(), byValue.game.RulesRandom().Next());
+        const BoardGameModel::Turn& objects = *byObject.P(0).CurrentTurn;
+        const BoardGameModel::Turn& values = *byValue.P(0).CurrentTurn;
+        EXPECT_EQ(objects.DebugToString(), values.DebugToString());
+        const BoardGameModel::RecordedAction& made = values.TurnActions.back();
+        EXPECT_EQ(made.Kind(), &c.kind);
+        ASSERT_NE(made.get(), nullptr);
+        const BoardGameModel::TurnAction& asObject = *made;
+        const BoardGameModel::TurnAction& original = *objects.TurnActions.back();
+        EXPECT_TRUE(typeid(asObject) == typeid(original));
+        EXPECT_EQ(made->DebugToString(), objects.TurnActions.back()->DebugToString());
+    }
+}
