@@ -424,6 +424,19 @@ void BryBoard::RebuildIndex() const {
             sparse_.emplace(box->ID, static_cast<int>(i));
         }
     }
+    mainRoad_.assign(count, MainRoadStep{});
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& box = Boxes[i];
+        if (!box || box->NextIDs.empty())
+            continue;
+        const int id = box->NextIDs[0];
+        int at = -1;
+        if (id >= 0 && static_cast<std::size_t>(id) < index_.size())
+            at = index_[static_cast<std::size_t>(id)];
+        else if (const auto it = sparse_.find(id); it != sparse_.end())
+            at = it->second;
+        mainRoad_[i] = {at, id};
+    }
     indexedCount_ = count;
 }
 

@@ -166,6 +166,23 @@ class BryBoard : public BoardGameModel::BasicBoard<BryBoardBox> {
         return FindBox(id);
     }
     std::shared_ptr<BryBoardBox> GetFirstBox() const { return GetBox(FirstBoxID); }
+    // The step along the main road from the box at position `at` of Boxes: the board's entry of
+    // the box its first next identifier names, the very entry BoxRef gives for it; null when the
+    // move's table cannot say (no such box, or the board changed since the table was built: the
+    // caller looks the box up). A moving piece follows the table, a compact list beside the
+    // boxes, rather than each box's list and the index; every step is checked against the boxes.
+    const std::shared_ptr<BryBoardBox>* MainRoadFrom(std::size_t at) const {
+        if (indexedCount_ != Boxes.size() || at >= mainRoad_.size())
+            return nullptr;
+        const MainRoadStep step = mainRoad_[at];
+        if (step.next < 0)
+            return nullptr;
+        const BryBoardBox* from = Boxes[at].get();
+        const auto& to = Boxes[static_cast<std::size_t>(step.next)];
+        if (!from || from->NextIDs.empty() || from->NextIDs[0] != step.nextID || !to || to->ID != step.nextID)
+            return nullptr;
+        return &to;
+    }
 
     // Builds a board from its JSON text. Box type names written in quotes anywhere in the text
     // are first replaced by their numbers (that is what lets "BoxType" be written by name).
@@ -196,6 +213,13 @@ class BryBoard : public BoardGameModel::BasicBoard<BryBoardBox> {
     mutable std::vector<int> index_;
     mutable std::unordered_map<int, int> sparse_;
     mutable std::size_t indexedCount_ = 0;
+    // The move's table, built with the index: for the box at each position, the position of the
+    // box its first next identifier names (-1: none or no such box) and that identifier.
+    struct MainRoadStep {
+        int next = -1;
+        int nextID = 0;
+    };
+    mutable std::vector<MainRoadStep> mainRoad_;
     void RebuildIndex() const;
     // BoxRef's slow path: the hash, a rebuilt index when the list changed, and a search of the
     // list for a box renumbered or replaced in place.

@@ -131,14 +131,14 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
     // The piece's box and the box after it are followed as the board's own entries and written to
     // the player when the move stops (and before a payday pays, so nothing sees a stale box).
     const std::shared_ptr<BryBoardBox>* current = &p->CurrentBox;
+    // Once the piece has left its box, current is the board's entry of the box it stands on.
+    bool onBoard = false;
     // The last box stepped on whose first next identifier is 1 or more: the box after it is the
     // piece's next box, looked up once when the move is written.
     const BryBoardBox* nextFrom = nullptr;
     auto write = [&] {
-        if (current != &p->CurrentBox) {
+        if (onBoard && p->CurrentBox != *current)
             p->CurrentBox = *current;
-            current = &p->CurrentBox;
-        }
         if (nextFrom)
             p->NextBox = CurrentBoard->BoxRef(nextFrom->NextIDs[0]);
         else
@@ -158,14 +158,23 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
             write();
             return 0;
         }
-        const int way = first < static_cast<int>(at->NextIDs.size()) ? at->NextIDs[first] : at->NextIDs[0];
-        const auto& next = CurrentBoard->BoxRef(way);
+        // The main road from a box of the board is the move's table; a way chosen, or the box the
+        // piece started on, is looked up.
+        const std::shared_ptr<BryBoardBox>* onRoad =
+            onBoard && first == 0
+                ? CurrentBoard->MainRoadFrom(static_cast<std::size_t>(current - CurrentBoard->Boxes.data()))
+                : nullptr;
+        int way = 0;
+        if (!onRoad)
+            way = first < static_cast<int>(at->NextIDs.size()) ? at->NextIDs[first] : at->NextIDs[0];
+        const auto& next = onRoad ? *onRoad : CurrentBoard->BoxRef(way);
         if (!next) {
             platform::Log::Error("BryGame.MovePlayer: box " + std::to_string(at->ID) + " leads to box " +
                                  std::to_string(way) + ", which is not on the board");
             break;
         }
         current = &next;
+        onBoard = true;
         if (!next->NextIDs.empty() && next->NextIDs[0] >= 1)
             nextFrom = next.get();
         // A payday passed on the way pays the plain salary; stopping on it is paid by the box.
@@ -319,15 +328,16 @@ BryPlayer* BryGame::GetWinner() {
 }
 
 int BryGame::RankOf(const BryPlayer* p) const {
+    // Counted without a branch on the sums: which player is ahead changes from turn to turn.
     int position = 1;
-    bool before = true;
+    int before = 1;
+    const float value = p->MonetaryValue;
     for (const auto& other : Players) {
-        if (other.get() == p) {
-            before = false;
-            continue;
-        }
-        if (other->MonetaryValue > p->MonetaryValue || (before && other->MonetaryValue == p->MonetaryValue))
-            ++position;
+        const int self = static_cast<int>(other.get() == p);
+        before &= 1 - self;
+        const float theirs = other->MonetaryValue;
+        position +=
+            (1 - self) & (static_cast<int>(theirs > value) | (before & static_cast<int>(theirs == value)));
     }
     return position;
 }

@@ -165,6 +165,10 @@ TEST(GameTest, EndOfTurnRanksThePlayerByMonetaryValue) {
     t.P(1).Money = 1;
     t.game.PlayerEndedTurn();
     EXPECT_EQ(t.P(1).PositionInCurrentGame, 3);
+    // C ends level with A, who comes earlier in turn order and so ranks ahead.
+    t.game.PlayerEndedTurn();
+    EXPECT_FLOAT_EQ(t.P(2).MonetaryValue, 150000);
+    EXPECT_EQ(t.P(2).PositionInCurrentGame, 2);
 }
 
 TEST(GameTest, TheWinnerIsTheHighestFinalFortune) {
