@@ -320,3 +320,44 @@ TEST_F(OnePlayer, AContinuedMovePassingASecondForkTakesItsMainRoad) {
     EXPECT_EQ(player->CurrentBox->ID, 14);
     EXPECT_EQ(player->RemainingBoxesToMove, 0);
 }
+
+// A piece follows the board as it is now: each case moves once (so every lookup is ready), then
+// changes the road between the piece and where it goes, and moves again from box 1.
+TEST_F(OnePlayer, AMoveFollowsTheBoardAsItIsNowAfterChangesInPlace) {
+    const struct {
+        const char* name;
+        void (*change)(BryBoard& board);
+        int reached;
+    } cases[] = {
+        {"nothing changed", [](BryBoard&) {}, 5},
+        {"a link changed", [](BryBoard& b) { b.GetBox(3)->NextIDs = {8}; }, 9},
+        {"a box renumbered", [](BryBoard& b) { b.GetBox(4)->ID = 40; }, 3},
+        {"a box replaced by another with its identifier",
+         [](BryBoard& b) {
+             auto other = std::make_shared<BryBoardBox>();
+             other->ID = 4;
+             other->NextIDs = {11};
+             b.Boxes[3] = other;
+         },
+         11},
+        {"a box given a stop", [](BryBoard& b) { b.GetBox(3)->Events = BryBoardBox::EventTypes::MustStop; },
+         3},
+        {"a box given a second way",
+         [](BryBoard& b) {
+             b.GetBox(2)->NextIDs = {3, 12};
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(StraightBoard(15));
+        game.MovePlayer(player.get(), 4);
+        player->CurrentBox = board->GetBox(1);
+        c.change(*board);
+        game.MovePlayer(player.get(), 4);
+        ASSERT_NE(player->CurrentBox, nullptr);
+        EXPECT_EQ(player->CurrentBox->ID, c.reached);
+        EXPECT_EQ(player->CurrentBox, board->GetBox(c.reached));
+        game.Players.clear();
+    }
+}
