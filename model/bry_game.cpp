@@ -133,16 +133,22 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
     const std::shared_ptr<BryBoardBox>* current = &p->CurrentBox;
     // Once the piece has left its box, current is the board's entry of the box it stands on.
     bool onBoard = false;
-    // The last box stepped on whose first next identifier is 1 or more: the box after it is the
-    // piece's next box, looked up once when the move is written.
-    const BryBoardBox* nextFrom = nullptr;
+    // The board's entry of the last box stepped on whose first next identifier is 1 or more: the
+    // box after it is the piece's next box, looked up once when the move is written.
+    const std::shared_ptr<BryBoardBox>* nextFrom = nullptr;
+    const std::shared_ptr<BryBoardBox>* const boxes = CurrentBoard->Boxes.data();
     auto write = [&] {
         if (onBoard && p->CurrentBox != *current)
             p->CurrentBox = *current;
-        if (nextFrom)
-            p->NextBox = CurrentBoard->BoxRef(nextFrom->NextIDs[0]);
-        else
+        if (!nextFrom) {
             p->NextBox.reset();
+            return;
+        }
+        const std::shared_ptr<BryBoardBox>* after =
+            CurrentBoard->MainRoadFrom(static_cast<std::size_t>(nextFrom - boxes));
+        const auto& nextBox = after ? *after : CurrentBoard->BoxRef((*nextFrom)->NextIDs[0]);
+        if (p->NextBox != nextBox)
+            p->NextBox = nextBox;
     };
     // A decision applies to the first step of a move only.
     int first = p->Decision >= 0 ? p->Decision : 0;
@@ -161,9 +167,8 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
         // The main road from a box of the board is the move's table; a way chosen, or the box the
         // piece started on, is looked up.
         const std::shared_ptr<BryBoardBox>* onRoad =
-            onBoard && first == 0
-                ? CurrentBoard->MainRoadFrom(static_cast<std::size_t>(current - CurrentBoard->Boxes.data()))
-                : nullptr;
+            onBoard && first == 0 ? CurrentBoard->MainRoadFrom(static_cast<std::size_t>(current - boxes))
+                                  : nullptr;
         int way = 0;
         if (!onRoad)
             way = first < static_cast<int>(at->NextIDs.size()) ? at->NextIDs[first] : at->NextIDs[0];
@@ -176,7 +181,7 @@ int BryGame::MovePlayer(BryPlayer* p, int x) {
         current = &next;
         onBoard = true;
         if (!next->NextIDs.empty() && next->NextIDs[0] >= 1)
-            nextFrom = next.get();
+            nextFrom = &next;
         // A payday passed on the way pays the plain salary; stopping on it is paid by the box.
         if (x != 1 && next->BoxType == BryBoardBox::BoxTypes::Payment) {
             write();
@@ -299,7 +304,12 @@ void BryGame::SetTurnToNextPlayer() {
     }
     const int count = static_cast<int>(Players.size());
     for (int advance = 0; advance < 10; ++advance) {
-        PlayerPlayingIndex = ((PlayerPlayingIndex + 1) % count + count) % count;
+        // The usual step is one place on, or back to the first after the last; any other index
+        // is brought into the table as the remainder would.
+        const int next = PlayerPlayingIndex + 1;
+        PlayerPlayingIndex = next >= 0 && next < count ? next
+                             : next == count           ? 0
+                                                       : (next % count + count) % count;
         CurrentPlayer = Players[PlayerPlayingIndex].get();
         if (!CurrentPlayer->EndedGame)
             break;

@@ -177,9 +177,21 @@ int BryPlayer::PopRandomSuccess() {
 }
 
 int BryPlayer::GetSuccessesTotalMoney() const {
-    long long total = 0;
-    for (const int token : Successes)
-        total += token;
+    // Summed four at a time: a long match holds a hundred tokens, and the sum is taken at the end
+    // of every turn. Whole numbers, so the order of the additions changes nothing.
+    const int* token = Successes.data();
+    const std::size_t count = Successes.size();
+    long long sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sums[0] += token[i];
+        sums[1] += token[i + 1];
+        sums[2] += token[i + 2];
+        sums[3] += token[i + 3];
+    }
+    for (; i < count; ++i)
+        sums[0] += token[i];
+    const long long total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     return static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
 }
 
@@ -211,7 +223,8 @@ void BryPlayer::AddRandomCard(bool show) {
             return;
         }
         const int index = RulesRandom().Range(lowest, length);
-        const std::shared_ptr<BryCard> source = CardsPool[index];
+        // The catalogue's card, which the catalogue keeps.
+        const BryCard* source = CardsPool[index].get();
         if (source->PlayerCanOnlyHaveOne && std::any_of(Cards.begin(), Cards.end(), [&](const auto& c) {
                 return c && c->Name == source->Name;
             })) {
@@ -224,14 +237,15 @@ void BryPlayer::AddRandomCard(bool show) {
             return;
         }
         auto card = source->GetDuplicate(this, false);
+        const bool roulette = card->CardAction == BryCard::CardActions::PayOnRouletteValue;
         Cards.push_back(card);
         if (show)
             CardAcquiredEvent.Raise(this, card.get());
         else
-            CachedCardsToShow.push_back(card);
-        if (card->CardAction == BryCard::CardActions::PayOnRouletteValue) {
+            CachedCardsToShow.push_back(std::move(card));
+        if (roulette) {
             hadPayOnRouletteValueCard = true;
-            if (index < static_cast<int>(CardsPool.size()) && CardsPool[index] == source)
+            if (index < static_cast<int>(CardsPool.size()) && CardsPool[index].get() == source)
                 CardsPool.erase(CardsPool.begin() + index);
         }
         antiShowstopperSafeValue = 0;

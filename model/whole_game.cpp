@@ -48,11 +48,6 @@ BryPlayer* SeatPlayer(BryGame& game, GameScriptedContent* content, const std::st
     if (content && idColor >= 0 && idColor < static_cast<int>(content->AvatarColors.size()))
         player->ColorapplicationIdentifier = content->AvatarColors[static_cast<std::size_t>(idColor)];
     player->SetHumanity(isHuman);
-    // Room for what a player gathers in a usual match, so its lists do not grow card by card.
-    player->Cards.reserve(16);
-    player->ActiveCards.reserve(8);
-    player->Successes.reserve(8);
-    player->CachedCardsToShow.reserve(4);
     BryPlayer* added = player.get();
     // At the table first: the card comes from the game's pool.
     game.AddPlayer(std::move(player));
