@@ -351,3 +351,22 @@ TEST(PlayerTest, AmountsAreWrittenAsTheFormattingWritesThem) {
     EXPECT_EQ(FormatAmount(-12500.0f), "-12500");
     EXPECT_EQ(FormatAmount(-0.0f), "-0");
 }
+
+// The tokens' total is counted in groups: every count of tokens around a group's size sums every
+// token once, and a total beyond what an int holds, or below nothing, is held at its bound.
+TEST(PlayerTest, TheSuccessTotalCountsEveryTokenOnce) {
+    auto p = MakePlayer("A", 0);
+    for (std::size_t count = 0; count <= 9; ++count) {
+        p->Successes.clear();
+        int expected = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            p->Successes.push_back(10000 * static_cast<int>(i + 1));
+            expected += 10000 * static_cast<int>(i + 1);
+        }
+        EXPECT_EQ(p->GetSuccessesTotalMoney(), expected) << count << " tokens";
+    }
+    p->Successes.assign(5, std::numeric_limits<int>::max());
+    EXPECT_EQ(p->GetSuccessesTotalMoney(), std::numeric_limits<int>::max());
+    p->Successes = {-50000, 10000, -10000, 20000, -90000};
+    EXPECT_EQ(p->GetSuccessesTotalMoney(), 0);
+}
