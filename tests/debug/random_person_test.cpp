@@ -7,7 +7,6 @@
 // --autoplay 50 --new-game ...`.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -18,8 +17,8 @@
 #include "platform/audio/audio_device.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
-#include "platform/engine/resources.h"
 #include "platform/input/input.h"
+#include "tests/assets_root.h"
 #include "tests/brief.h"
 
 namespace {
@@ -28,16 +27,11 @@ namespace {
 constexpr int kTurns = 10;
 constexpr std::uint64_t kSeeds[] = {3, 4};
 
-class RandomPersonTest : public ::testing::Test {
+class RandomPersonTest : public testing_assets::AssetsRootTest {
   protected:
-    void SetUp() override {
-        previous_ = platform::Resources::AssetsRoot();
-        const char* dir = std::getenv("CAMINHOS_ASSETS");
-        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    }
     void TearDown() override {
         PersistenceSystem::DeleteAllPrefs();
-        platform::Resources::SetAssetsRoot(previous_);
+        AssetsRootTest::TearDown();
     }
 
     // Plays the seeded short matches of a table and returns what failed, one line a match.
@@ -70,8 +64,6 @@ class RandomPersonTest : public ::testing::Test {
         }
         return failures.str();
     }
-
-    std::string previous_;
 };
 
 TEST_F(RandomPersonTest, OnePersonAndABeginnerAndAnExpertComputer) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 
 #include "board_world/movement.h"
@@ -25,22 +24,14 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
+#include "tests/assets_root.h"
 #include "tests/child_ready.h"
 
 namespace {
 
 constexpr float kFrame = 0.1f;
 
-class GameSceneTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previous_ = platform::Resources::AssetsRoot();
-        const char* dir = std::getenv("CAMINHOS_ASSETS");
-        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    }
-    void TearDown() override { platform::Resources::SetAssetsRoot(previous_); }
-    std::string previous_;
-};
+class GameSceneTest : public testing_assets::AssetsRootTest {};
 
 // A four-computer match played from `seed` in the game scene: the boxes the players stand on
 // after `seconds`, and the turns ended after `longer` seconds (0: not played on).

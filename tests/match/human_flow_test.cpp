@@ -4,7 +4,6 @@
 // turn has passed to the computer seat.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -27,27 +26,22 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "tests/assets_root.h"
 
 namespace {
 
 using platform::SceneObject;
 constexpr float kFrame = 0.1f;
 
-class HumanFlowTest : public ::testing::Test {
+class HumanFlowTest : public testing_assets::AssetsRootTest {
   public:
-    void SetUp() override {
-        previous_ = platform::Resources::AssetsRoot();
-        const char* dir = std::getenv("CAMINHOS_ASSETS");
-        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    }
     void TearDown() override {
         platform::Time::SetTimeScale(1.0f);
-        platform::Resources::SetAssetsRoot(previous_);
+        AssetsRootTest::TearDown();
     }
 
     // A match of Ana (a person) and Bia (a computer player), up to Ana's first spin.
@@ -171,7 +165,6 @@ class HumanFlowTest : public ::testing::Test {
     CanvasIngameManager* router_ = nullptr;
     platform::Button* spin_ = nullptr;
     PanelMainIngame* strip_ = nullptr;
-    std::string previous_;
 };
 
 struct Case {

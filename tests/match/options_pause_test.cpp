@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "debug/autoplay/autoplay.h"
@@ -16,27 +15,21 @@
 #include "platform/audio/audio_device.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "tests/assets_root.h"
 
 namespace {
 
 constexpr float kFrame = 0.1f;
 
-class OptionsPauseTest : public ::testing::Test {
+class OptionsPauseTest : public testing_assets::AssetsRootTest {
   protected:
-    void SetUp() override {
-        previous_ = platform::Resources::AssetsRoot();
-        const char* dir = std::getenv("CAMINHOS_ASSETS");
-        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    }
     void TearDown() override {
         platform::Time::SetTimeScale(1.0f);
-        platform::Resources::SetAssetsRoot(previous_);
+        AssetsRootTest::TearDown();
     }
-    std::string previous_;
 };
 
 // A click on the middle of a button, as a mouse gives it.

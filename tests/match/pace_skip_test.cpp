@@ -24,29 +24,23 @@
 #include "platform/engine/log.h"
 #include "platform/engine/player_prefs.h"
 #include "platform/engine/random.h"
-#include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
+#include "tests/assets_root.h"
 
 namespace {
 
 constexpr float kFrame = 0.1f;
 
-class PaceSkipTest : public ::testing::Test {
+class PaceSkipTest : public testing_assets::AssetsRootTest {
   protected:
-    void SetUp() override {
-        previous_ = platform::Resources::AssetsRoot();
-        const char* dir = std::getenv("CAMINHOS_ASSETS");
-        platform::Resources::SetAssetsRoot(dir ? dir : "assets");
-    }
     void TearDown() override {
         GameSettings::SetRunPace(std::nullopt);
         platform::Time::SetTimeScale(1.0f);
-        platform::Resources::SetAssetsRoot(previous_);
+        AssetsRootTest::TearDown();
     }
-    std::string previous_;
 };
 
 // What a turn left behind: the save, and where each car stands.
