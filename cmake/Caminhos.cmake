@@ -42,20 +42,26 @@ endif()
 # headers they share are read once per batch (about half the compiling).
 #   CAMINHOS_UNITY_LIBRARIES (the asan preset): the game's libraries. The ci-release build compiles
 #     each of their files alone, so a file that lacks an include still fails in CI.
-#   CAMINHOS_UNITY_TESTS (the asan and ci-release presets): caminhos_tests' files. The dev preset
-#     compiles each alone.
+#   CAMINHOS_UNITY_TESTS (the asan and ci-release presets): the files of the two test programs. The
+#     dev preset compiles each alone.
 # A batch whose files clash (a name of one's file-local scope is another's too, "redefinition of
 # ..." or "reference to ... is ambiguous") is compiled again file by file (cmake/compile_batch.sh,
 # the compiler launcher then), so a new file never breaks the build, and the build names the
 # batch. The files below are known to clash with a neighbour: each is compiled alone from the
-# start, which spares that second compile.
+# start, which spares that second compile. The window's two files of app_core are alone for
+# another reason: a batch is one object, linked whole, so caminhos_tests (which uses the command
+# line's code) would link SDL's libraries through them, and load them in each of its hundreds of
+# short runs.
 option(CAMINHOS_UNITY_LIBRARIES "Compile the libraries' files in batches (the asan preset)" OFF)
-option(CAMINHOS_UNITY_TESTS "Compile caminhos_tests' files in batches (the asan and ci-release presets)" OFF)
+option(CAMINHOS_UNITY_TESTS "Compile the test programs' files in batches (the asan and ci-release presets)" OFF)
 set(CAMINHOS_UNITY_ALONE
-  platform/render/mesh.cpp
+  platform/render/mesh.cpp app/game_window.cpp app/run_loop.cpp
   tests/board_world/road_mesh_test.cpp tests/board_world/start_up_test.cpp tests/match/human_flow_test.cpp
   tests/match/options_pause_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
   tests/model/whole_game_test.cpp tests/debug/ui_probe_test.cpp
+  tests/account/account_screenshot_test.cpp tests/board_world/board_screenshot_test.cpp
+  tests/debug/dev_tools_screenshot_test.cpp tests/match/roulette_screenshot_test.cpp
+  tests/platform/backend/showcase_screenshot_test.cpp
 )
 if(CAMINHOS_UNITY_LIBRARIES OR CAMINHOS_UNITY_TESTS)
   set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/compile_batch.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
@@ -134,7 +140,7 @@ endfunction()
 # first one never loads, so that each of its many short runs starts fast).
 
 # caminhos_test(SOURCES ... [DEPS ...] [WINDOW_BACKEND]): GoogleTest cases, one CTest test each.
-# (The CI builds compile caminhos_tests' files in batches: a file whose file-local names clash
+# (The CI builds compile the test programs' files in batches: a file whose file-local names clash
 # with another's, "redefinition of" there, goes into CAMINHOS_UNITY_ALONE above.)
 function(caminhos_test)
   cmake_parse_arguments(ARG "WINDOW_BACKEND" "" "SOURCES;DEPS" ${ARGN})
@@ -203,6 +209,7 @@ function(caminhos_window_test name)
   else()
     caminhos_suite_filter(filter ${ARG_SOURCES})
     target_sources(caminhos_window_tests PRIVATE ${ARG_SOURCES})
+    caminhos_unity_alone(caminhos_window_tests ${ARG_SOURCES})
     target_link_libraries(caminhos_window_tests PRIVATE ${ARG_DEPS})
     set_property(GLOBAL APPEND PROPERTY CAMINHOS_RUN_TOGETHER_caminhos_window_tests "${filter}")
     set(command $<TARGET_FILE:caminhos_window_tests> --gtest_filter=${filter})
