@@ -30,9 +30,21 @@ CI="${CAMINHOS_CI:-0}"
 status=0
 summaries=()
 
-# Adds a line to the summary: step, result, seconds since start.
+# The processor seconds of every command this script has run and waited for so far (their user and
+# system time, as the kernel adds them up for it).
+ticks="$(getconf CLK_TCK)"
+cpu_seconds() {
+  sed 's/^.*) //' "/proc/$$/stat" | awk -v hz="$ticks" '{ print int(($14 + $15) / hz) }'
+}
+last_cpu="$(cpu_seconds)"
+
+# Adds a line to the summary: step, result, seconds since start, and the processor seconds since the
+# last line (on a machine others load too, a step's wall time swings far more than its processor time).
 note() {
-  summaries+=("$(printf '[%-10s] %-60s %4ds' "$1" "$2" "$(($SECONDS - $3))")")
+  local cpu
+  cpu="$(cpu_seconds)"
+  summaries+=("$(printf '[%-10s] %-60s %4ds %6s' "$1" "$2" "$(($SECONDS - $3))" "cpu $((cpu - last_cpu))s")")
+  last_cpu="$cpu"
 }
 
 echo "==> format"
