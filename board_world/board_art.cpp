@@ -498,6 +498,10 @@ platform::MeshPtr BoardSlabMesh(glm::vec2 min, glm::vec2 max) {
     return b.Build("BoardSlab");
 }
 
+platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max) {
+    return {0.0f, min, max};
+}
+
 platform::MaterialPtr ModelMaterial() {
     static const platform::MaterialPtr material = platform::Material::Create("BoardModels");
     return material;

@@ -12,6 +12,7 @@
 #include "platform/render/color.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 #include "platform/render/texture.h"
 
 namespace board_art {
@@ -68,6 +69,8 @@ platform::MeshPtr ZebraMesh();
 platform::MeshPtr TreeMesh(int variant);
 // The board: a grass slab with a wooden rim, its top at y = 0, covering min..max on x and z.
 platform::MeshPtr BoardSlabMesh(glm::vec2 min, glm::vec2 max);
+// The grass top of that slab, which hides what lies under the board from a camera above it.
+platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max);
 
 // Shared materials: the lit vertex-coloured one of the models, the road's and the water's.
 platform::MaterialPtr ModelMaterial();

@@ -235,7 +235,9 @@ bool BuildScene(BoardSceneParts* parts) {
     Bounds2 land;
     land.min = roads.min - glm::vec2(80.0f, 80.0f);
     land.max = glm::max(roads.max + glm::vec2(80.0f, 80.0f), water.max + glm::vec2(20.0f, 20.0f));
-    Model("Board", board_art::BoardSlabMesh(land.min, land.max), board_art::ModelMaterial());
+    Model("Board", board_art::BoardSlabMesh(land.min, land.max), board_art::ModelMaterial())
+        ->GetComponent<platform::MeshRenderer>()
+        ->cover = board_art::BoardSlabTop(land.min, land.max);
     board_art::MeshBuilder sand;
     sand.Box({(water.min.x + water.max.x) * 0.5f, 0.0f, (water.min.y + water.max.y) * 0.5f},
              {water.max.x - water.min.x + 24.0f, 0.2f, water.max.y - water.min.y + 24.0f},

@@ -356,10 +356,11 @@ RouletteView BuildRouletteView(const BryGame* game) {
     view.camera = camera;
 
     // Deep enough to fill a window held upright too.
-    Model("Table", board_art::BoardSlabMesh({-70.0f, -130.0f}, {70.0f, 130.0f}), board_art::ModelMaterial(),
-          nullptr)
-        ->GetTransform()
-        .SetLocalPosition({0.0f, -0.5f, 0.0f});
+    SceneObject* table = Model("Table", board_art::BoardSlabMesh({-70.0f, -130.0f}, {70.0f, 130.0f}),
+                               board_art::ModelMaterial(), nullptr);
+    table->GetTransform().SetLocalPosition({0.0f, -0.5f, 0.0f});
+    table->GetComponent<platform::MeshRenderer>()->cover =
+        board_art::BoardSlabTop({-70.0f, -130.0f}, {70.0f, 130.0f});
     Model("RouletteStand", StandMesh(kWheelRadius), board_art::ModelMaterial(), nullptr);
 
     SceneObject* wheel = SceneObject::Create("RouletteWheel");

@@ -9,6 +9,7 @@
 //   renderer->GetMaterial()->SetColor("_Color", {1, 1, 1, 0.5f});   // this box only
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -56,6 +57,17 @@ class MeshRenderer : public Renderer {
     std::vector<Lod> lods;
     // The mesh to draw with the camera `distance` away from the bounding sphere.
     const MeshPtr& MeshAt(float distance) const;
+
+    // A rectangle the mesh fills whole with an opaque face, in the object's own space: level
+    // (y = `height`), from `min` to `max` in x and z, its face turned to +y (the top of a slab).
+    // Seen from that side, what lies wholly behind it is hidden, and the renderer leaves it out
+    // (the board hides the roulette's table below it, for one).
+    struct Cover {
+        float height = 0.0f;
+        glm::vec2 min{0.0f};
+        glm::vec2 max{0.0f};
+    };
+    std::optional<Cover> cover;
 
   protected:
     void OnEnable() override;

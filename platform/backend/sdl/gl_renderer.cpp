@@ -209,6 +209,32 @@ void SetWorldLayout() {
                           reinterpret_cast<void*>(2 * sizeof(V) + sizeof(glm::vec4)));
 }
 
+// True when `quad` alone paints every pixel of a window of `size`: a plain, wholly opaque
+// rectangle over all of it (a splash, a full-window backdrop). What was drawn before it is hidden.
+bool CoversWindow(const CanvasQuad& quad, glm::ivec2 size) {
+    if (quad.texture && quad.texture != Texture::White())
+        return false;  // a picture may hold see-through pixels
+    const auto& c = quad.corners;
+    for (const CanvasVertex& corner : c) {
+        if (corner.color.a < 1.0f)
+            return false;
+    }
+    // Top-left, top-right, bottom-right, bottom-left of an upright rectangle.
+    if (c[0].position.y != c[1].position.y || c[2].position.y != c[3].position.y ||
+        c[0].position.x != c[3].position.x || c[1].position.x != c[2].position.x)
+        return false;
+    const glm::vec2 low = glm::min(c[0].position, c[2].position);
+    const glm::vec2 high = glm::max(c[0].position, c[2].position);
+    if (low.x > 0.0f || low.y > 0.0f || high.x < static_cast<float>(size.x) ||
+        high.y < static_cast<float>(size.y))
+        return false;
+    if (quad.clip &&
+        (quad.clip->min.x > 0.0f || quad.clip->min.y > 0.0f ||
+         quad.clip->max.x < static_cast<float>(size.x) || quad.clip->max.y < static_cast<float>(size.y)))
+        return false;
+    return true;
+}
+
 }  // namespace
 
 std::string ShaderSource(const char* body, GlslDialect dialect) {
@@ -227,6 +253,45 @@ GlslDialect DialectOfContext(const char* version) {
 
 GlRenderer::Instance GlRenderer::Instance::Of(const glm::mat4& model) {
     return {model, glm::transpose(glm::inverse(glm::mat3(model)))};
+}
+
+GlRenderer::CoverFace GlRenderer::CoverFace::Of(const MeshRenderer::Cover& cover, const glm::mat4& model,
+                                                const glm::vec3& eye) {
+    CoverFace face;
+    auto at = [&](float x, float z) { return glm::vec3(model * glm::vec4(x, cover.height, z, 1.0f)); };
+    face.origin = at(cover.min.x, cover.min.y);
+    face.edgeU = at(cover.max.x, cover.min.y) - face.origin;
+    face.edgeV = at(cover.min.x, cover.max.y) - face.origin;
+    face.normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * glm::vec3(0, 1, 0));
+    face.eyeHeight = glm::dot(face.normal, eye - face.origin);
+    const float uu = glm::dot(face.edgeU, face.edgeU), uv = glm::dot(face.edgeU, face.edgeV),
+                vv = glm::dot(face.edgeV, face.edgeV);
+    const float determinant = uu * vv - uv * uv;
+    face.gram = determinant > 1e-12f ? glm::mat2(vv, -uv, -uv, uu) / determinant : glm::mat2(0.0f);
+    return face;
+}
+
+bool GlRenderer::CoverFace::Hides(const glm::vec3* corners, int count, const glm::vec3& eye,
+                                  const glm::vec3& forward, float nearPlane) const {
+    // Seen from the back, the face is not drawn; a rectangle with no area hides nothing.
+    if (eyeHeight <= 0.0f || gram == glm::mat2(0.0f))
+        return false;
+    // Each corner lies beyond the face, on a ray from the eye that crosses the rectangle where it
+    // is drawn (not nearer than the near plane). The rays to the whole of the bounds then cross
+    // it too: what they cross is the convex hull of the corners' crossings.
+    for (int k = 0; k < count; ++k) {
+        const float depth = glm::dot(normal, corners[k] - origin);
+        if (depth >= 0.0f)
+            return false;
+        const glm::vec3 crossing = eye + (corners[k] - eye) * (eyeHeight / (eyeHeight - depth));
+        if (glm::dot(crossing - eye, forward) < nearPlane)
+            return false;
+        const glm::vec3 offset = crossing - origin;
+        const glm::vec2 at = gram * glm::vec2(glm::dot(offset, edgeU), glm::dot(offset, edgeV));
+        if (at.x < 0.0f || at.x > 1.0f || at.y < 0.0f || at.y > 1.0f)
+            return false;
+    }
+    return true;
 }
 
 GlRenderer::~GlRenderer() {
@@ -451,14 +516,54 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 size) {
     }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    // The first camera usually clears the frame itself; otherwise start from black.
-    if (cameras.empty() || cameras.front()->clearFlags != CameraClear::SolidColor) {
+    // A canvas quad that paints the whole window hides the world and the quads before it (the
+    // match's splash while its scene starts): the frame starts from it.
+    std::size_t firstQuad = 0;
+    bool covered = false;
+    if (const auto* list = engine.GetSubsystem<CanvasDrawList>()) {
+        const auto& quads = list->Quads();
+        for (std::size_t i = quads.size(); i-- > 0 && !covered;) {
+            covered = CoversWindow(quads[i], size);
+            firstQuad = i;
+        }
+    }
+    coveredFrames_ = covered ? coveredFrames_ + 1 : 0;
+    if (covered && coveredFrames_ == 1) {
+        // The first such frame shows at once: nothing of the world is drawn, and the quad paints
+        // every pixel.
+        cameras.clear();
+    } else if (covered) {
+        // The next ones draw the world into one pixel, which the quad paints over: what the
+        // world's first real frame would upload, paint and have the driver compile is done while
+        // the quad hides it, not in the frame that uncovers the world.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        if (coveredFrames_ == 2) {
+            // And once, the meshes and pictures of what is out of view or hidden now (the
+            // roulette's face below the board), so that the camera's first look at them
+            // does not wait for them either.
+            for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
+                if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
+                    continue;
+                UploadMesh(*renderer->GetMesh());
+                const Material* material = renderer->SharedMaterial().get();
+                if (material && material->mainTexture)
+                    TextureHandle(material->mainTexture.get());
+            }
+        }
+    }
+    if (!cameras.empty() && cameras.front()->clearFlags != CameraClear::SolidColor) {
+        // The first camera usually clears the frame itself; otherwise start from black.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cameras.empty() && !covered) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (Camera* camera : cameras)
         DrawCamera(engine, *camera, size);
-    DrawCanvas(engine, size);
+    glDisable(GL_SCISSOR_TEST);
+    DrawCanvas(engine, size, covered ? firstQuad : 0);
     glBindVertexArray(0);
 }
 
@@ -587,6 +692,39 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             opaqueScratch_.push_back({glm::dot(center - eye, forward), renderer, mesh, model});
         }
     }
+    // What a cover in view hides is left out: a software renderer fills and depth-tests every
+    // pixel it is given, even one the depth test then throws away.
+    covers_.clear();
+    for (const OpaqueItem& item : opaqueScratch_) {
+        if (item.renderer->cover)
+            covers_.push_back(CoverFace::Of(*item.renderer->cover, item.model, eye));
+    }
+    const float nearPlane = camera.nearClipPlane;
+    auto hidden = [&](const glm::vec3* corners, int count) {
+        return std::any_of(covers_.begin(), covers_.end(), [&](const CoverFace& cover) {
+            return cover.Hides(corners, count, eye, forward, nearPlane);
+        });
+    };
+    // A mesh's bounds for that test: the cube around its bounding sphere.
+    auto meshHidden = [&](const Mesh& mesh, const glm::mat4& model) {
+        if (covers_.empty())
+            return false;
+        const glm::vec3 center = glm::vec3(model * glm::vec4(glm::vec3(mesh.gpuBoundingSphere), 1.0f));
+        const float radius = mesh.gpuBoundingSphere.w *
+                             std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                       glm::length(glm::vec3(model[2]))});
+        glm::vec3 corners[8];
+        for (int k = 0; k < 8; ++k)
+            corners[k] = center + radius * glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+        return hidden(corners, 8);
+    };
+    if (!covers_.empty()) {
+        std::erase_if(opaqueScratch_,
+                      [&](const OpaqueItem& item) { return meshHidden(*item.mesh, item.model); });
+        std::erase_if(transparent, [&](const Deferred& item) {
+            return meshHidden(*item.mesh, item.renderer->GetTransform().LocalToWorldMatrix());
+        });
+    }
     std::sort(opaqueScratch_.begin(), opaqueScratch_.end(),
               [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
     // Renderers that share a mesh and a material are drawn together, one instance each; the
@@ -625,10 +763,13 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         corners[2] = transform.TransformPoint({high.x, high.y, 0});
         corners[3] = transform.TransformPoint({low.x, high.y, 0});
     };
-    // Sprites wholly outside the view (all four corners behind one plane) are left out.
+    // Sprites wholly outside the view (all four corners behind one plane) are left out, and those
+    // a cover hides.
     auto spriteVisible = [&](const SpriteRenderer& renderer) {
         glm::vec3 corners[4];
         spriteCorners(renderer, corners);
+        if (hidden(corners, 4))
+            return false;
         for (const glm::vec4& plane : planes) {
             if (std::all_of(corners, corners + 4, [&](const glm::vec3& c) {
                     return glm::dot(glm::vec3(plane), c) + plane.w < 0.0f;
@@ -764,9 +905,9 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::DrawCanvas(Engine& engine, glm::ivec2 size) {
+void GlRenderer::DrawCanvas(Engine& engine, glm::ivec2 size, std::size_t firstQuad) {
     const auto* list = engine.GetSubsystem<CanvasDrawList>();
-    if (!list || list->Empty())
+    if (!list || list->Size() <= firstQuad)
         return;
     const auto& quads = list->Quads();
 
@@ -801,7 +942,7 @@ void GlRenderer::DrawCanvas(Engine& engine, glm::ivec2 size) {
     }
 
     // Consecutive quads with the same texture and clip are drawn together.
-    std::size_t start = 0;
+    std::size_t start = firstQuad;
     while (start < quads.size()) {
         const CanvasQuad& first = quads[start];
         std::size_t end = start + 1;

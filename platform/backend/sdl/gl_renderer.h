@@ -3,6 +3,9 @@
 // every enabled camera in depth order, the opaque meshes, then the transparent meshes, sprites and
 // particles from far to near; then the canvas draw list in its order. Needs a current OpenGL
 // context; the shaders' dialect follows the context's kind.
+//
+// What cannot show is not drawn: what lies outside a camera's view, what a mesh renderer's cover
+// hides from it, and all of the world when a canvas quad paints the whole window.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/render/renderer.h"
 
 namespace platform {
 
@@ -38,6 +43,17 @@ class GlRenderer {
         glm::mat4 model;
         glm::mat3 normal;  // the inverse transpose of the model's 3x3 part
         static Instance Of(const glm::mat4& model);
+    };
+
+    // A MeshRenderer's cover, in the world, as seen from the eye of the frame.
+    struct CoverFace {
+        glm::vec3 origin{0.0f}, edgeU{0.0f}, edgeV{0.0f}, normal{0.0f};
+        float eyeHeight = 0.0f;  // the eye's distance in front of the face
+        glm::mat2 gram{0.0f};    // from (offset.u, offset.v) to the rectangle's coordinates
+        static CoverFace Of(const MeshRenderer::Cover& cover, const glm::mat4& model, const glm::vec3& eye);
+        // True when every corner (of bounds that hold the thing) is hidden behind the face.
+        bool Hides(const glm::vec3* corners, int count, const glm::vec3& eye, const glm::vec3& forward,
+                   float nearPlane) const;
     };
 
     GlRenderer() = default;
@@ -72,7 +88,8 @@ class GlRenderer {
     };
 
     void DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size);
-    void DrawCanvas(Engine& engine, glm::ivec2 size);
+    // The canvas draw list from its quad `firstQuad` on.
+    void DrawCanvas(Engine& engine, glm::ivec2 size, std::size_t firstQuad);
     std::uint32_t TextureHandle(Texture* texture);
     void UploadMesh(Mesh& mesh);
     void FreeReleased();
@@ -98,6 +115,7 @@ class GlRenderer {
         const Material* material;
     };
     std::vector<InstanceGroup> groups_;
+    std::vector<CoverFace> covers_;
     // The instances of groups_[i]; the lists are kept from frame to frame so that they need not
     // grow again. And each group's place in groups_, by mesh and material.
     struct PairHash {
@@ -111,6 +129,7 @@ class GlRenderer {
     std::vector<CanvasVertexGl> canvasScratch_;
     std::size_t canvasIndexCapacity_ = 0;
     int drawCalls_ = 0;
+    int coveredFrames_ = 0;  // frames in a row whose canvas painted the whole window
     long trianglesSent_ = 0;
 
     // The world's two programs (untextured, textured) and their uniform locations.
