@@ -238,7 +238,7 @@ void MeshBuilder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const
     Triangle(a, c, d, color, inside);
 }
 
-void MeshBuilder::Box(const glm::vec3& center, const glm::vec3& size, const Color& color) {
+void MeshBuilder::Box(const glm::vec3& center, const glm::vec3& size, const Color& color, unsigned leaveOut) {
     const glm::vec3 h = size * 0.5f;
     glm::vec3 corner[8];
     for (int i = 0; i < 8; ++i)
@@ -247,9 +247,11 @@ void MeshBuilder::Box(const glm::vec3& center, const glm::vec3& size, const Colo
                              {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     // Tops catch more light than sides on a software renderer's per-vertex light; a slight
     // darkening of the bottom keeps the shapes readable.
-    for (int f = 0; f < 6; ++f)
-        Quad(corner[faces[f][0]], corner[faces[f][1]], corner[faces[f][2]], corner[faces[f][3]],
-             f == 2 ? Shade(color, 0.8f) : color, center);
+    for (int f = 0; f < 6; ++f) {
+        if (!(leaveOut & (1u << f)))
+            Quad(corner[faces[f][0]], corner[faces[f][1]], corner[faces[f][2]], corner[faces[f][3]],
+                 f == 2 ? Shade(color, 0.8f) : color, center);
+    }
 }
 
 void MeshBuilder::Cylinder(const glm::vec3& base, const glm::vec3& axis, float radius, float height,
@@ -484,22 +486,47 @@ platform::MeshPtr TreeMesh(int variant) {
     return made[variant] = b.Build("Tree");
 }
 
+namespace {
+const Color kGrass = Color::FromHex(0x8BC34A);
+}  // namespace
+
 platform::MeshPtr BoardSlabMesh(glm::vec2 min, glm::vec2 max) {
     MeshBuilder b;
     const glm::vec2 size = max - min;
     const glm::vec2 mid = (min + max) * 0.5f;
-    b.Box({mid.x, -1.0f, mid.y}, {size.x, 2.0f, size.y}, Color::FromHex(0x8BC34A));
+    b.Box({mid.x, -1.0f, mid.y}, {size.x, 2.0f, size.y}, kGrass, MeshBuilder::kTop);
+    // The rim stands 0.8 over the grass and reaches 2 below it. Above the grass each side is a
+    // whole box; below it, the side turned to the grass is left out (it lies against the slab, under
+    // the top).
     const float rim = 4.0f;
     const Color wood = Color::FromHex(0xA1887F);
-    b.Box({mid.x, -0.6f, min.y - rim * 0.5f}, {size.x + 2 * rim, 2.8f, rim}, wood);
-    b.Box({mid.x, -0.6f, max.y + rim * 0.5f}, {size.x + 2 * rim, 2.8f, rim}, wood);
-    b.Box({min.x - rim * 0.5f, -0.6f, mid.y}, {rim, 2.8f, size.y}, wood);
-    b.Box({max.x + rim * 0.5f, -0.6f, mid.y}, {rim, 2.8f, size.y}, wood);
+    const unsigned inner[4] = {MeshBuilder::kFront, MeshBuilder::kBack, MeshBuilder::kRight,
+                               MeshBuilder::kLeft};
+    const glm::vec2 middles[4] = {{mid.x, min.y - rim * 0.5f},
+                                  {mid.x, max.y + rim * 0.5f},
+                                  {min.x - rim * 0.5f, mid.y},
+                                  {max.x + rim * 0.5f, mid.y}};
+    const glm::vec2 sizes[4] = {
+        {size.x + 2 * rim, rim}, {size.x + 2 * rim, rim}, {rim, size.y}, {rim, size.y}};
+    for (int side = 0; side < 4; ++side) {
+        b.Box({middles[side].x, 0.4f, middles[side].y}, {sizes[side].x, 0.8f, sizes[side].y}, wood,
+              MeshBuilder::kBottom);
+        b.Box({middles[side].x, -1.0f, middles[side].y}, {sizes[side].x, 2.0f, sizes[side].y}, wood,
+              MeshBuilder::kTop | inner[side]);
+    }
     return b.Build("BoardSlab");
 }
 
-platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max) {
-    return {0.0f, min, max};
+platform::MeshPtr BoardTopMesh(glm::vec2 min, glm::vec2 max) {
+    MeshBuilder b;
+    const glm::vec2 mid = (min + max) * 0.5f;
+    b.Quad({min.x, 0.0f, min.y}, {max.x, 0.0f, min.y}, {max.x, 0.0f, max.y}, {min.x, 0.0f, max.y}, kGrass,
+           {mid.x, -1.0f, mid.y});
+    return b.Build("BoardTop");
+}
+
+platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max, const platform::MeshRenderer* slab) {
+    return {0.0f, min, max, true, slab};
 }
 
 platform::MaterialPtr ModelMaterial() {

@@ -24,8 +24,11 @@ class MeshBuilder {
                   const glm::vec3& inside);
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const platform::Color& color,
               const glm::vec3& inside);
-    // An axis-aligned box around center.
-    void Box(const glm::vec3& center, const glm::vec3& size, const platform::Color& color);
+    // The faces of a box, for leaving some out.
+    enum BoxFace : unsigned { kBack = 1, kFront = 2, kBottom = 4, kTop = 8, kLeft = 16, kRight = 32 };
+    // An axis-aligned box around center, without the faces in `leaveOut` (-z, +z, -y, +y, -x, +x).
+    void Box(const glm::vec3& center, const glm::vec3& size, const platform::Color& color,
+             unsigned leaveOut = 0);
     // A prism of `sides` sides around an axis from `base` along `axis` (unit) of length `height`.
     void Cylinder(const glm::vec3& base, const glm::vec3& axis, float radius, float height, int sides,
                   const platform::Color& color);
@@ -67,10 +70,14 @@ platform::MeshPtr PlaneMesh();
 platform::MeshPtr ZebraMesh();
 // A round-topped tree, its foot at the origin; `variant` picks one of a few shapes and greens.
 platform::MeshPtr TreeMesh(int variant);
-// The board: a grass slab with a wooden rim, its top at y = 0, covering min..max on x and z.
+// The board: a grass slab with a wooden rim, its top at y = 0, covering min..max on x and z. Two
+// meshes: the slab's grass top alone, and the rest (its sides and underside, the rim). Nothing of
+// the rest lies under the top but the slab's own faces turned away from a camera above it.
 platform::MeshPtr BoardSlabMesh(glm::vec2 min, glm::vec2 max);
-// The grass top of that slab, which hides what lies under the board from a camera above it.
-platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max);
+platform::MeshPtr BoardTopMesh(glm::vec2 min, glm::vec2 max);
+// That top as the cover of its renderer: it hides what lies under the board from a camera above
+// it, and a view it fills is cleared to its colour. `slab` draws the rest.
+platform::MeshRenderer::Cover BoardSlabTop(glm::vec2 min, glm::vec2 max, const platform::MeshRenderer* slab);
 
 // Shared materials: the lit vertex-coloured one of the models, the road's and the water's.
 platform::MaterialPtr ModelMaterial();

@@ -235,12 +235,15 @@ bool BuildScene(BoardSceneParts* parts) {
     Bounds2 land;
     land.min = roads.min - glm::vec2(80.0f, 80.0f);
     land.max = glm::max(roads.max + glm::vec2(80.0f, 80.0f), water.max + glm::vec2(20.0f, 20.0f));
-    Model("Board", board_art::BoardSlabMesh(land.min, land.max), board_art::ModelMaterial())
+    SceneObject* slab =
+        Model("Board", board_art::BoardSlabMesh(land.min, land.max), board_art::ModelMaterial());
+    Model("BoardTop", board_art::BoardTopMesh(land.min, land.max), board_art::ModelMaterial(), slab)
         ->GetComponent<platform::MeshRenderer>()
-        ->cover = board_art::BoardSlabTop(land.min, land.max);
+        ->cover = board_art::BoardSlabTop(land.min, land.max, slab->GetComponent<platform::MeshRenderer>());
+    // The beach lies on the grass, 0.1 high.
     board_art::MeshBuilder sand;
-    sand.Box({(water.min.x + water.max.x) * 0.5f, 0.0f, (water.min.y + water.max.y) * 0.5f},
-             {water.max.x - water.min.x + 24.0f, 0.2f, water.max.y - water.min.y + 24.0f},
+    sand.Box({(water.min.x + water.max.x) * 0.5f, 0.05f, (water.min.y + water.max.y) * 0.5f},
+             {water.max.x - water.min.x + 24.0f, 0.1f, water.max.y - water.min.y + 24.0f},
              platform::Color::FromHex(0xF3D9A4));
     Model("Beach", sand.Build("Beach"), board_art::ModelMaterial());
     auto waterMesh = platform::Mesh::Plane(1.0f);

@@ -356,11 +356,13 @@ RouletteView BuildRouletteView(const BryGame* game) {
     view.camera = camera;
 
     // Deep enough to fill a window held upright too.
-    SceneObject* table = Model("Table", board_art::BoardSlabMesh({-70.0f, -130.0f}, {70.0f, 130.0f}),
-                               board_art::ModelMaterial(), nullptr);
+    const glm::vec2 tableMin(-70.0f, -130.0f), tableMax(70.0f, 130.0f);
+    SceneObject* table =
+        Model("Table", board_art::BoardSlabMesh(tableMin, tableMax), board_art::ModelMaterial(), nullptr);
     table->GetTransform().SetLocalPosition({0.0f, -0.5f, 0.0f});
-    table->GetComponent<platform::MeshRenderer>()->cover =
-        board_art::BoardSlabTop({-70.0f, -130.0f}, {70.0f, 130.0f});
+    Model("TableTop", board_art::BoardTopMesh(tableMin, tableMax), board_art::ModelMaterial(), table)
+        ->GetComponent<platform::MeshRenderer>()
+        ->cover = board_art::BoardSlabTop(tableMin, tableMax, table->GetComponent<platform::MeshRenderer>());
     Model("RouletteStand", StandMesh(kWheelRadius), board_art::ModelMaterial(), nullptr);
 
     SceneObject* wheel = SceneObject::Create("RouletteWheel");

@@ -78,6 +78,7 @@ class Mesh {
     int gpuIndexCount = 0;
     // The sphere round the vertices (centre, radius) as of the last upload, for culling.
     glm::vec4 gpuBoundingSphere{0.0f};
+    Bounds gpuBounds;  // and the box round them
     // The renderer's context the handles belong to: handles of an ended one are not used again.
     std::uint32_t gpuContext = 0;
     // Called with the context and the three handles of every destroyed mesh that had them.

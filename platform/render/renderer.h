@@ -66,6 +66,13 @@ class MeshRenderer : public Renderer {
         float height = 0.0f;
         glm::vec2 min{0.0f};
         glm::vec2 max{0.0f};
+        // The mesh is that rectangle alone, in one colour: a view it fills whole, with nothing
+        // reaching behind it, is cleared to its colour instead of filled with it.
+        bool wholeMesh = false;
+        // The renderer of the solid under the top (the slab), whose faces behind the top all turn
+        // away from a camera in front of it: it does not need the top to hide them. Compared,
+        // never followed.
+        const MeshRenderer* base = nullptr;
     };
     std::optional<Cover> cover;
 

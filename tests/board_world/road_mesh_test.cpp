@@ -382,3 +382,48 @@ TEST_F(Icons, ABurstHidesTheIconUntilItIsShownAgain) {
 }
 
 }  // namespace
+
+// The board's slab is drawn as its grass top and the rest: under the top, the rest has only faces
+// that look away from any camera above the top, so a frame may leave the top out (clear to its
+// colour) without showing any of them.
+TEST(BoardSlab, UnderItsTopLieOnlyFacesTurnedAwayFromAbove) {
+    const glm::vec2 min(-50.0f, -30.0f), max(50.0f, 30.0f);
+    const platform::MeshPtr top = board_art::BoardTopMesh(min, max);
+    float area = 0.0f;
+    for (std::size_t t = 0; t + 2 < top->triangles.size(); t += 3) {
+        const glm::vec3 a = top->vertices[top->triangles[t]], b = top->vertices[top->triangles[t + 1]],
+                        c = top->vertices[top->triangles[t + 2]];
+        area += glm::length(glm::cross(b - a, c - a)) * 0.5f;
+    }
+    EXPECT_FLOAT_EQ(area, (max.x - min.x) * (max.y - min.y)) << "the top covers the slab";
+    for (std::size_t v = 0; v < top->vertices.size(); ++v) {
+        EXPECT_EQ(top->vertices[v].y, 0.0f);
+        EXPECT_EQ(top->normals[v], glm::vec3(0, 1, 0));
+        EXPECT_EQ(top->colors[v], top->colors.front()) << "one colour";
+    }
+    const platform::MeshRenderer::Cover cover = board_art::BoardSlabTop(min, max, nullptr);
+    EXPECT_EQ(cover.height, 0.0f);
+    EXPECT_EQ(cover.min, min);
+    EXPECT_EQ(cover.max, max);
+    EXPECT_TRUE(cover.wholeMesh);
+
+    const platform::MeshPtr slab = board_art::BoardSlabMesh(min, max);
+    const glm::vec3 corners[4] = {{min.x, 0, min.y}, {max.x, 0, min.y}, {max.x, 0, max.y}, {min.x, 0, max.y}};
+    int under = 0;
+    for (std::size_t t = 0; t + 2 < slab->triangles.size(); t += 3) {
+        const glm::vec3 a = slab->vertices[slab->triangles[t]], b = slab->vertices[slab->triangles[t + 1]],
+                        c = slab->vertices[slab->triangles[t + 2]];
+        if (std::max({a.y, b.y, c.y}) > 0.0f)
+            continue;
+        ++under;
+        const glm::vec3 normal = slab->normals[slab->triangles[t]];
+        const glm::vec3 middle = (a + b + c) / 3.0f;
+        // Turned away from every eye above the top: from its corners and from high above them.
+        EXPECT_LE(normal.y, 1e-4f) << "a face under the top at " << middle.x << "," << middle.y << ","
+                                   << middle.z;
+        for (const glm::vec3& corner : corners)
+            EXPECT_LE(glm::dot(normal, corner - middle), 1e-3f)
+                << "a face under the top at " << middle.x << "," << middle.y << "," << middle.z;
+    }
+    EXPECT_GT(under, 0) << "the slab reaches under its top";
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/engine/engine.h"
@@ -235,6 +236,36 @@ bool CoversWindow(const CanvasQuad& quad, glm::ivec2 size) {
     return true;
 }
 
+// The colour the world's shaders give a mesh of one colour whose vertices all face one way (the
+// light is worked out per vertex, so such a mesh is that colour all over), computed as they do;
+// none for a textured material or a mesh that is not so.
+std::optional<Color> LitColor(const Mesh& mesh, const Material* material, const glm::mat4& model,
+                              const glm::vec3& lightDir, const glm::vec3& lightColor, const Color& ambient) {
+    static const Material plain;
+    if (!material)
+        material = &plain;
+    if (material->mainTexture || mesh.vertices.empty())
+        return std::nullopt;
+    glm::vec4 color = ToVec(material->color);
+    if (material->vertexColors && !mesh.colors.empty()) {
+        if (std::any_of(mesh.colors.begin(), mesh.colors.end(),
+                        [&](const Color& c) { return !(c == mesh.colors.front()); }))
+            return std::nullopt;
+        color *= ToVec(mesh.colors.front());
+    }
+    if (material->lit) {
+        const glm::vec3 normal = mesh.normals.empty() ? glm::vec3(0, 1, 0) : mesh.normals.front();
+        if (std::any_of(mesh.normals.begin(), mesh.normals.end(),
+                        [&](const glm::vec3& n) { return n != normal; }))
+            return std::nullopt;
+        const glm::vec3 n = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * normal);
+        const glm::vec3 light =
+            glm::vec3(ambient.r, ambient.g, ambient.b) + lightColor * std::max(glm::dot(n, -lightDir), 0.0f);
+        color = glm::vec4(glm::vec3(color) * light, color.a);
+    }
+    return Color(color.r, color.g, color.b, color.a);
+}
+
 }  // namespace
 
 std::string ShaderSource(const char* body, GlslDialect dialect) {
@@ -290,6 +321,64 @@ bool GlRenderer::CoverFace::Hides(const glm::vec3* corners, int count, const glm
         const glm::vec2 at = gram * glm::vec2(glm::dot(offset, edgeU), glm::dot(offset, edgeV));
         if (at.x < 0.0f || at.x > 1.0f || at.y < 0.0f || at.y > 1.0f)
             return false;
+    }
+    return true;
+}
+
+bool GlRenderer::SkyAround(const CoverFace& face, const glm::mat4& viewProj, const glm::vec4& nearPlane,
+                           const glm::vec4& farPlane, const glm::vec4& sky,
+                           std::vector<WorldVertex>& triangles) {
+    using Outline = std::vector<glm::vec3>;
+    // The part of `outline` on the side of the plane where `side` is not negative.
+    auto clip = [](const Outline& outline, auto side) {
+        Outline kept;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const glm::vec3& a = outline[i];
+            const glm::vec3& b = outline[(i + 1) % outline.size()];
+            const float sa = side(a), sb = side(b);
+            if (sa >= 0.0f)
+                kept.push_back(a);
+            if ((sa >= 0.0f) != (sb >= 0.0f))
+                kept.push_back(a + (b - a) * (sa / (sa - sb)));
+        }
+        return kept;
+    };
+    // The top between the near and the far plane, on the screen (x, y in -1..1 across the view).
+    Outline top = {face.origin, face.origin + face.edgeU, face.origin + face.edgeU + face.edgeV,
+                   face.origin + face.edgeV};
+    for (const glm::vec4& plane : {nearPlane, farPlane})
+        top = clip(top, [&](const glm::vec3& p) { return glm::dot(glm::vec3(plane), p) + plane.w; });
+    if (top.size() < 3)
+        return false;
+    for (glm::vec3& p : top) {
+        const glm::vec4 c = viewProj * glm::vec4(p, 1.0f);
+        p = glm::vec3(c.x / c.w, c.y / c.w, 0.0f);
+    }
+    float area = 0.0f;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        const glm::vec3& a = top[i];
+        const glm::vec3& b = top[(i + 1) % top.size()];
+        area += a.x * b.y - a.y * b.x;
+    }
+    if (std::abs(area) < 1e-6f)
+        return false;
+    if (area < 0.0f)
+        std::reverse(top.begin(), top.end());
+    // The screen less the top: for each edge of the top in turn, what of the screen lies beyond it
+    // and not beyond an earlier one.
+    Outline rest = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    triangles.clear();
+    for (std::size_t i = 0; i < top.size() && rest.size() >= 3; ++i) {
+        const glm::vec3 a = top[i], b = top[(i + 1) % top.size()];
+        auto inside = [&](const glm::vec3& p) {
+            return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        };
+        const Outline beyond = clip(rest, [&](const glm::vec3& p) { return -inside(p); });
+        for (std::size_t k = 1; k + 1 < beyond.size(); ++k) {
+            for (const glm::vec3& corner : {beyond[0], beyond[k], beyond[k + 1]})
+                triangles.push_back({corner, {0, 0, 1}, sky, {0, 0}});
+        }
+        rest = clip(rest, inside);
     }
     return true;
 }
@@ -482,6 +571,7 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
     mesh.gpuVersion = mesh.Version();
     const Bounds bounds = mesh.GetBounds();
     mesh.gpuBoundingSphere = glm::vec4(bounds.Center(), glm::length(bounds.Size()) * 0.5f);
+    mesh.gpuBounds = bounds;
 }
 
 void GlRenderer::DrawInstances(Mesh& mesh, const Instance* instances, int count) {
@@ -568,13 +658,6 @@ void GlRenderer::Render(Engine& engine, glm::ivec2 size) {
 }
 
 void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
-    if (camera.clearFlags == CameraClear::SolidColor) {
-        const Color& c = camera.backgroundColor;
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (camera.clearFlags == CameraClear::DepthOnly) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
     const glm::mat4 view = camera.ViewMatrix();
     const glm::mat4 viewProj = camera.ProjectionMatrix(camera.Aspect(glm::vec2(size))) * view;
     const glm::vec3 eye = camera.GetTransform().Position();
@@ -669,10 +752,6 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
     // that look away from the camera are left out: of a solid they lie behind its front ones (the
     // board's slab has as many pixels underneath as on top), and a software renderer pays for
     // every pixel it fills.
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
     opaqueScratch_.clear();
     for (MeshRenderer* renderer : engine.Subsystem<RenderList<MeshRenderer>>().All()) {
         if (!renderer->IsActiveAndEnabled() || !renderer->GetMesh())
@@ -725,6 +804,145 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
             return meshHidden(*item.mesh, item.renderer->GetTransform().LocalToWorldMatrix());
         });
     }
+    // A sprite's corners in the world, as drawn.
+    auto spriteCorners = [](const SpriteRenderer& renderer, glm::vec3 corners[4]) {
+        const glm::vec2 worldSize = renderer.WorldSize();
+        const glm::vec2 low = -renderer.sprite->pivot * worldSize;
+        const glm::vec2 high = low + worldSize;
+        const Transform& transform = renderer.GetTransform();
+        corners[0] = transform.TransformPoint({low.x, low.y, 0});
+        corners[1] = transform.TransformPoint({high.x, low.y, 0});
+        corners[2] = transform.TransformPoint({high.x, high.y, 0});
+        corners[3] = transform.TransformPoint({low.x, high.y, 0});
+    };
+    // Sprites wholly outside the view (all four corners behind one plane) are left out, and those
+    // a cover hides.
+    auto spriteVisible = [&](const SpriteRenderer& renderer) {
+        glm::vec3 corners[4];
+        spriteCorners(renderer, corners);
+        for (const glm::vec4& plane : planes) {
+            if (std::all_of(corners, corners + 4, [&](const glm::vec3& c) {
+                    return glm::dot(glm::vec3(plane), c) + plane.w < 0.0f;
+                }))
+                return false;
+        }
+        return !hidden(corners, 4);
+    };
+    for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
+        if (renderer->IsActiveAndEnabled() && renderer->sprite && spriteVisible(*renderer)) {
+            const glm::vec3 p = renderer->GetTransform().Position();
+            transparent.push_back(
+                {glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, nullptr, renderer});
+        }
+    }
+    for (ParticleSystem* system : engine.Subsystem<RenderList<ParticleSystem>>().All()) {
+        if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) {
+            const glm::vec3 p = system->GetTransform().Position();
+            transparent.push_back(
+                {glm::dot(p - eye, forward), system->sortingOrder, nullptr, nullptr, nullptr, system});
+        }
+    }
+
+    // True when something drawn, but `top`, reaches behind `face`: the top is needed to hide it.
+    auto reachesBelow = [&](const CoverFace& face, const MeshRenderer& top) {
+        constexpr float kTouch = 1e-3f;  // standing on the face is not reaching behind it
+        auto meshReaches = [&](const Mesh& mesh, const glm::mat4& model) {
+            // The lowest corner of the mesh's box, along the face's normal.
+            const glm::vec3 middle = glm::vec3(model * glm::vec4(mesh.gpuBounds.Center(), 1.0f));
+            const glm::vec3 half = mesh.gpuBounds.Size() * 0.5f;
+            float reach = 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                reach += std::abs(glm::dot(face.normal, glm::vec3(model[axis]))) * half[axis];
+            return glm::dot(face.normal, middle - face.origin) - reach < -kTouch;
+        };
+        for (const OpaqueItem& item : opaqueScratch_) {
+            if (item.renderer != &top && item.renderer != top.cover->base &&
+                meshReaches(*item.mesh, item.model))
+                return true;
+        }
+        for (const Deferred& item : transparent) {
+            if (item.renderer && meshReaches(*item.mesh, item.renderer->GetTransform().LocalToWorldMatrix()))
+                return true;
+            if (item.sprite) {
+                glm::vec3 corners[4];
+                spriteCorners(*item.sprite, corners);
+                for (const glm::vec3& corner : corners) {
+                    if (glm::dot(face.normal, corner - face.origin) < -kTouch)
+                        return true;
+                }
+            }
+            if (item.particles) {
+                for (const auto& particle : item.particles->Particles()) {
+                    const float reach = particle.size * std::max(1.0f, item.particles->endSizeFactor);
+                    if (glm::dot(face.normal, particle.position - face.origin) - reach < -kTouch)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    // A view that a cover's top fills whole, with nothing drawn reaching below it, is cleared to
+    // the top's lit colour and the top is not drawn: a clear costs a fraction of filling the
+    // window's pixels one by one (the board's grass, seen from above).
+    const MeshRenderer* clearedTop = nullptr;
+    Color clearColor = camera.backgroundColor;
+    skyScratch_.clear();
+    if (camera.clearFlags == CameraClear::SolidColor) {
+        for (const OpaqueItem& item : opaqueScratch_) {
+            const MeshRenderer& renderer = *item.renderer;
+            if (!renderer.cover || !renderer.cover->wholeMesh || item.mesh != renderer.GetMesh().get())
+                continue;
+            const CoverFace face = CoverFace::Of(*renderer.cover, item.model, eye);
+            if (face.eyeHeight <= 0.0f || reachesBelow(face, renderer))
+                continue;
+            const std::optional<Color> lit = LitColor(*item.mesh, renderer.SharedMaterial().get(), item.model,
+                                                      lightDir, lightColor, ambient);
+            if (!lit ||
+                !SkyAround(face, viewProj, planes[4], planes[5], ToVec(camera.backgroundColor), skyScratch_))
+                continue;
+            clearedTop = &renderer;
+            clearColor = *lit;
+            break;
+        }
+        if (clearedTop) {
+            std::erase_if(opaqueScratch_,
+                          [&](const OpaqueItem& item) { return item.renderer == clearedTop; });
+        }
+    }
+    if (camera.clearFlags == CameraClear::SolidColor) {
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == CameraClear::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (!skyScratch_.empty()) {
+        // The sky where the top is not, at the far end of the depth, under everything else.
+        const WorldProgram& program = use(false);
+        const glm::mat4 identity(1.0f);
+        const glm::vec4 white(1.0f);
+        glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, &identity[0][0]);
+        glUniform4fv(program.color, 1, &white[0]);
+        glUniform1i(program.lit, 0);
+        glUniform1i(program.vertexColors, 1);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(dynamicVao_);
+        UseIdentityModel();
+        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyScratch_.size() * sizeof(WorldVertex)),
+                     skyScratch_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(skyScratch_.size()));
+        ++drawCalls_;
+        trianglesSent_ += static_cast<long>(skyScratch_.size() / 3);
+        glUniformMatrix4fv(program.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     std::sort(opaqueScratch_.begin(), opaqueScratch_.end(),
               [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
     // Renderers that share a mesh and a material are drawn together, one instance each; the
@@ -752,46 +970,6 @@ void GlRenderer::DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size) {
         DrawInstances(*group.mesh, instances.data(), static_cast<int>(instances.size()));
     }
 
-    // A sprite's corners in the world, as drawn.
-    auto spriteCorners = [](const SpriteRenderer& renderer, glm::vec3 corners[4]) {
-        const glm::vec2 worldSize = renderer.WorldSize();
-        const glm::vec2 low = -renderer.sprite->pivot * worldSize;
-        const glm::vec2 high = low + worldSize;
-        const Transform& transform = renderer.GetTransform();
-        corners[0] = transform.TransformPoint({low.x, low.y, 0});
-        corners[1] = transform.TransformPoint({high.x, low.y, 0});
-        corners[2] = transform.TransformPoint({high.x, high.y, 0});
-        corners[3] = transform.TransformPoint({low.x, high.y, 0});
-    };
-    // Sprites wholly outside the view (all four corners behind one plane) are left out, and those
-    // a cover hides.
-    auto spriteVisible = [&](const SpriteRenderer& renderer) {
-        glm::vec3 corners[4];
-        spriteCorners(renderer, corners);
-        if (hidden(corners, 4))
-            return false;
-        for (const glm::vec4& plane : planes) {
-            if (std::all_of(corners, corners + 4, [&](const glm::vec3& c) {
-                    return glm::dot(glm::vec3(plane), c) + plane.w < 0.0f;
-                }))
-                return false;
-        }
-        return true;
-    };
-    for (SpriteRenderer* renderer : engine.Subsystem<RenderList<SpriteRenderer>>().All()) {
-        if (renderer->IsActiveAndEnabled() && renderer->sprite && spriteVisible(*renderer)) {
-            const glm::vec3 p = renderer->GetTransform().Position();
-            transparent.push_back(
-                {glm::dot(p - eye, forward), renderer->sortingOrder, nullptr, nullptr, renderer});
-        }
-    }
-    for (ParticleSystem* system : engine.Subsystem<RenderList<ParticleSystem>>().All()) {
-        if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) {
-            const glm::vec3 p = system->GetTransform().Position();
-            transparent.push_back(
-                {glm::dot(p - eye, forward), system->sortingOrder, nullptr, nullptr, nullptr, system});
-        }
-    }
     std::stable_sort(transparent.begin(), transparent.end(), [](const Deferred& a, const Deferred& b) {
         if (a.order != b.order)
             return a.order < b.order;

@@ -88,6 +88,12 @@ class GlRenderer {
     };
 
     void DrawCamera(Engine& engine, Camera& camera, glm::ivec2 size);
+    // The triangles of the screen (x, y in -1..1) that `face`, seen through `viewProj` between
+    // its near and far planes, leaves for the sky, in the colour `sky`; false (and no triangles)
+    // when the face is not in the view.
+    static bool SkyAround(const CoverFace& face, const glm::mat4& viewProj, const glm::vec4& nearPlane,
+                          const glm::vec4& farPlane, const glm::vec4& sky,
+                          std::vector<WorldVertex>& triangles);
     // The canvas draw list from its quad `firstQuad` on.
     void DrawCanvas(Engine& engine, glm::ivec2 size, std::size_t firstQuad);
     std::uint32_t TextureHandle(Texture* texture);
@@ -126,6 +132,7 @@ class GlRenderer {
     std::unordered_map<std::pair<const Mesh*, const Material*>, std::size_t, PairHash> groupOf_;
     std::vector<std::vector<Instance>> groupInstances_;
     std::vector<WorldVertex> worldScratch_;
+    std::vector<WorldVertex> skyScratch_;
     std::vector<CanvasVertexGl> canvasScratch_;
     std::size_t canvasIndexCapacity_ = 0;
     int drawCalls_ = 0;

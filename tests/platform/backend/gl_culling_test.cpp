@@ -1,6 +1,7 @@
 // What the renderer sends to OpenGL, counted in a real window: meshes and sprites wholly outside the
 // view are left out, and so is what a cover (the board's top) hides, or all of the world when a
-// canvas quad paints the whole window; a mesh renderer's far form is drawn by the camera's distance.
+// canvas quad paints the whole window; a view a cover's top fills is cleared to its colour, with
+// the sky drawn where the top is not; a mesh renderer's far form is drawn by the camera's distance.
 // What it fills: an opaque face turned away from the camera is not drawn, a see-through one is.
 // CTest starts this program inside xvfb-run.
 
@@ -229,6 +230,67 @@ TEST_F(Culling, AWindowTheCanvasPaintsWholeShowsNoWorld) {
         EXPECT_NEAR(seen.b, plain.b, 0.01f) << at.x << "," << at.y;
     }
     EXPECT_LT(shot->GetPixel(55, 15).r, 0.01f) << "the quad over it";
+}
+
+// The pixels in which two pictures differ.
+int Differing(const platform::Texture& a, const platform::Texture& b) {
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x)
+            count += a.GetPixel(x, y) == b.GetPixel(x, y) ? 0 : 1;
+    }
+    return count;
+}
+
+TEST_F(Culling, AViewTheTopFillsIsClearedToItsColourTheSameAsDrawn) {
+    eye->backgroundColor = platform::Color::FromHex(0x77C4E0);
+    auto* sun = SceneObject::Create("Sun")->AddComponent<platform::Light>();
+    sun->GetTransform().SetEulerAngles({50.0f, 30.0f, 0.0f});
+    sun->intensity = 0.8f;
+    // A lit green top 200 by 200, a cube standing on it, one sinking into it, out of sight at
+    // first.
+    platform::MeshRenderer* top = MeshAt({0, 0, 0}, platform::Mesh::Plane());  // 2 triangles
+    top->GetTransform().SetLocalScale({200.0f, 1.0f, 200.0f});
+    top->SetSharedMaterial(platform::Material::Create("Grass", platform::Color::FromHex(0x8BC34A)));
+    const platform::MeshRenderer::Cover cover{0.0f, {-0.5f, -0.5f}, {0.5f, 0.5f}, true};
+    MeshAt({10, 0.5f, 10}, platform::Mesh::Cube());
+    platform::MeshRenderer* sinking = MeshAt({0, -1000, 0}, platform::Mesh::Cube());
+    struct Case {
+        const char* what;
+        glm::vec3 eye, angles;
+        bool sinking;  // the second cube reaches under the top, in view
+        bool cleared;  // the top is not drawn
+    };
+    const Case cases[] = {
+        {"looking down on it", {10, 40, 10}, {90, 0, 0}, false, true},
+        {"the horizon in view", {0, 6, -99}, {8, 0, 0}, false, true},
+        {"a cube reaching under it", {10, 40, 10}, {90, 0, 0}, true, false},
+        {"seen from below", {0, -40, 0}, {-90, 0, 0}, false, false},
+    };
+    for (const Case& c : cases) {
+        eye->GetTransform().SetPosition(c.eye);
+        eye->GetTransform().SetEulerAngles(c.angles);
+        sinking->GetTransform().SetPosition(c.sinking ? glm::vec3(-5, 0, -5) : glm::vec3(0, -1000, 0));
+        // Drawn as any mesh: a top that is not a whole mesh of its own.
+        top->cover = cover;
+        top->cover->wholeMesh = false;
+        const long drawn = Sent();
+        const platform::TexturePtr asDrawn = Shot("top-drawn.png");
+        top->cover = cover;
+        const long sent = Sent();
+        const platform::TexturePtr shot = Shot("top-cleared.png");
+        ASSERT_TRUE(asDrawn && shot) << c.what;
+        EXPECT_EQ(Differing(*asDrawn, *shot), 0) << c.what;
+        if (!c.cleared) {
+            EXPECT_EQ(sent, drawn) << c.what;
+        } else if (c.angles.x == 90.0f) {
+            EXPECT_EQ(sent, drawn - 2) << c.what << ": the top is not sent, nor any sky";
+        } else {
+            // The top's 2 triangles are not sent; the sky's few are.
+            EXPECT_GT(sent, drawn) << c.what << ": the sky is sent instead of the top";
+            EXPECT_EQ(shot->GetPixel(640, 10), eye->backgroundColor) << c.what << ": the sky";
+        }
+    }
 }
 
 }  // namespace
