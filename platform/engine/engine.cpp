@@ -344,6 +344,7 @@ void Engine::NotifyApplicationQuit() {
 // Objects and components
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+    ++structureVersion_;
     std::unique_ptr<SceneObject> owned(new SceneObject(this, std::move(name)));
     SceneObject* object = owned.get();
     object->sceneIndex_ = activeScene_.buildIndex;
@@ -451,6 +452,7 @@ void Engine::TearDown(SceneObject* top) {
             if (component->destroyed_)
                 continue;
             component->destroyed_ = true;
+            ++structureVersion_;
             if (component->awoken_)
                 component->OnDestroy();
         }
@@ -472,6 +474,7 @@ void Engine::DestroyComponentNow(Component* component) {
         component->OnDisable();
     }
     component->destroyed_ = true;
+    ++structureVersion_;
     if (component->awoken_)
         component->OnDestroy();
     StopRoutines(component);
@@ -498,6 +501,7 @@ void Engine::FlushDestroyed() {
                     continue;  // deleted with its object below
                 for (auto& subsystem : subsystems_)
                     subsystem->OnComponentDestroyed(component);
+                ++structureVersion_;
                 auto& list = object->components_;
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [&](const auto& owned) { return owned.get() == component; }),
@@ -539,6 +543,7 @@ void Engine::FlushDestroyed() {
             auto it = std::find_if(siblings.begin(), siblings.end(),
                                    [&](const auto& owned) { return owned.get() == top; });
             if (it != siblings.end()) {
+                ++structureVersion_;
                 std::unique_ptr<SceneObject> doomed = std::move(*it);
                 siblings.erase(it);
                 doomed.reset();

@@ -139,6 +139,10 @@ class Engine {
     // are not among them until they are switched on).
     std::size_t PendingStartCount() const { return pendingStart_.size(); }
     std::size_t RoutineCount() const;
+    // A number that changes whenever an object is made, named, moved in the hierarchy or
+    // destroyed, or a component added or destroyed: a lookup of objects by path or of components
+    // may be kept for as long as it stays the same.
+    std::uint64_t StructureVersion() const { return structureVersion_; }
 
     // Called before the engine tears down (from Run's end or by the app).
     void NotifyApplicationQuit();
@@ -238,6 +242,7 @@ class Engine {
     std::vector<Component*> componentDestroyQueue_;
     bool componentsDirty_ = false;
     std::uint64_t nextId_ = 0;
+    std::uint64_t structureVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
     std::uint64_t nextRoutineId_ = 0;

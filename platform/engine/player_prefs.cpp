@@ -17,7 +17,10 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -255,6 +258,29 @@ class Store {
         return true;
     }
 
+    // The statement for `sql` on the open connection, prepared on first use and kept until the
+    // connection closes (preparing one costs more than running it); null, logged, when it can't
+    // be prepared. It is handed out reset, with no values bound.
+    sqlite3_stmt* Prepared(const char* sql) {
+        sqlite3* db = Db();
+        if (db != preparedOn_) {
+            FinalizePrepared();
+            preparedOn_ = db;
+        }
+        for (const auto& [text, statement] : prepared_) {
+            if (text == sql)
+                return statement;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            Log::Error(std::string("Preference store: ") + sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+        prepared_.emplace_back(sql, statement);
+        return statement;
+    }
+
     // Marks the open transaction as failed after a write that did not happen.
     void WriteFailed() {
         if (inTransaction)
@@ -472,6 +498,7 @@ class Store {
     }
 
     void CloseDb() {
+        FinalizePrepared();
         if (db_)
             sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -479,7 +506,16 @@ class Store {
         transactionFailed = false;
     }
 
+    void FinalizePrepared() {
+        for (const auto& [text, statement] : prepared_)
+            sqlite3_finalize(statement);
+        prepared_.clear();
+        preparedOn_ = nullptr;
+    }
+
     sqlite3* db_ = nullptr;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> prepared_;  // by their text
+    sqlite3* preparedOn_ = nullptr;                                // the connection they belong to
     std::string path_;
     bool readOnly_ = false;
     std::mutex mutex_;
@@ -490,16 +526,19 @@ Store& TheStore() {
     return store;
 }
 
-// A prepared statement that finalizes itself.
+// One use of one of the store's prepared statements: reset and cleared of its values when the use
+// ends (which also ends the read a query began).
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
-            Log::Error(std::string("Preference store: ") + sqlite3_errmsg(db));
-            statement_ = nullptr;
+    Statement(Store& store, const char* sql) : statement_(store.Prepared(sql)) {}
+    ~Statement() {
+        if (statement_) {
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
         }
     }
-    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return statement_ != nullptr; }
     sqlite3_stmt* get() const { return statement_; }
     void Text(int index, std::string_view text) {
@@ -536,7 +575,7 @@ bool Put(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*
     std::lock_guard<std::mutex> lock(store.Mutex());
     if (RefusedInFailedTransaction(store))
         return false;
-    Statement statement(store.Db(),
+    Statement statement(store,
                         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (statement) {
@@ -552,7 +591,7 @@ template <class Read>
 bool Get(std::string_view key, Kind kind, Read read) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
-    Statement statement(store.Db(), "SELECT kind, value FROM prefs WHERE key = ?1");
+    Statement statement(store, "SELECT kind, value FROM prefs WHERE key = ?1");
     if (!statement)
         return false;
     statement.Text(1, key);
@@ -632,7 +671,7 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
 bool PlayerPrefs::HasKey(std::string_view key) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
-    Statement statement(store.Db(), "SELECT 1 FROM prefs WHERE key = ?1");
+    Statement statement(store, "SELECT 1 FROM prefs WHERE key = ?1");
     if (!statement)
         return false;
     statement.Text(1, key);
@@ -642,7 +681,7 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 std::optional<PlayerPrefs::ValueKind> PlayerPrefs::KindOf(std::string_view key) {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
-    Statement statement(store.Db(), "SELECT kind FROM prefs WHERE key = ?1");
+    Statement statement(store, "SELECT kind FROM prefs WHERE key = ?1");
     if (!statement)
         return std::nullopt;
     statement.Text(1, key);
@@ -665,7 +704,7 @@ bool PlayerPrefs::DeleteKey(std::string_view key) {
     std::lock_guard<std::mutex> lock(store.Mutex());
     if (RefusedInFailedTransaction(store))
         return false;
-    Statement statement(store.Db(), "DELETE FROM prefs WHERE key = ?1");
+    Statement statement(store, "DELETE FROM prefs WHERE key = ?1");
     if (statement)
         statement.Text(1, key);
     return Write(store, statement, "delete '" + std::string(key) + "'");
@@ -676,7 +715,7 @@ bool PlayerPrefs::DeleteAll() {
     std::lock_guard<std::mutex> lock(store.Mutex());
     if (RefusedInFailedTransaction(store))
         return false;
-    Statement statement(store.Db(), "DELETE FROM prefs");
+    Statement statement(store, "DELETE FROM prefs");
     return Write(store, statement, "delete every key");
 }
 
@@ -686,7 +725,7 @@ std::vector<std::string> PlayerPrefs::Keys() {
     Store& store = TheStore();
     std::lock_guard<std::mutex> lock(store.Mutex());
     std::vector<std::string> keys;
-    Statement statement(store.Db(), "SELECT key FROM prefs ORDER BY key");
+    Statement statement(store, "SELECT key FROM prefs ORDER BY key");
     if (!statement)
         return keys;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {

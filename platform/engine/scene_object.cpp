@@ -15,6 +15,11 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
+void SceneObject::SetName(std::string name) {
+    name_ = std::move(name);
+    ++engine_->structureVersion_;
+}
+
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     return Engine::Current().CreateObject(std::move(name), parent);
 }
@@ -154,6 +159,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     from.erase(it);
     parent_ = parent;
     SiblingList().push_back(std::move(self));
+    ++engine_->structureVersion_;
     transform_.Changed();  // its world values now come from the new parent
 
     if (worldPositionStays) {
@@ -197,6 +203,7 @@ void SceneObject::SetSiblingIndex(int index) {
     std::unique_ptr<SceneObject> self = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(self));
+    ++engine_->structureVersion_;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {
@@ -223,6 +230,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    ++engine_->structureVersion_;
     engine_->RegisterComponent(raw);
     if (destroyQueued_) {
         Log::Warning("AddComponent on '" + name_ + "', which is being destroyed");

@@ -44,7 +44,7 @@ class SceneObject {
     SceneObject& operator=(const SceneObject&) = delete;
 
     const std::string& GetName() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& GetTag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }

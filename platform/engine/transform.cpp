@@ -27,7 +27,7 @@ const Transform* Transform::ParentTransform() const {
 
 glm::mat4 Transform::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-    m *= glm::mat4_cast(localRotation_);
+    m *= glm::mat4_cast(LocalRotation());
     m = glm::scale(m, localScale_);
     return m;
 }
@@ -67,7 +67,7 @@ void Transform::SetPosition(const glm::vec3& position) {
 glm::quat Transform::Rotation() const {
     if (!rotationKept_) {
         const Transform* parent = ParentTransform();
-        worldRotation_ = parent ? parent->Rotation() * localRotation_ : localRotation_;
+        worldRotation_ = parent ? parent->Rotation() * LocalRotation() : LocalRotation();
         rotationKept_ = true;
     }
     return worldRotation_;
@@ -75,9 +75,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& rotation) {
     const Transform* parent = ParentTransform();
-    if (Store(localRotation_,
-              glm::normalize(parent ? glm::inverse(parent->Rotation()) * rotation : rotation)))
-        Changed();
+    StoreRotation(glm::normalize(parent ? glm::inverse(parent->Rotation()) * rotation : rotation));
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -116,8 +114,7 @@ void Transform::Rotate(const glm::vec3& degrees, bool world) {
     if (world) {
         SetRotation(delta * Rotation());
     } else {
-        if (Store(localRotation_, glm::normalize(localRotation_ * delta)))
-            Changed();
+        StoreRotation(glm::normalize(LocalRotation() * delta));
     }
 }
 

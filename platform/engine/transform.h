@@ -24,20 +24,34 @@ class Transform {
         if (Store(localPosition_, position))
             Changed();
     }
-    const glm::quat& LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& rotation) {
-        if (Store(localRotation_, glm::normalize(rotation)))
-            Changed();
+    const glm::quat& LocalRotation() const {
+        if (eulerPending_) {
+            localRotation_ = FromEuler(eulerSource_);
+            eulerPending_ = false;
+        }
+        return localRotation_;
     }
+    void SetLocalRotation(const glm::quat& rotation) { StoreRotation(glm::normalize(rotation)); }
     const glm::vec3& LocalScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& scale) {
         if (Store(localScale_, scale))
             Changed();
     }
-    glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+    glm::vec3 LocalEulerAngles() const { return ToEuler(LocalRotation()); }
+    // The rotation the angles give is worked out when it is first read: an object turned every
+    // frame that nothing reads (headless, a hidden model) costs no conversion.
     void SetLocalEulerAngles(const glm::vec3& degrees) {
-        if (Store(localRotation_, FromEuler(degrees)))
-            Changed();
+        if (RotationFromEuler(degrees))
+            return;
+        eulerSource_ = degrees;
+        eulerKnown_ = true;
+        eulerPending_ = true;
+        Changed();
+    }
+    // True when the local rotation is the one these angles give, set by SetLocalEulerAngles and
+    // not changed since (the angles are compared bit for bit, without working the rotation out).
+    bool RotationFromEuler(const glm::vec3& degrees) const {
+        return eulerKnown_ && std::memcmp(&eulerSource_, &degrees, sizeof(glm::vec3)) == 0;
     }
 
     // World values.
@@ -90,6 +104,14 @@ class Transform {
         field = value;
         return true;
     }
+    // Sets the local rotation (normalised), forgetting the angles it came from when it changes.
+    void StoreRotation(const glm::quat& rotation) {
+        (void)LocalRotation();
+        if (Store(localRotation_, rotation)) {
+            eulerKnown_ = false;
+            Changed();
+        }
+    }
     // Forgets the kept world values of this transform and of every one below it. A transform
     // whose values are not kept has none kept below it (they are worked out from the top down),
     // so the walk stops there.
@@ -97,7 +119,12 @@ class Transform {
 
     SceneObject* owner_;
     glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // Read through LocalRotation(): while eulerPending_, it is still to be worked out from
+    // eulerSource_. While eulerKnown_, it is the rotation eulerSource_ gives.
+    mutable glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 eulerSource_{0.0f};
+    bool eulerKnown_ = false;
+    mutable bool eulerPending_ = false;
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

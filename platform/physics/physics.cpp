@@ -337,16 +337,14 @@ bool PhysicsWorld::Overlap(const Collider& a, const Collider& b) {
     return BoxesOverlap(a.Bounds(), b.Bounds());
 }
 
-bool PhysicsWorld::PairTouches(std::size_t i, std::size_t j) const {
-    const Collider* a = colliders_[i];
-    const Collider* b = colliders_[j];
-    if (!a->IsTrigger() && !b->IsTrigger())
+bool PhysicsWorld::PairTouches(const Collider& a, const Collider& b) {
+    if (!a.IsTrigger() && !b.IsTrigger())
         return false;
-    if (FarApart(a->seenAligned_, b->seenAligned_))
+    if (FarApart(a.seenAligned_, b.seenAligned_))
         return false;
-    if (a->GetGameObject() == b->GetGameObject())
+    if (a.GetGameObject() == b.GetGameObject())
         return false;
-    return BoxesOverlap(a->seenBox_, b->seenBox_);
+    return BoxesOverlap(a.seenBox_, b.seenBox_);
 }
 
 void PhysicsWorld::AddPair(Collider* a, Collider* b, std::map<PairKey, Pair>& pairs) {
@@ -385,14 +383,15 @@ void PhysicsWorld::SweepAll(std::map<PairKey, Pair>& now) {
             const std::size_t j = order[next];
             if (aligned(j).min.x > aligned(i).max.x + sweepMargin)
                 break;
-            if (PairTouches(i, j))
+            if (PairTouches(*colliders_[i], *colliders_[j]))
                 AddPair(colliders_[i], colliders_[j], now);
         }
     }
 }
 
 void PhysicsWorld::OnFixedStep(float dt) {
-    const std::vector<Rigidbody*> bodies = bodies_;
+    std::vector<Rigidbody*>& bodies = bodiesKept_;
+    bodies.assign(bodies_.begin(), bodies_.end());
     for (Rigidbody* body : bodies)
         body->Step(dt);
 
@@ -425,38 +424,55 @@ void PhysicsWorld::OnFixedStep(float dt) {
     if (moved.empty() && !membersChanged_)
         return;
 
-    std::map<PairKey, Pair> now;
+    std::vector<Pair> exits;
+    std::vector<PairKey> enters;
     if (membersChanged_) {
         membersChanged_ = false;
+        std::map<PairKey, Pair> now;
         SweepAll(now);
-    } else {
-        // Only the pairs of a moved collider can have changed: the others are kept, and each
-        // moved collider is tested against every other one (a pair of two moved ones once).
         for (const auto& [key, pair] : touching_) {
-            if (!pair.first->moved_ && !pair.second->moved_)
-                now.emplace(key, pair);
+            if (!now.count(key))
+                exits.push_back(pair);
         }
+        for (const auto& [key, pair] : now) {
+            if (!touching_.count(key))
+                enters.push_back(key);
+        }
+        touching_ = std::move(now);
+    } else {
+        // Only the pairs of a moved collider can have changed: its pairs are tested again, and it
+        // is tested against every other collider (a pair of two moved ones once).
+        for (auto it = touching_.begin(); it != touching_.end();) {
+            const Pair& pair = it->second;
+            if ((pair.first->moved_ || pair.second->moved_) && !PairTouches(*pair.first, *pair.second)) {
+                exits.push_back(pair);  // in the order of their keys, as the map holds them
+                it = touching_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::vector<std::pair<PairKey, Pair>> met;
         for (const std::size_t i : moved) {
             for (std::size_t j = 0; j < colliders_.size(); ++j) {
                 if (j == i || (colliders_[j]->moved_ && j < i))
                     continue;
-                if (PairTouches(i, j))
-                    AddPair(colliders_[i], colliders_[j], now);
+                Collider* a = colliders_[i];
+                Collider* b = colliders_[j];
+                if (!PairTouches(*a, *b))
+                    continue;
+                if (a->Id() > b->Id())
+                    std::swap(a, b);
+                const PairKey key{a->Id(), b->Id()};
+                if (!touching_.count(key))
+                    met.push_back({key, Pair{a, b}});
             }
         }
-    }
-
-    std::vector<Pair> exits;
-    for (const auto& [key, pair] : touching_) {
-        if (!now.count(key))
-            exits.push_back(pair);
-    }
-    std::vector<PairKey> enters;
-    for (const auto& [key, pair] : now) {
-        if (!touching_.count(key))
+        std::sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [key, pair] : met) {
+            touching_.emplace(key, pair);
             enters.push_back(key);
+        }
     }
-    touching_ = std::move(now);
 
     // Handlers may disable colliders (which ends their pairs at once) or destroy objects.
     for (const Pair& pair : exits) {

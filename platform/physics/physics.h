@@ -206,8 +206,8 @@ class PhysicsWorld : public Subsystem {
     void Add(Rigidbody* body);
     void Remove(Rigidbody* body);
     bool IsRegistered(const Collider* collider) const;
-    // Whether colliders i and j (indexes in colliders_) touch, from the boxes last worked out.
-    bool PairTouches(std::size_t i, std::size_t j) const;
+    // Whether the two colliders touch, from the boxes last worked out.
+    static bool PairTouches(const Collider& a, const Collider& b);
     static void AddPair(Collider* a, Collider* b, std::map<PairKey, Pair>& pairs);
     // Every touching pair, from scratch.
     void SweepAll(std::map<PairKey, Pair>& now);
@@ -218,6 +218,7 @@ class PhysicsWorld : public Subsystem {
     std::map<PairKey, Pair> touching_;
     bool membersChanged_ = false;  // a collider came or went since the pairs were last worked out
     // The step's working lists, used again from step to step.
+    std::vector<Rigidbody*> bodiesKept_;
     std::vector<std::size_t> movedKept_;
     std::vector<std::size_t> orderKept_;
 };

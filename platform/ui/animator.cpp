@@ -307,6 +307,7 @@ thread_local std::vector<std::pair<std::function<void(float)>*, float>> customsK
 
 void Animator::SetController(AnimatorControllerPtr controller) {
     controller_ = std::move(controller);
+    targets_.clear();
     parameters_.clear();
     if (controller_) {
         for (const auto& parameter : controller_->parameters) {
@@ -637,8 +638,11 @@ void Animator::Advance(float dt) {
             time = std::fmod(time, length);
         else
             time = std::min(time, length);
-        for (const auto& curve : state.clip->Curves()) {
-            SceneObject* target = curve.path.empty() ? self : self->FindChild(curve.path);
+        const std::vector<SceneObject*>& targets = TargetsOf(l, *state.clip);
+        const auto& curves = state.clip->Curves();
+        for (std::size_t c = 0; c < curves.size(); ++c) {
+            const AnimationClip::Curve& curve = curves[c];
+            SceneObject* target = targets[c];
             if (!target)
                 continue;
             const float value = AnimationClip::Sample(curve, time);
@@ -721,7 +725,11 @@ void Animator::Advance(float dt) {
             // The angles written last time stand for the rotation while nothing else turned it:
             // no round trip through the quaternion, and nothing to write when they stay.
             WrittenRotation* written = FindWrittenRotation(target);
-            const bool unturned = written && written->rotation == transform.LocalRotation();
+            // The transform knows whether its rotation still comes from the same angles without
+            // working it out; if not, it is compared with the one those angles give.
+            const bool unturned =
+                written && (transform.RotationFromEuler(written->euler) ||
+                            Transform::FromEuler(written->euler) == transform.LocalRotation());
             glm::vec3 euler = unturned ? written->euler : transform.LocalEulerAngles();
             for (int i = 0; i < 3; ++i) {
                 if (pose.rotation[i])
@@ -731,7 +739,7 @@ void Animator::Advance(float dt) {
                 transform.SetLocalEulerAngles(euler);
                 if (!written)
                     written = &rotations_.emplace_back();
-                *written = {target, transform.LocalRotation(), euler};
+                *written = {target, euler};
             }
         }
         const bool colored = pose.color[0] || pose.color[1] || pose.color[2] || pose.color[3];
@@ -765,6 +773,23 @@ void Animator::Advance(float dt) {
     }
     posesKept = std::move(poses);
     customsKept = std::move(customs);
+}
+
+const std::vector<SceneObject*>& Animator::TargetsOf(std::size_t layer, const AnimationClip& clip) {
+    if (targets_.size() <= layer)
+        targets_.resize(layer + 1);
+    ClipTargets& kept = targets_[layer];
+    SceneObject* self = GetGameObject();
+    const std::uint64_t structure = self->GetEngine().StructureVersion();
+    const auto& curves = clip.Curves();
+    if (kept.clip == &clip && kept.objects.size() == curves.size() && kept.structure == structure)
+        return kept.objects;
+    kept.clip = &clip;
+    kept.structure = structure;
+    kept.objects.clear();
+    for (const auto& curve : curves)
+        kept.objects.push_back(curve.path.empty() ? self : self->FindChild(curve.path));
+    return kept.objects;
 }
 
 Animator::WrittenRotation* Animator::FindWrittenRotation(const SceneObject* target) {

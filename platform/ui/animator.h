@@ -308,14 +308,23 @@ class Animator : public Component {
     void Dispatch(const AnimationEvent& event);
     float NormalizedTime(int layer) const;
 
-    // The Euler angles last written to a target's rotation, and the rotation they gave: while the
-    // rotation is still that one, the angles are read from here instead of from the rotation.
+    // The Euler angles last written to a target's rotation: while the rotation is still the one
+    // they give, the angles are read from here instead of from the rotation.
     struct WrittenRotation {
         const SceneObject* target = nullptr;
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 euler{0.0f};
     };
     WrittenRotation* FindWrittenRotation(const SceneObject* target);
+
+    // The objects a layer's clip moves, one per curve (null where its path leads nowhere), found
+    // again only when the clip or the engine's hierarchy changed.
+    struct ClipTargets {
+        const AnimationClip* clip = nullptr;
+        std::uint64_t structure = 0;
+        std::vector<SceneObject*> objects;
+    };
+    const std::vector<SceneObject*>& TargetsOf(std::size_t layer, const AnimationClip& clip);
+    std::vector<ClipTargets> targets_;  // by layer
 
     AnimatorControllerPtr controller_;
     std::map<std::string, ParameterValue, std::less<>> parameters_;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -121,6 +122,38 @@ TEST_F(PrefsTest, ValuesSurviveReopeningWithTheirKinds) {
     struct stat info {};
     ASSERT_EQ(::stat(PlayerPrefs::FilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Every call reads and writes the store open now: after a switch to another folder, back, and to
+// the store in memory (the statements of one connection never serve the next).
+TEST_F(PrefsTest, EachCallUsesTheStoreOpenNow) {
+    const fs::path other = dir / "other";
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("Turn", 1);
+    PlayerPrefs::SetString("Only here", "a");
+    ASSERT_TRUE(PlayerPrefs::Open(other.string()));
+    EXPECT_FALSE(PlayerPrefs::HasKey("Turn"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Turn", -1), -1);
+    PlayerPrefs::SetInt("Turn", 2);
+    EXPECT_EQ(PlayerPrefs::Keys(), std::vector<std::string>{"Turn"});
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Turn"), 1);
+    EXPECT_EQ(PlayerPrefs::KindOf("Only here"), PlayerPrefs::ValueKind::String);
+    EXPECT_TRUE(PlayerPrefs::DeleteKey("Only here"));
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::HasKey("Turn")) << "the store in memory starts empty";
+    PlayerPrefs::SetInt("Turn", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Turn"), 3);
+    ASSERT_TRUE(PlayerPrefs::Open(other.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("Turn"), 2);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::Keys(), std::vector<std::string>{"Turn"});
+    // A query left at its first row does not hold the store: a transaction still commits.
+    EXPECT_TRUE(PlayerPrefs::HasKey("Turn"));
+    PrefsTransaction transaction;
+    PlayerPrefs::SetInt("Turn", 4);
+    EXPECT_TRUE(transaction.Commit());
+    EXPECT_EQ(PlayerPrefs::GetInt("Turn"), 4);
 }
 
 TEST_F(PrefsTest, TransactionCommitsTogetherOrRollsBack) {

@@ -192,3 +192,41 @@ TEST(TransformTest, AValueWrittenAgainAsItIsChangesNothing) {
         ExpectNear(leaf->GetTransform().Position(), glm::vec3(ComposedFromLocals(leaf)[3]));
     }
 }
+
+TEST(TransformTest, AnglesAreTurnedIntoTheRotationTheyGiveWhenItIsRead) {
+    Engine engine;
+    SceneObject* top = SceneObject::Create("Top");
+    SceneObject* leaf = SceneObject::Create("Leaf", top);
+    leaf->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = top->GetTransform();
+    const glm::vec3 a{10, 20, 30};
+    const glm::vec3 b{0, 45, 0};
+    const auto bits = [](const glm::quat& q) { return std::vector<float>{q.w, q.x, q.y, q.z}; };
+
+    // Read back, the rotation is exactly the one the angles give, at any depth of reading.
+    (void)leaf->GetTransform().LocalToWorldMatrix();
+    t.SetLocalEulerAngles(a);
+    EXPECT_TRUE(t.RotationFromEuler(a));
+    EXPECT_EQ(bits(t.LocalRotation()), bits(Transform::FromEuler(a)));
+    t.SetLocalEulerAngles(b);
+    EXPECT_FALSE(t.RotationFromEuler(a));
+    EXPECT_EQ(leaf->GetTransform().LocalToWorldMatrix(), ComposedFromLocals(leaf))
+        << "angles set after a read";
+    EXPECT_EQ(bits(t.Rotation()), bits(Transform::FromEuler(b)));
+
+    // A turn from the angles not yet worked out starts from them.
+    t.SetLocalEulerAngles(a);
+    t.Rotate({0, 0, 15});
+    EXPECT_EQ(bits(t.LocalRotation()),
+              bits(glm::normalize(Transform::FromEuler(a) * Transform::FromEuler({0, 0, 15}))));
+    EXPECT_FALSE(t.RotationFromEuler(a));
+
+    // Another rotation forgets the angles, the same one written again keeps them.
+    t.SetLocalEulerAngles(b);
+    t.SetLocalRotation(Transform::FromEuler(b));
+    EXPECT_TRUE(t.RotationFromEuler(b));
+    t.SetRotation(Transform::FromEuler(a));
+    EXPECT_FALSE(t.RotationFromEuler(b));
+    EXPECT_EQ(bits(t.LocalRotation()), bits(glm::normalize(Transform::FromEuler(a))));
+    ExpectNear(leaf->GetTransform().Position(), glm::vec3(ComposedFromLocals(leaf)[3]));
+}

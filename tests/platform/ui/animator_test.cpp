@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,66 @@ TEST_F(AnimatorTest, ClipsAnimateEachKindOfProperty) {
     EXPECT_NEAR(custom, 1.0f, 1e-4f);
     Step(2);
     EXPECT_FALSE(child->IsActiveSelf());  // the active flag steps at its key
+}
+
+// A curve's path is followed to whatever object is at its end on each frame: renamed, moved,
+// destroyed or newly made objects are found, never the one that stood there before.
+TEST_F(AnimatorTest, ACurveMovesTheObjectItsPathLeadsToNow) {
+    struct Case {
+        const char* change;
+        // Changes the hierarchy under the panel; returns the object the curve must move now
+        // (null: none).
+        std::function<SceneObject*(SceneObject* panelObject, SceneObject* title, SceneObject* other)> apply;
+    };
+    const Case cases[] = {
+        {"the title renamed, another given its name",
+         [](SceneObject*, SceneObject* title, SceneObject* other) {
+             title->SetName("Old");
+             other->SetName("Title");
+             return other;
+         }},
+        {"the title moved elsewhere",
+         [](SceneObject*, SceneObject* title, SceneObject*) {
+             title->SetParent(nullptr);
+             return static_cast<SceneObject*>(nullptr);
+         }},
+        {"another of the same name put first",
+         [](SceneObject*, SceneObject*, SceneObject* other) {
+             other->SetName("Title");
+             other->SetAsFirstSibling();
+             return other;
+         }},
+        {"the title destroyed and a new one made",
+         [](SceneObject* panelObject, SceneObject* title, SceneObject*) {
+             SceneObject::Destroy(title);
+             return SceneObject::Create("Title", panelObject);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        SceneObject* panelObject = SceneObject::Create("Holder", root);
+        SceneObject* title = SceneObject::Create("Title", panelObject);
+        SceneObject* other = SceneObject::Create("Other", panelObject);
+        auto* mover = panelObject->AddComponent<Animator>();
+        auto clip = std::make_shared<AnimationClip>("Rise", 1.0f, true);
+        clip->AddCurve("Title", AnimatedProperty::ScaleY, {{0, 2}, {1, 2}});
+        mover->SetController(AnimatorControllerBuilder().State("Rise", clip).Build());
+        Step(2);
+        ASSERT_FLOAT_EQ(title->GetTransform().LocalScale().y, 2.0f);
+        title->GetTransform().SetLocalScale(glm::vec3(1.0f));
+        const Weak<SceneObject> titleLeft(title);
+        SceneObject* expected = test.apply(panelObject, title, other);
+        Step(2);
+        for (SceneObject* object : {titleLeft.Get(), other, expected}) {
+            if (object)
+                EXPECT_FLOAT_EQ(object->GetTransform().LocalScale().y, object == expected ? 2.0f : 1.0f)
+                    << object->GetName();
+        }
+        SceneObject::Destroy(panelObject);
+        if (titleLeft)
+            SceneObject::Destroy(titleLeft.Get());
+        Step();
+    }
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerPassInOrderAndOnEveryLoop) {
