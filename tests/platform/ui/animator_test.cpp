@@ -242,9 +242,10 @@ TEST_F(AnimatorTest, ACurveMovesTheObjectItsPathLeadsToNow) {
         SceneObject* expected = test.apply(panelObject, title, other);
         Step(2);
         for (SceneObject* object : {titleLeft.Get(), other, expected}) {
-            if (object)
+            if (object) {
                 EXPECT_FLOAT_EQ(object->GetTransform().LocalScale().y, object == expected ? 2.0f : 1.0f)
                     << object->GetName();
+            }
         }
         SceneObject::Destroy(panelObject);
         if (titleLeft)
