@@ -452,6 +452,7 @@ void Engine::TearDown(SceneObject* top) {
             if (component->destroyed_)
                 continue;
             component->destroyed_ = true;
+            destroyedSinceCompact_.push_back(component);
             ++structureVersion_;
             if (component->awoken_)
                 component->OnDestroy();
@@ -474,6 +475,7 @@ void Engine::DestroyComponentNow(Component* component) {
         component->OnDisable();
     }
     component->destroyed_ = true;
+    destroyedSinceCompact_.push_back(component);
     ++structureVersion_;
     if (component->awoken_)
         component->OnDestroy();
@@ -553,12 +555,36 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::CompactComponents() {
-    auto gone = [](Component* component) { return component->destroyed_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
-                        pendingStart_.end());
+    // Every list is in creation order (by id): each destroyed component is found by its id, so
+    // the lists of thousands of live components are not read through one by one.
+    std::vector<Component*>& gone = destroyedSinceCompact_;
+    std::sort(gone.begin(), gone.end(),
+              [](const Component* a, const Component* b) { return a->id_ < b->id_; });
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    const auto drop = [&gone](std::vector<Component*>& list) {
+        std::vector<std::size_t> at;
+        for (Component* component : gone) {
+            const auto found =
+                std::lower_bound(list.begin(), list.end(), component->id_,
+                                 [](const Component* listed, std::uint64_t id) { return listed->id_ < id; });
+            if (found != list.end() && *found == component)
+                at.push_back(static_cast<std::size_t>(found - list.begin()));
+        }
+        if (at.empty())
+            return;
+        std::size_t write = at.front();
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const std::size_t end = k + 1 < at.size() ? at[k + 1] : list.size();
+            for (std::size_t read = at[k] + 1; read < end; ++read)
+                list[write++] = list[read];
+        }
+        list.resize(write);
+    };
+    drop(components_);
+    drop(pendingStart_);
     for (auto* calls : {&updateCalls_, &fixedCalls_, &lateCalls_})
-        calls->erase(std::remove_if(calls->begin(), calls->end(), gone), calls->end());
+        drop(*calls);
+    gone.clear();
     componentsDirty_ = false;
 }
 

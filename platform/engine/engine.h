@@ -241,6 +241,7 @@ class Engine {
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     bool componentsDirty_ = false;
+    std::vector<Component*> destroyedSinceCompact_;  // to take off the lists at the next compaction
     std::uint64_t nextId_ = 0;
     std::uint64_t structureVersion_ = 0;
 

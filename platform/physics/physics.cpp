@@ -280,6 +280,7 @@ PhysicsWorld& Physics::World() {
 void PhysicsWorld::Add(Collider* collider) {
     if (!IsRegistered(collider)) {
         colliders_.push_back(collider);
+        aligned_.push_back(collider->seenAligned_);
         membersChanged_ = true;
     }
 }
@@ -289,7 +290,12 @@ bool PhysicsWorld::IsRegistered(const Collider* collider) const {
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), collider), colliders_.end());
+    for (std::size_t i = colliders_.size(); i-- > 0;) {
+        if (colliders_[i] == collider) {
+            colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(i));
+            aligned_.erase(aligned_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     membersChanged_ = true;
     std::vector<Pair> ended;
     for (auto it = touching_.begin(); it != touching_.end();) {
@@ -413,6 +419,7 @@ void PhysicsWorld::OnFixedStep(float dt) {
                           std::memcmp(&box, &collider->seenBox_, sizeof(WorldBox)) == 0;
         collider->seenBox_ = box;
         collider->seenAligned_ = AlignedAround(box);
+        aligned_[i] = collider->seenAligned_;
         collider->seenTransform_ = transform.Version();
         collider->seenShape_ = collider->shapeVersion_;
         collider->seen_ = true;
@@ -453,9 +460,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
         }
         std::vector<std::pair<PairKey, Pair>> met;
         for (const std::size_t i : moved) {
+            const AlignedBox& around = aligned_[i];
             for (std::size_t j = 0; j < colliders_.size(); ++j) {
-                if (j == i || (colliders_[j]->moved_ && j < i))
+                // The boxes side by side in one list: most colliders are far from a moved one.
+                if (j == i || FarApart(around, aligned_[j]))
                     continue;
+                if (j < i && std::binary_search(moved.begin(), moved.end(), j))
+                    continue;  // the pair was tested from j
                 Collider* a = colliders_[i];
                 Collider* b = colliders_[j];
                 if (!PairTouches(*a, *b))

@@ -214,6 +214,7 @@ class PhysicsWorld : public Subsystem {
     static void Notify(Collider* self, Collider* other, bool enter);
 
     std::vector<Collider*> colliders_;
+    std::vector<AlignedBox> aligned_;  // each collider's world-aligned box, as last worked out
     std::vector<Rigidbody*> bodies_;
     std::map<PairKey, Pair> touching_;
     bool membersChanged_ = false;  // a collider came or went since the pairs were last worked out

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdint>
 
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -288,14 +288,30 @@ const char* TypeName(AnimatorParameterType type) {
     }
 }
 
-// The values a frame's clips give one object, applied together.
+// The values a frame's clips give one object, applied together: one slot per property, in the
+// order of AnimatedProperty (the active flag as 1 or 0), and a bit for each slot given.
+static_assert(
+    static_cast<int>(AnimatedProperty::PositionY) == static_cast<int>(AnimatedProperty::PositionX) + 1 &&
+        static_cast<int>(AnimatedProperty::ScaleZ) == static_cast<int>(AnimatedProperty::ScaleX) + 2 &&
+        static_cast<int>(AnimatedProperty::RotationZ) == static_cast<int>(AnimatedProperty::RotationX) + 2 &&
+        static_cast<int>(AnimatedProperty::ColorA) == static_cast<int>(AnimatedProperty::ColorR) + 3 &&
+        static_cast<int>(AnimatedProperty::Custom) < 32,
+    "a pose keeps one slot per property, channels of one kind side by side");
 struct Pose {
-    std::optional<float> position[3];
-    std::optional<float> scale[3];
-    std::optional<float> rotation[3];
-    std::optional<float> color[4];
-    std::optional<float> alpha;
-    std::optional<bool> active;
+    Pose() {}
+    std::uint32_t given = 0;
+    float value[static_cast<int>(AnimatedProperty::Custom)] = {};
+
+    void Set(AnimatedProperty property, float v) {
+        value[static_cast<int>(property)] = v;
+        given |= 1u << static_cast<int>(property);
+    }
+    bool Has(AnimatedProperty property) const { return (given >> static_cast<int>(property)) & 1u; }
+    // Whether any of the `count` properties from `first` on was given.
+    bool Any(AnimatedProperty first, int count) const {
+        return (given >> static_cast<int>(first)) & ((1u << count) - 1u);
+    }
+    float operator[](AnimatedProperty property) const { return value[static_cast<int>(property)]; }
 };
 
 // The lists of Advance's last call, used again (without their entries) so that a frame allocates
@@ -573,8 +589,10 @@ void Animator::Advance(float dt) {
     auto poseOf = [&poses](SceneObject* target) -> Pose& {
         auto at = std::lower_bound(poses.begin(), poses.end(), target,
                                    [](const auto& entry, SceneObject* key) { return entry.first < key; });
-        if (at == poses.end() || at->first != target)
-            at = poses.insert(at, {target, Pose{}});
+        if (at == poses.end() || at->first != target) {
+            at = poses.emplace(at);
+            at->first = target;
+        }
         return at->second;
     };
     std::vector<std::pair<std::function<void(float)>*, float>> customs = std::move(customsKept);
@@ -648,36 +666,8 @@ void Animator::Advance(float dt) {
             const float value = AnimationClip::Sample(curve, time);
             Pose& pose = poseOf(target);
             switch (curve.property) {
-                case AnimatedProperty::PositionX:
-                case AnimatedProperty::PositionY:
-                case AnimatedProperty::PositionZ:
-                    pose.position[static_cast<int>(curve.property) -
-                                  static_cast<int>(AnimatedProperty::PositionX)] = value;
-                    break;
-                case AnimatedProperty::ScaleX:
-                case AnimatedProperty::ScaleY:
-                case AnimatedProperty::ScaleZ:
-                    pose.scale[static_cast<int>(curve.property) -
-                               static_cast<int>(AnimatedProperty::ScaleX)] = value;
-                    break;
-                case AnimatedProperty::RotationX:
-                case AnimatedProperty::RotationY:
-                case AnimatedProperty::RotationZ:
-                    pose.rotation[static_cast<int>(curve.property) -
-                                  static_cast<int>(AnimatedProperty::RotationX)] = value;
-                    break;
-                case AnimatedProperty::ColorR:
-                case AnimatedProperty::ColorG:
-                case AnimatedProperty::ColorB:
-                case AnimatedProperty::ColorA:
-                    pose.color[static_cast<int>(curve.property) -
-                               static_cast<int>(AnimatedProperty::ColorR)] = value;
-                    break;
-                case AnimatedProperty::Alpha:
-                    pose.alpha = value;
-                    break;
                 case AnimatedProperty::Active:
-                    pose.active = value >= 0.5f;
+                    pose.Set(curve.property, value >= 0.5f ? 1.0f : 0.0f);
                     break;
                 case AnimatedProperty::Custom: {
                     auto it = floats_.find(curve.customName);
@@ -685,43 +675,49 @@ void Animator::Advance(float dt) {
                         customs.emplace_back(&it->second, value);
                     break;
                 }
+                default:  // a position, scale, rotation or colour channel, or the alpha
+                    pose.Set(curve.property, value);
+                    break;
             }
         }
     }
 
+    using P = AnimatedProperty;
     for (auto& [target, pose] : poses) {
         Transform& transform = target->GetTransform();
-        if (pose.position[0] || pose.position[1] || pose.position[2]) {
+        if (pose.Any(P::PositionX, 3)) {
             if (auto* rect = target->GetComponent<RectTransform>()) {
                 glm::vec2 anchored = rect->AnchoredPosition();
-                if (pose.position[0])
-                    anchored.x = *pose.position[0];
-                if (pose.position[1])
-                    anchored.y = *pose.position[1];
+                if (pose.Has(P::PositionX))
+                    anchored.x = pose[P::PositionX];
+                if (pose.Has(P::PositionY))
+                    anchored.y = pose[P::PositionY];
                 rect->SetAnchoredPosition(anchored);
-                if (pose.position[2]) {
+                if (pose.Has(P::PositionZ)) {
                     glm::vec3 local = transform.LocalPosition();
-                    local.z = *pose.position[2];
+                    local.z = pose[P::PositionZ];
                     transform.SetLocalPosition(local);
                 }
             } else {
                 glm::vec3 local = transform.LocalPosition();
                 for (int i = 0; i < 3; ++i) {
-                    if (pose.position[i])
-                        local[i] = *pose.position[i];
+                    const auto property = static_cast<P>(static_cast<int>(P::PositionX) + i);
+                    if (pose.Has(property))
+                        local[i] = pose[property];
                 }
                 transform.SetLocalPosition(local);
             }
         }
-        if (pose.scale[0] || pose.scale[1] || pose.scale[2]) {
+        if (pose.Any(P::ScaleX, 3)) {
             glm::vec3 scale = transform.LocalScale();
             for (int i = 0; i < 3; ++i) {
-                if (pose.scale[i])
-                    scale[i] = *pose.scale[i];
+                const auto property = static_cast<P>(static_cast<int>(P::ScaleX) + i);
+                if (pose.Has(property))
+                    scale[i] = pose[property];
             }
             transform.SetLocalScale(scale);
         }
-        if (pose.rotation[0] || pose.rotation[1] || pose.rotation[2]) {
+        if (pose.Any(P::RotationX, 3)) {
             // The angles written last time stand for the rotation while nothing else turned it:
             // no round trip through the quaternion, and nothing to write when they stay.
             WrittenRotation* written = FindWrittenRotation(target);
@@ -732,8 +728,9 @@ void Animator::Advance(float dt) {
                             Transform::FromEuler(written->euler) == transform.LocalRotation());
             glm::vec3 euler = unturned ? written->euler : transform.LocalEulerAngles();
             for (int i = 0; i < 3; ++i) {
-                if (pose.rotation[i])
-                    euler[i] = *pose.rotation[i];
+                const auto property = static_cast<P>(static_cast<int>(P::RotationX) + i);
+                if (pose.Has(property))
+                    euler[i] = pose[property];
             }
             if (!unturned || euler != written->euler) {
                 transform.SetLocalEulerAngles(euler);
@@ -742,34 +739,36 @@ void Animator::Advance(float dt) {
                 *written = {target, euler};
             }
         }
-        const bool colored = pose.color[0] || pose.color[1] || pose.color[2] || pose.color[3];
-        Graphic* graphic = colored || pose.alpha ? target->GetComponent<Graphic>() : nullptr;
+        const bool colored = pose.Any(P::ColorR, 4);
+        const bool faded = pose.Has(P::Alpha);
+        Graphic* graphic = colored || faded ? target->GetComponent<Graphic>() : nullptr;
         if (graphic && colored) {
             Color color = graphic->GetColor();
             float* channels[4] = {&color.r, &color.g, &color.b, &color.a};
             for (int i = 0; i < 4; ++i) {
-                if (pose.color[i])
-                    *channels[i] = *pose.color[i];
+                const auto property = static_cast<P>(static_cast<int>(P::ColorR) + i);
+                if (pose.Has(property))
+                    *channels[i] = pose[property];
             }
             graphic->SetColor(color);
         }
-        if (pose.alpha) {
+        if (faded) {
             if (auto* group = target->GetComponent<CanvasGroup>())
-                group->SetAlpha(*pose.alpha);
+                group->SetAlpha(pose[P::Alpha]);
             else if (graphic)
-                graphic->SetAlpha(*pose.alpha);
+                graphic->SetAlpha(pose[P::Alpha]);
         }
     }
     for (auto& [setter, value] : customs)
         (*setter)(value);
     // Active flags last: switching an object off may switch this animator off.
     for (auto& [target, pose] : poses) {
-        if (pose.active && target != self)
-            target->SetActive(*pose.active);
+        if (pose.Has(P::Active) && target != self)
+            target->SetActive(pose[P::Active] != 0.0f);
     }
     for (auto& [target, pose] : poses) {
-        if (pose.active && target == self)
-            target->SetActive(*pose.active);
+        if (pose.Has(P::Active) && target == self)
+            target->SetActive(pose[P::Active] != 0.0f);
     }
     posesKept = std::move(poses);
     customsKept = std::move(customs);

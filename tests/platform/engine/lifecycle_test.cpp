@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -278,6 +280,51 @@ TEST(Lifecycle, ComponentsSwitchedOnBeforeTheyStartedStartInCreationOrder) {
     journal.clear();
     engine.StepFrames(2);
     EXPECT_THAT(journal, ElementsAre("e.Start"));
+}
+
+TEST(Lifecycle, DestroyingManyAtOnceLeavesTheOthersCalledInTheirOrder) {
+    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine;
+    std::vector<SceneObject*> objects;
+    std::vector<Recorder*> recorders;
+    for (int i = 0; i < 30; ++i) {
+        objects.push_back(SceneObject::Create("O" + std::to_string(i)));
+        recorders.push_back(objects.back()->AddComponent<Recorder>(&journal, std::to_string(i), false));
+    }
+    engine.Frame();
+    // Some objects and some lone components go in one frame, with others made in that frame
+    // (not started yet) among them.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0)
+            SceneObject::Destroy(objects[static_cast<std::size_t>(i)]);
+        else if (i % 5 == 0)
+            SceneObject::Destroy(recorders[static_cast<std::size_t>(i)]);
+        else
+            expected.push_back(std::to_string(i));
+    }
+    auto* young = SceneObject::Create("Young")->AddComponent<Recorder>(&journal, "young", false);
+    SceneObject::Destroy(young);
+    SceneObject::Create("Kept")->AddComponent<Recorder>(&journal, "kept", false);
+    journal.clear();
+    engine.Frame();
+    // Lone components go first, then whole objects, each in the order they were asked for.
+    EXPECT_THAT(journal,
+                ElementsAre("young.Start", "kept.Start", "5.OnDisable", "5.OnDestroy", "10.OnDisable",
+                            "10.OnDestroy", "20.OnDisable", "20.OnDestroy", "25.OnDisable", "25.OnDestroy",
+                            "young.OnDisable", "young.OnDestroy", "0.OnDisable", "0.OnDestroy", "3.OnDisable",
+                            "3.OnDestroy", "6.OnDisable", "6.OnDestroy", "9.OnDisable", "9.OnDestroy",
+                            "12.OnDisable", "12.OnDestroy", "15.OnDisable", "15.OnDestroy", "18.OnDisable",
+                            "18.OnDestroy", "21.OnDisable", "21.OnDestroy", "24.OnDisable", "24.OnDestroy",
+                            "27.OnDisable", "27.OnDestroy"));
+    EXPECT_EQ(engine.ComponentCount(), expected.size() + 1);
+    EXPECT_EQ(engine.PendingStartCount(), 0u);
+    engine.StepFrames(2);
+    for (std::size_t i = 0; i < recorders.size(); ++i) {
+        if (i % 3 != 0 && i % 5 != 0) {
+            EXPECT_EQ(recorders[i]->updates, 4) << i;
+        }
+    }
 }
 
 TEST(Lifecycle, AStartThatSwitchesOnAnOlderComponentStartsItOnTheNextFrame) {
