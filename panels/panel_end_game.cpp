@@ -149,10 +149,7 @@ void PanelEndGame::Show(BryGame* game) {
     WinnerPlayer = nullptr;
     if (WinnerImages)
         WinnerImages->SetActive(false);
-    if (Container) {
-        Container->GetComponent<platform::RectTransform>()->SetAnchoredPosition(ColumnsStart);
-        Container->GetTransform().SetLocalScale({1.0f, 1.0f, 1.0f});
-    }
+    PlaceColumns(0.0f);
     if (!game || !PrefabMiniPanelUser) {
         platform::Log::Error("PanelEndGame.Show: no game to count");
         return;
@@ -323,22 +320,23 @@ void PanelEndGame::LoadWinnerData() {
     }
 }
 
-platform::Routine PanelEndGame::MoveWinnerIconToCenter() {
+void PanelEndGame::PlaceColumns(float t) {
     if (!Container)
-        co_return;
-    auto* rect = Container->GetComponent<platform::RectTransform>();
-    auto place = [&](float t) {
-        rect->SetAnchoredPosition(ColumnsStart + (kColumnsWithBanner - ColumnsStart) * t);
-        const float scale = 1.0f + (kColumnsScaleWithBanner - 1.0f) * t;
-        Container->GetTransform().SetLocalScale({scale, scale, 1.0f});
-    };
+        return;
+    Container->GetComponent<platform::RectTransform>()->SetAnchoredPosition(
+        ColumnsStart + (kColumnsWithBanner - ColumnsStart) * t);
+    const float scale = 1.0f + (kColumnsScaleWithBanner - 1.0f) * t;
+    Container->GetTransform().SetLocalScale({scale, scale, 1.0f});
+}
+
+platform::Routine PanelEndGame::MoveWinnerIconToCenter() {
     while (MoveAvatarTime < TimeToAnimateAvatarGoingToCenter) {
-        place(MoveAvatarTime / TimeToAnimateAvatarGoingToCenter);
+        PlaceColumns(MoveAvatarTime / TimeToAnimateAvatarGoingToCenter);
         MoveAvatarTime += platform::Time::DeltaTime();
         co_await platform::NextFrame{};
     }
     // However long the last frame was, the slide ends in its place.
-    place(1.0f);
+    PlaceColumns(1.0f);
 }
 
 void PanelEndGame::MoveWinnerToCenter() {
@@ -373,7 +371,10 @@ bool PanelEndGame::SkipCount() {
         (this->*steps[step])();
     }
     CancelInvoke();
+    // The slide that makes room for the banner and the chart is a routine: stopped with the others,
+    // it would leave the columns under them.
     StopAllRoutines();
+    PlaceColumns(1.0f);
     if (NumberAnimator* numbers = NumberAnimator::Get())
         numbers->FinishAll();
     return true;

@@ -106,6 +106,9 @@ class PanelEndGame : public IngamePanelBase {
   private:
     // Slides and shrinks the row of columns to make room for the banner and the chart.
     platform::Routine MoveWinnerIconToCenter();
+    // The row of columns `t` of the way from where the count shows it (0) to beside the banner
+    // and the chart (1).
+    void PlaceColumns(float t);
     // Rolls the total of every column up (or down) by one of its lines.
     void CountStep(float MiniPanelEndGameUser::*line);
 

@@ -244,6 +244,10 @@ TEST_F(EndGameTest, ASkippedCountEndsAsTheCountThatPlaysOut) {
         texts.push_back(panel->PlayerName->GetText());
         texts.push_back(panel->WinnerMoney->GetText());
         texts.push_back(std::to_string(panel_kit::RectOf(Column(2))->AnchoredPosition().x));
+        // Where the row of columns stands: beside the banner and the chart, not under them.
+        const glm::vec2 row = panel->Container->GetComponent<platform::RectTransform>()->AnchoredPosition();
+        texts.push_back(std::to_string(row.x) + "," + std::to_string(row.y) + " x" +
+                        std::to_string(panel->Container->GetTransform().LocalScale().x));
         return texts;
     };
     EXPECT_FALSE(panel->SkipCount()) << "nothing is counted before a show";
