@@ -40,22 +40,28 @@ endif()
 
 # Compiling in batches: the files of a target are compiled a few at a time as one file, so the
 # headers they share are read once per batch (about half the compiling).
-#   CAMINHOS_UNITY_LIBRARIES (the asan preset): the game's libraries. The ci-release build compiles
-#     each of their files alone, so a file that lacks an include still fails in CI.
+#   CAMINHOS_UNITY_LIBRARIES (the asan and ci-release presets): the game's libraries.
+#   CAMINHOS_UNITY_DESKTOP_ALONE (the ci-release preset): of the libraries, the files that the web
+#     edition does not build (DESKTOP_ONLY and DESKTOP_SOURCES of caminhos_library) are compiled
+#     alone. The web edition, CI's last step, compiles each of its files alone, so every library
+#     file is compiled alone by some build of CI's, and one that lacks an include fails there.
 #   CAMINHOS_UNITY_TESTS (the asan and ci-release presets): the files of the two test programs. The
 #     dev preset compiles each alone.
+# The players' release preset compiles every file alone.
 # A batch whose files clash (a name of one's file-local scope is another's too, "redefinition of
 # ..." or "reference to ... is ambiguous") is compiled again file by file (cmake/compile_batch.sh,
 # the compiler launcher then), so a new file never breaks the build, and the build names the
 # batch. The files below are known to clash with a neighbour: each is compiled alone from the
-# start, which spares that second compile. The window's two files of app_core are alone for
-# another reason: a batch is one object, linked whole, so caminhos_tests (which uses the command
-# line's code) would link SDL's libraries through them, and load them in each of its hundreds of
-# short runs.
-option(CAMINHOS_UNITY_LIBRARIES "Compile the libraries' files in batches (the asan preset)" OFF)
+# start, which spares that second compile (panel_end_game.cpp: for gcc a batch's other files are
+# headers, and its coroutine's frame holds a type of no linkage, -Wsubobject-linkage). The
+# window's two files of app_core are alone for another reason: a batch is one object, linked
+# whole, so caminhos_tests (which uses the command line's code) would link SDL's libraries through
+# them, and load them in each of its hundreds of short runs.
+option(CAMINHOS_UNITY_LIBRARIES "Compile the libraries' files in batches (the asan and ci-release presets)" OFF)
+option(CAMINHOS_UNITY_DESKTOP_ALONE "Of the libraries compiled in batches, compile the files the web edition does not build alone (the ci-release preset)" OFF)
 option(CAMINHOS_UNITY_TESTS "Compile the test programs' files in batches (the asan and ci-release presets)" OFF)
 set(CAMINHOS_UNITY_ALONE
-  platform/render/mesh.cpp app/game_window.cpp app/run_loop.cpp
+  platform/render/mesh.cpp panels/panel_end_game.cpp app/game_window.cpp app/run_loop.cpp
   tests/board_world/road_mesh_test.cpp tests/board_world/start_up_test.cpp tests/match/human_flow_test.cpp
   tests/match/options_pause_test.cpp tests/match/pace_skip_test.cpp tests/model/persistence/persistence_test.cpp
   tests/model/whole_game_test.cpp tests/debug/ui_probe_test.cpp
@@ -93,15 +99,27 @@ function(caminhos_include_root target)
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# caminhos_library(NAME SOURCES ... [DEPS ...] [PUBLIC_DEPS ...]): a static library of its folder.
-# DEPS are what its sources use; PUBLIC_DEPS what its headers include, which its users get too.
+# caminhos_library(NAME SOURCES ... [DESKTOP_SOURCES ...] [DESKTOP_ONLY] [DEPS ...] [PUBLIC_DEPS ...]):
+# a static library of its folder. DEPS are what its sources use; PUBLIC_DEPS what its headers
+# include, which its users get too. DESKTOP_SOURCES are sources too, those the web edition does not
+# build (the desktop's side of a folder that has one for each); DESKTOP_ONLY: the web edition
+# builds none of the library (CAMINHOS_UNITY_DESKTOP_ALONE above).
 function(caminhos_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "DESKTOP_ONLY" "" "SOURCES;DESKTOP_SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES} ${ARG_DESKTOP_SOURCES})
   caminhos_include_root(${name})
   if(CAMINHOS_UNITY_LIBRARIES)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
-    caminhos_unity_alone(${name} ${ARG_SOURCES})
+    caminhos_unity_alone(${name} ${ARG_SOURCES} ${ARG_DESKTOP_SOURCES})
+    if(CAMINHOS_UNITY_DESKTOP_ALONE)
+      set(desktop ${ARG_DESKTOP_SOURCES})
+      if(ARG_DESKTOP_ONLY)
+        set(desktop ${ARG_SOURCES} ${ARG_DESKTOP_SOURCES})
+      endif()
+      foreach(source ${desktop})
+        set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endforeach()
+    endif()
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS} caminhos_warnings)
 endfunction()

@@ -4,8 +4,11 @@
 #   asan        clang with AddressSanitizer and UndefinedBehaviorSanitizer, -Wshadow-field and
 #               warnings as errors; the test suite, and each benchmark once, briefly
 #   ci-release  gcc, optimised with link-time optimisation as players build it, warnings as errors
-#               (in its own folder, build/ci-release: the players' build/release is left alone);
-#               the test suite
+#               (in its own folder, build/ci-release: the players' build/release is left alone;
+#               its files compiled in batches, but those the web edition does not build each
+#               alone); the test suite
+#   web         the web edition compiles each of its files alone: with ci-release's, every file of
+#               the game's libraries is compiled alone in CI, so one that lacks an include fails
 # The dev preset (clang, debug) is for working on the game; CAMINHOS_PRESETS="dev" checks it too.
 # Every step runs even when an earlier one failed; the summary at the end says how each went and
 # how long it took, names every test that passed only when run again and every test skipped, and
