@@ -174,11 +174,12 @@ done
 # --- The game ----------------------------------------------------------------------------------
 flock -u 9
 if [ "$quick" -eq 1 ]; then
-  # For the tests: -O1 builds in about half the time of -O3 and runs the same code, and the
-  # libraries' files compiled in batches (the headers they share read once a batch) halve it again.
+  # For the tests: -O1 builds in about half the time of -O3 and runs the same code. Each file is
+  # compiled alone: CI's C++ builds compile the libraries in batches, and this build is where a
+  # file that lacks an include fails (cmake/Caminhos.cmake, CAMINHOS_UNITY_DESKTOP_ALONE).
   CMAKE_DIR="$ROOT/build/web-quick-cmake"
   OUT="$ROOT/build/web-quick"
-  OPTIMISE=(-DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCAMINHOS_UNITY_LIBRARIES=ON)
+  OPTIMISE=(-DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCAMINHOS_UNITY_LIBRARIES=OFF)
 else
   CMAKE_DIR="$ROOT/build/web-cmake"
   OPTIMISE=()
